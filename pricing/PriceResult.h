@@ -1,0 +1,47 @@
+#pragma once
+
+#include "pricing/Money.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace lz {
+
+// The answer for a customer key (a code that is no article key).
+struct CustomerPoints {
+    QString CustomerName; // never empty
+    QString PointsText;   // the balance as the database layer renders it
+};
+
+// How far a lookup got; each stage's fields are valid from that stage on.
+enum class LookupStage { Started, KeySearched, ArticleRead, PriceTaxed, PriceFinal };
+
+// What one lookup returns. Fields of stages not reached keep their empty values.
+struct PriceResult {
+    QString Code;
+    LookupStage Stage = LookupStage::Started;
+    bool Found = false;
+    std::int32_t ArticleID = 0;
+    std::int32_t PriceListID = 0;
+    QString Description;
+    QString Unit;
+    Money NetPrice;
+    Money TaxAmount;
+    Money NormalPrice;
+    double DiscountPercent = 0.0;
+    bool OnOffer = false;
+    Money FinalPrice;
+    std::optional<CustomerPoints> Points;
+    QString ErrorText;
+};
+
+// The ids the lookup prices with, resolved once by the settings load.
+struct PricingContext {
+    std::int32_t ClienteID = 0;
+    std::int32_t PrecioID = 0;
+    std::int32_t MonedaID = 0;
+};
+
+} // namespace lz
