@@ -1,0 +1,54 @@
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+namespace lz::test {
+
+namespace {
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+void runServerScript(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(sourceDir() + "/scripts/firebird-server", args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        ADD_FAILURE() << "firebird-server " << args.join(' ').toStdString() << " failed";
+}
+
+} // namespace
+
+QString ServerInfo::prefix() const { return QStringLiteral("127.0.0.1/%1:").arg(port); }
+
+ServerInfo server() {
+    ServerInfo info;
+    info.dir = QStringLiteral(LZ_FB_SERVER_DIR);
+    info.port = readFile(info.dir + "/port").toInt();
+    info.sysdbaPassword = readFile(info.dir + "/password");
+    if (info.port == 0 || info.sysdbaPassword.isEmpty())
+        ADD_FAILURE() << "the test Firebird server is not running in " << LZ_FB_SERVER_DIR;
+    return info;
+}
+
+void stopServer() { runServerScript({"stop", QStringLiteral(LZ_FB_SERVER_DIR)}); }
+
+void startServer() {
+    runServerScript({"start", QStringLiteral(LZ_FB_SERVER_DIR), QString::number(server().port)});
+}
+
+void restartServer() {
+    stopServer();
+    startServer();
+}
+
+QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
+
+} // namespace lz::test

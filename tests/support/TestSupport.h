@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace lz::test {
+
+// Where the throw-away loopback Firebird server of this build keeps its state,
+// and how to reach it.
+struct ServerInfo {
+    QString dir;
+    int port = 0;
+    QString sysdbaPassword;
+    // "127.0.0.1/<port>:" — prefix a database path with it for a TCP connection.
+    QString prefix() const;
+};
+
+// Reads the running server's facts; fails the calling test when it is not running.
+ServerInfo server();
+
+// Stops and starts the server again (same port, password and files).
+void restartServer();
+void stopServer();
+void startServer();
+
+// The source tree's root, for test data and scripts.
+QString sourceDir();
+
+} // namespace lz::test
