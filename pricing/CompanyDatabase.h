@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/ScriptRunner.h"
+#include "db/Statement.h"
+#include "db/StoredProc.h"
+#include "db/Transaction.h"
+
+namespace lz {
+
+// The company database with the transactions and statements the price engine
+// runs on. The kiosk window owns one.
+struct CompanyDatabase {
+    db::Connection fbDatabase;
+    db::Transaction fbViewTrans{fbDatabase};
+    db::Transaction fbUpdateTrans{fbDatabase};
+    db::Statement Query{fbDatabase, fbUpdateTrans};
+    db::StoredProc fbSP{fbDatabase, fbViewTrans};
+    db::StoredProc fbSP1{fbDatabase, fbViewTrans};
+    db::StoredProc fbSP2{fbDatabase, fbViewTrans};
+    db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
+
+    CompanyDatabase();
+};
+
+// Starts the update transaction, then the read transaction, when not active.
+void EnsureCompanyTransactions(CompanyDatabase& db);
+// Commits / rolls back the update transaction when it is active.
+void CommitUpdate(CompanyDatabase& db);
+void RollbackUpdate(CompanyDatabase& db);
+
+} // namespace lz
