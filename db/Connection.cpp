@@ -1,0 +1,169 @@
+#include "db/Connection.h"
+
+#include "db/Client.h"
+#include "db/Statement.h"
+#include "db/Text.h"
+#include "db/Transaction.h"
+
+#include <algorithm>
+
+namespace lz::db {
+
+using namespace Firebird;
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+QByteArray Connection::buildDpb(bool create, const QString& charset, int pageSize) const {
+    detail::Status status;
+    IXpbBuilder* dpb = detail::util()->getXpbBuilder(status.get(), IXpbBuilder::DPB, nullptr, 0);
+    status.check();
+    struct Guard {
+        IXpbBuilder* b;
+        ~Guard() { b->dispose(); }
+    } guard{dpb};
+
+    dpb->insertInt(status.get(), isc_dpb_sql_dialect, m_dialect);
+    for (const QString& line : m_params) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
+        const QByteArray value = toWin1252(eq < 0 ? QString() : line.mid(eq + 1));
+        unsigned char tag = 0;
+        if (name == QLatin1String("lc_ctype"))
+            tag = isc_dpb_lc_ctype;
+        else if (name == QLatin1String("user_name") || name == QLatin1String("user"))
+            tag = isc_dpb_user_name;
+        else if (name == QLatin1String("password"))
+            tag = isc_dpb_password;
+        else if (name == QLatin1String("sql_role_name"))
+            tag = isc_dpb_sql_role_name;
+        else if (name.isEmpty())
+            continue;
+        else
+            throw usageError(QStringLiteral("Unknown connection parameter: %1").arg(name));
+        dpb->insertString(status.get(), tag, value.constData());
+    }
+    if (create) {
+        dpb->insertInt(status.get(), isc_dpb_page_size, pageSize);
+        if (!charset.isEmpty())
+            dpb->insertString(status.get(), isc_dpb_set_db_charset, charset.toLatin1().constData());
+    }
+    status.check();
+    const unsigned length = dpb->getBufferLength(status.get());
+    const unsigned char* buffer = dpb->getBuffer(status.get());
+    status.check();
+    return QByteArray(reinterpret_cast<const char*>(buffer), int(length));
+}
+
+void Connection::setConnected(bool connected) {
+    if (!connected) {
+        close();
+        return;
+    }
+    if (m_attachment)
+        return;
+    const QByteArray dpb = buildDpb(false, {}, 0);
+    const QByteArray name = toWin1252(m_databaseName);
+    detail::Status status;
+    IAttachment* att = detail::provider()->attachDatabase(
+        status.get(), name.constData(), unsigned(dpb.size()),
+        reinterpret_cast<const unsigned char*>(dpb.constData()));
+    status.check();
+    m_attachment = att;
+    m_prepareCount = 0;
+}
+
+void Connection::createDatabase(const QString& charset, int pageSize) {
+    close();
+    const QByteArray dpb = buildDpb(true, charset, pageSize);
+    const QByteArray name = toWin1252(m_databaseName);
+    detail::Status status;
+    IAttachment* att = detail::provider()->createDatabase(
+        status.get(), name.constData(), unsigned(dpb.size()),
+        reinterpret_cast<const unsigned char*>(dpb.constData()));
+    status.check();
+    m_attachment = att;
+    m_prepareCount = 0;
+}
+
+void Connection::dropDatabase() {
+    if (!m_attachment)
+        throw usageError(QStringLiteral("Database is not connected"));
+    dropHandles(true);
+    detail::Status status;
+    m_attachment->dropDatabase(status.get()); // releases on success
+    if (status.failed()) {
+        const DbError e = status.error();
+        throw e;
+    }
+    m_attachment = nullptr;
+}
+
+void Connection::close() {
+    if (!m_attachment)
+        return;
+    dropHandles(true);
+    detail::Status status;
+    m_attachment->detach(status.get()); // releases on success
+    if (status.failed())
+        m_attachment->release();
+    m_attachment = nullptr;
+}
+
+void Connection::reattach() {
+    if (m_attachment) {
+        dropHandles(false);
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+    setConnected(true);
+}
+
+void Connection::dropHandles(bool talkToServer) {
+    for (Transaction* t : m_transactions)
+        t->drop(talkToServer);
+    m_cursorOwners.clear();
+    for (IStatement* s : std::as_const(m_cache)) {
+        if (talkToServer) {
+            detail::Status status;
+            s->free(status.get());
+            if (!status.failed())
+                continue;
+        }
+        s->release();
+    }
+    m_cache.clear();
+}
+
+void Connection::registerTransaction(Transaction* t) { m_transactions.push_back(t); }
+
+void Connection::unregisterTransaction(Transaction* t) { std::erase(m_transactions, t); }
+
+IStatement* Connection::prepared(ITransaction* tra, const QByteArray& sql, bool& owned) {
+    owned = !m_reuse;
+    if (m_reuse) {
+        const auto it = m_cache.constFind(sql);
+        if (it != m_cache.constEnd())
+            return *it;
+    }
+    detail::Status status;
+    IStatement* s = m_attachment->prepare(status.get(), tra, unsigned(sql.size()), sql.constData(),
+                                          unsigned(m_dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    status.check();
+    ++m_prepareCount;
+    if (m_reuse)
+        m_cache.insert(sql, s);
+    return s;
+}
+
+Statement* Connection::cursorOwner(IStatement* stmt) const { return m_cursorOwners.value(stmt); }
+
+void Connection::setCursorOwner(IStatement* stmt, Statement* owner) {
+    if (owner)
+        m_cursorOwners.insert(stmt, owner);
+    else
+        m_cursorOwners.remove(stmt);
+}
+
+} // namespace lz::db
