@@ -101,6 +101,7 @@ void Connection::dropDatabase() {
 }
 
 void Connection::close() {
+    m_lost = false;
     if (!m_attachment)
         return;
     dropHandles(true);
@@ -117,7 +118,9 @@ void Connection::reattach() {
         m_attachment->release();
         m_attachment = nullptr;
     }
+    m_lost = true;
     setConnected(true);
+    m_lost = false;
 }
 
 void Connection::dropHandles(bool talkToServer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,13 @@ public:
     // Forgets the attachment without talking to the server, then attaches again
     // with the same parameters.
     void reattach();
+    // True after the server went away and attaching again has not yet worked.
+    bool lost() const { return m_lost; }
+
+    // Runs work(). When it fails because the server went away and the connection
+    // reattaches by itself, attaches again once and runs work() once more. A
+    // connection lost earlier is attached again before the first run.
+    template <typename Work> void withReconnect(Work&& work);
 
     // Statement reuse can be switched off to measure what it saves.
     void setStatementReuse(bool on) { m_reuse = on; }
@@ -88,6 +97,7 @@ private:
     int m_dialect = 3;
     bool m_autoReconnect = false;
     bool m_reuse = true;
+    bool m_lost = false;
     int m_prepareCount = 0;
     Firebird::IAttachment* m_attachment = nullptr;
     Transaction* m_defaultTransaction = nullptr;
@@ -96,5 +106,18 @@ private:
     QHash<QByteArray, Firebird::IStatement*> m_cache;
     QHash<Firebird::IStatement*, Statement*> m_cursorOwners;
 };
+
+template <typename Work> void Connection::withReconnect(Work&& work) {
+    if (m_autoReconnect && m_lost)
+        reattach();
+    try {
+        work();
+    } catch (const DbError& e) {
+        if (!m_autoReconnect || !e.connectionLost())
+            throw;
+        reattach();
+        work();
+    }
+}
 
 } // namespace lz::db

@@ -1,0 +1,31 @@
+#include "pricing/CompanyDatabase.h"
+
+namespace lz {
+
+CompanyDatabase::CompanyDatabase() {
+    fbDatabase.setDefaultTransaction(&fbViewTrans);
+    fbDatabase.setDefaultUpdateTransaction(&fbUpdateTrans);
+    fbDatabase.setAutoReconnect(true);
+    fbDatabase.params() << "user_name=SYSDBA";
+    Query.setAutoStartTransaction(true);
+    Query.setTrimChar(true);
+}
+
+void EnsureCompanyTransactions(CompanyDatabase& db) {
+    if (!db.fbUpdateTrans.active())
+        db.fbUpdateTrans.start();
+    if (!db.fbViewTrans.active())
+        db.fbViewTrans.start();
+}
+
+void CommitUpdate(CompanyDatabase& db) {
+    if (db.fbUpdateTrans.active())
+        db.fbUpdateTrans.commit();
+}
+
+void RollbackUpdate(CompanyDatabase& db) {
+    if (db.fbUpdateTrans.active())
+        db.fbUpdateTrans.rollback();
+}
+
+} // namespace lz

@@ -1,0 +1,42 @@
+#include "pricing/CustomerPoints.h"
+
+#include "pricing/KeyParameter.h"
+
+namespace lz {
+
+std::optional<CustomerPoints> QueryCustomerPoints(CompanyDatabase& db, const QString& code) {
+    if (!TableExists(db, QStringLiteral("quelvara_puntos")))
+        return std::nullopt;
+    auto& q = db.Query;
+    q.clear();
+    q.sql() << "SELECT c.nombre, coalesce(SUM(CASE WHEN e.naturaleza='E' THEN e.valor_puntos else "
+               "-e.valor_puntos END),0)"
+            << "FROM clientes  c"
+            << "  LEFT JOIN claves_clientes l on l.cliente_id = c.cliente_id"
+            << "  LEFT JOIN quelvara_puntos e on c.cliente_id = e.cliente_id and  e.tipo_docto<>'X'"
+            << "WHERE l.clave_cliente = :clave"
+            << "GROUP BY 1";
+    const auto key = keyParameter(q, QStringLiteral("clave"), code);
+    if (!key)
+        return std::nullopt;
+    q.setParam(QStringLiteral("clave"), *key);
+    q.execute();
+    const QString name = q.field(0).asString();
+    if (name.isEmpty())
+        return std::nullopt;
+    return CustomerPoints{name, q.field(1).asString()};
+}
+
+bool TableExists(CompanyDatabase& db, const QString& name) {
+    QString upper = name;
+    upper.remove(u' ').remove(u'\r').remove(u'\n');
+    upper = upper.toUpper();
+    auto& q = db.Query;
+    q.clear();
+    q.sql() << "select count(*)" << "from rdb$relations" << "where rdb$relation_name=:n";
+    q.setParam(QStringLiteral("n"), upper);
+    q.execute();
+    return q.field(0).asInt() > 0;
+}
+
+} // namespace lz

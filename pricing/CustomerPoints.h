@@ -1,0 +1,18 @@
+#pragma once
+
+#include "pricing/CompanyDatabase.h"
+#include "pricing/PriceResult.h"
+
+#include <optional>
+
+namespace lz {
+
+// The name and points balance of the customer whose key the code is, when the
+// company keeps a points table; nothing otherwise.
+std::optional<CustomerPoints> QueryCustomerPoints(CompanyDatabase& db, const QString& code);
+
+// Whether the company database has a table of that name (blanks and line
+// breaks inside the name are ignored, case too).
+bool TableExists(CompanyDatabase& db, const QString& name);
+
+} // namespace lz
