@@ -1,0 +1,336 @@
+#include "platform/IniFile.h"
+
+#include "platform/TextEncoding.h"
+
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace lz {
+
+namespace {
+
+enum class Encoding { Utf16Le, Utf8Bom, Utf8, Cp1252 };
+
+struct Document {
+    Encoding encoding = Encoding::Utf8;
+    std::u16string text;
+};
+
+enum class LineKind { Blank, Section, Key, Other };
+
+struct Line {
+    LineKind kind = LineKind::Other;
+    std::size_t begin = 0;      // first character of the line
+    std::size_t contentEnd = 0; // before its CR LF or LF
+    std::size_t next = 0;       // first character of the next line
+    std::u16string_view name;   // section or key name
+    std::u16string_view value;  // key value, blanks removed
+};
+
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x1A;
+}
+
+std::u16string_view trim(std::u16string_view s) {
+    while (!s.empty() && isBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+char16_t foldCase(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return static_cast<char16_t>(c + 0x20);
+    }
+    return c;
+}
+
+bool equalNoCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> readBytes(const std::filesystem::path& file) {
+    // Only a regular file: a folder or a device is no settings file.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+Document decode(std::string_view bytes) {
+    Document doc;
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        doc.encoding = Encoding::Utf16Le;
+        doc.text = utf16LeToUtf16(bytes.substr(2));
+    } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.encoding = Encoding::Utf8Bom;
+        doc.text = utf8ToUtf16(bytes.substr(3));
+    } else if (isValidUtf8(bytes)) {
+        doc.encoding = Encoding::Utf8;
+        doc.text = utf8ToUtf16(bytes);
+    } else {
+        doc.encoding = Encoding::Cp1252;
+        doc.text = cp1252ToUtf16(bytes);
+    }
+    return doc;
+}
+
+std::string encode(const Document& doc) {
+    switch (doc.encoding) {
+    case Encoding::Utf16Le:
+        return "\xFF\xFE" + utf16ToUtf16Le(doc.text);
+    case Encoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + utf16ToUtf8(doc.text);
+    case Encoding::Utf8:
+        return utf16ToUtf8(doc.text);
+    case Encoding::Cp1252:
+        return utf16ToCp1252(doc.text);
+    }
+    return {};
+}
+
+Line parseLine(std::u16string_view text, std::size_t begin) {
+    Line line;
+    line.begin = begin;
+    const std::size_t lf = text.find(u'\n', begin);
+    line.next = lf == std::u16string_view::npos ? text.size() : lf + 1;
+    line.contentEnd = lf == std::u16string_view::npos ? text.size() : lf;
+    if (line.contentEnd > begin && text[line.contentEnd - 1] == u'\r') {
+        --line.contentEnd;
+    }
+    const std::u16string_view content = trim(text.substr(begin, line.contentEnd - begin));
+    if (content.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (content.front() == u';') {
+        line.kind = LineKind::Other;
+    } else if (content.front() == u'[' && content.find(u']') != std::u16string_view::npos) {
+        line.kind = LineKind::Section;
+        line.name = trim(content.substr(1, content.rfind(u']') - 1));
+    } else if (const std::size_t eq = content.find(u'='); eq != std::u16string_view::npos) {
+        line.kind = LineKind::Key;
+        line.name = trim(content.substr(0, eq));
+        line.value = trim(content.substr(eq + 1));
+    }
+    return line;
+}
+
+std::vector<Line> parseLines(std::u16string_view text) {
+    std::vector<Line> lines;
+    for (std::size_t pos = 0; pos < text.size();) {
+        lines.push_back(parseLine(text, pos));
+        pos = lines.back().next;
+    }
+    return lines;
+}
+
+// The lines of the first section of the given name: [first, last) indexes
+// after its header, or nothing.
+struct SectionRange {
+    std::size_t header = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+std::optional<SectionRange> findSection(const std::vector<Line>& lines,
+                                        std::u16string_view section) {
+    // Lines before the first header form a section without a name.
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].kind != LineKind::Section) {
+        ++i;
+    }
+    if (section.empty() && i > 0) {
+        return SectionRange{0, 0, i};
+    }
+    for (; i < lines.size(); ++i) {
+        if (lines[i].kind == LineKind::Section && equalNoCase(lines[i].name, section)) {
+            std::size_t end = i + 1;
+            while (end < lines.size() && lines[end].kind != LineKind::Section) {
+                ++end;
+            }
+            return SectionRange{i, i + 1, end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const std::vector<Line>& lines, const SectionRange& range,
+                                   std::u16string_view key) {
+    for (std::size_t i = range.first; i < range.last; ++i) {
+        if (lines[i].kind == LineKind::Key && equalNoCase(lines[i].name, key)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::u16string_view lineEnding(std::u16string_view text) {
+    const std::size_t lf = text.find(u'\n');
+    if (lf != std::u16string_view::npos && (lf == 0 || text[lf - 1] != u'\r')) {
+        return u"\n";
+    }
+    return u"\r\n";
+}
+
+bool writeBytes(const std::filesystem::path& file, const std::string& bytes, bool create) {
+#ifndef _WIN32
+    if (create) {
+        // The file holds a password: nobody but its owner may read it.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return false;
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                ::close(fd);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return ::close(fd) == 0;
+    }
+#else
+    (void)create;
+#endif
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return false;
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+std::u16string_view limited(std::u16string_view s) {
+    return s.substr(0, profileValueLimit);
+}
+
+std::u16string_view unquoted(std::u16string_view value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::u16string> readIniValue(const std::filesystem::path& file,
+                                           std::u16string_view section, std::u16string_view key) {
+    const std::optional<std::string> bytes = readBytes(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const Document doc = decode(*bytes);
+    const std::vector<Line> lines = parseLines(doc.text);
+    const auto range = findSection(lines, trim(section));
+    if (!range) {
+        return std::nullopt;
+    }
+    const auto index = findKey(lines, *range, trim(key));
+    if (!index) {
+        return std::nullopt;
+    }
+    return std::u16string(limited(unquoted(lines[*index].value)));
+}
+
+std::u16string readIniString(const std::filesystem::path& file, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view defaultValue) {
+    if (auto value = readIniValue(file, section, key)) {
+        return std::move(*value);
+    }
+    // The default goes through the same cleaning as a value, as Windows does.
+    while (!defaultValue.empty() && defaultValue.back() == u' ') {
+        defaultValue.remove_suffix(1);
+    }
+    return std::u16string(limited(unquoted(defaultValue)));
+}
+
+bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view value) {
+    section = trim(section);
+    key = trim(key);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) {
+        return false;
+    }
+    Document doc;
+    if (exists) {
+        const std::optional<std::string> bytes = readBytes(file);
+        if (!bytes) {
+            return false;
+        }
+        doc = decode(*bytes);
+    }
+    std::u16string& text = doc.text;
+    const std::u16string eol(lineEnding(text));
+    const std::vector<Line> lines = parseLines(text);
+    const auto range = findSection(lines, section);
+    if (!range) {
+        if (!text.empty() && text.back() != u'\n') {
+            text += eol;
+        }
+        text.append(u"[").append(section).append(u"]").append(eol);
+        text.append(key).append(u"=").append(value).append(eol);
+    } else if (const auto index = findKey(lines, *range, key)) {
+        const Line& line = lines[*index];
+        std::u16string replacement(line.name);
+        replacement.append(u"=").append(value);
+        text.replace(line.begin, line.contentEnd - line.begin, replacement);
+    } else {
+        // After the section's last line that is not blank, so that the blank
+        // lines before the next section stay where they are.
+        std::size_t after = range->header;
+        for (std::size_t i = range->first; i < range->last; ++i) {
+            if (lines[i].kind != LineKind::Blank) {
+                after = i;
+            }
+        }
+        const Line& anchor = lines[after];
+        const bool ended = anchor.next > 0 && text[anchor.next - 1] == u'\n';
+        std::u16string insertion;
+        if (!ended) {
+            insertion += eol; // the file's last line has no line ending yet
+        }
+        insertion.append(key).append(u"=").append(value);
+        if (ended) {
+            insertion += eol;
+        }
+        text.insert(anchor.next, insertion);
+    }
+    return writeBytes(file, encode(doc), !exists);
+}
+
+} // namespace lz
