@@ -1,0 +1,13 @@
+#include "kiosk/TfMain.h"
+#include "screen/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(lz::app::Title);
+    QApplication::setQuitOnLastWindowClosed(true);
+    lz::TfMain window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "screen/PictureBox.h"
+#include "screen/ShadowLabel.h"
+
+#include <QPushButton>
+
+namespace lz {
+
+// The thirteen elements of the kiosk window, in the order they are created
+// (the placement file lists them in this order). The window owns them.
+struct KioskScreen {
+    PictureBox* Imagen = nullptr;
+    PictureBox* ImagenFdo = nullptr;
+    ShadowLabel* vArt = nullptr;
+    ShadowLabel* vPrecio = nullptr;
+    ShadowLabel* vUnidad = nullptr;
+    ShadowLabel* vClave = nullptr;
+    ShadowLabel* vOferta = nullptr;
+    ShadowLabel* lbQuelvara = nullptr;
+    ShadowLabel* vDescuento = nullptr;
+    ShadowLabel* vTotal = nullptr;
+    ShadowLabel* vAcumulados = nullptr;
+    ShadowLabel* bCerrar = nullptr;
+    QPushButton* bSavePos = nullptr;
+
+    // Creates the elements on the window with their designed bounds, fonts and texts.
+    static KioskScreen create(QWidget* window);
+    // Every element in creation order.
+    QList<QWidget*> inOrder() const;
+};
+
+} // namespace lz

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "pricing/PriceResult.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace lz {
+
+// What the kiosk window asks of the parts around it: the settings load, the
+// database side, the placement file, the splash and the slideshow, and the
+// program itself. The window holds one set; the program wires the real parts
+// in, tests put in stand-ins. Each one is called on the UI thread only.
+struct KioskServices {
+    // Loads and applies the settings; false when the company database could not be attached.
+    std::function<bool()> CargaConfig;
+    // False when the installed Microsip does not fit; it has told the operator.
+    std::function<bool()> CheckMicrosipVersion;
+    std::function<void()> InstallDiscountProcedure;
+    // One code priced with the window's company database and pricing context.
+    std::function<PriceResult(const QString& code)> LookupPrice;
+    // Attaches the company database again, waiting while its server is unreachable.
+    std::function<bool()> Reconectar;
+    std::function<void()> closeCompanyDatabase;
+    std::function<bool()> companyDatabaseAttached;
+    // Closes the company, configuration and metadata connections, in that order.
+    std::function<void()> closeConnections;
+
+    std::function<void()> ReadControlPlacement;
+    std::function<void()> WriteControlPlacement;
+    std::function<void()> ShowLayoutPreview;
+    // Shows the splash modally and releases it, whatever happens while it shows.
+    std::function<void()> showSplash;
+    // The slideshow's change of picture.
+    std::function<void()> ShowNextImage;
+
+    // Ends the program after the current event.
+    std::function<void()> terminate;
+    // Starts a new instance of the program, then ends this one.
+    std::function<void()> restart;
+};
+
+} // namespace lz

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace lz {
+
+// The run-time state the kiosk window keeps in its fields, shared with the
+// behaviours it is made of.
+struct KioskState {
+    // The start sequence has not run yet.
+    bool PrimeraVez = true;
+    // The settings were complete once; a cancelled setup then keeps the kiosk.
+    bool Configurado = false;
+    // The kiosk runs: gates the maximise, the foreground keeper and the slideshow.
+    bool VerificaForeground = false;
+    // Class of the last attach: 0 attached or not tried, 1 server unreachable, 2 other.
+    std::int32_t ErrorDB = 0;
+    // Idle seconds after a lookup before the slideshow resumes.
+    std::int32_t TiempoProtector = 6000;
+    QStringList Imagenes;
+    int ImagenIdx = 0;
+    bool inReposition = false;
+    QPoint oldPos;
+};
+
+} // namespace lz

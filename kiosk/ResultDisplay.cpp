@@ -1,0 +1,81 @@
+#include "kiosk/ResultDisplay.h"
+
+#include "kiosk/MoneyText.h"
+
+namespace lz {
+
+namespace {
+const QChar CR(13);
+const QChar EnDash(0x2013);
+} // namespace
+
+ResultDisplay::ResultDisplay(KioskScreen& screen, QLocale locale)
+    : m_screen(screen), m_locale(std::move(locale)) {}
+
+void ResultDisplay::ShowResult(const PriceResult& r) {
+    KioskScreen& s = m_screen;
+    if (r.Stage >= LookupStage::KeySearched && !r.Found) {
+        s.vArt->setText(QStringLiteral("* No encontrado *"));
+        s.vPrecio->setText({});
+        s.vUnidad->setText({});
+        s.vDescuento->setText({});
+        s.vOferta->setVisible(false);
+        if (r.Points) {
+            s.vArt->setText(QStringLiteral("Cliente: ") + r.Points->CustomerName);
+            s.vPrecio->setText(r.Points->PointsText);
+            s.vUnidad->setText(QStringLiteral("puntos"));
+        }
+    }
+    if (r.Stage >= LookupStage::ArticleRead) {
+        s.vArt->setText(r.Description);
+        s.vUnidad->setText(r.Unit);
+    }
+    if (r.Stage >= LookupStage::PriceTaxed)
+        ++CantArticulos;
+    if (r.Stage == LookupStage::PriceFinal) {
+        if (r.OnOffer) {
+            s.vOferta->setVisible(true);
+            s.vDescuento->setText(moneyText(r.NormalPrice, m_locale));
+        } else {
+            s.vDescuento->setText({});
+            s.vOferta->setVisible(false);
+        }
+        Total = (Total * Money::Scale + static_cast<double>(r.FinalPrice.count())) / Money::Scale;
+        const QString price = moneyText(r.FinalPrice, m_locale);
+        s.vPrecio->setText(price);
+        if (MostrarDescr)
+            ImportesAux += r.Description + QLatin1Char(' ');
+        ImportesAux += QStringLiteral("+ ") + price + CR;
+        const QString total = QStringLiteral("= ") + moneyText(Total, m_locale);
+        const QString rule(total.size(), EnDash);
+        if (CantArticulos > 1) {
+            s.vAcumulados->setText(ImportesAux + rule + CR);
+            s.vTotal->setText(total + CR);
+        }
+    }
+    if (r.ErrorText.isEmpty()) {
+        s.Imagen->setVisible(false);
+        s.lbQuelvara->setVisible(false);
+    }
+}
+
+void ResultDisplay::ResetDisplay(const QString& text) {
+    KioskScreen& s = m_screen;
+    s.vArt->setText(text);
+    s.vPrecio->setText({});
+    s.vUnidad->setText({});
+    s.vDescuento->setText({});
+    s.vAcumulados->setText({});
+    s.vTotal->setText({});
+    s.vOferta->setVisible(false);
+}
+
+void ResultDisplay::resetRunningSum() {
+    CantArticulos = 0;
+    Total = 0.0;
+    ImportesAux.clear();
+    m_screen.vAcumulados->setText({});
+    m_screen.vTotal->setText({});
+}
+
+} // namespace lz

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "kiosk/KioskScreen.h"
+#include "pricing/PriceResult.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace lz {
+
+// Turns lookup results into the texts of the kiosk screen and keeps the running
+// sum of the articles priced since the screen last went idle, shown like an
+// adding-machine tape.
+class ResultDisplay {
+public:
+    explicit ResultDisplay(KioskScreen& screen, QLocale locale = QLocale::system());
+
+    // Shows the stages the lookup completed; later stages' elements keep what they showed.
+    void ShowResult(const PriceResult& result);
+    // Empties the result elements and writes the given text as the description;
+    // the running sum itself is kept.
+    void ResetDisplay(const QString& text);
+    // Starts the running sum again at zero and empties its elements.
+    void resetRunningSum();
+
+    void setLocale(const QLocale& locale) { m_locale = locale; }
+    const QLocale& locale() const { return m_locale; }
+
+    // Running-sum state: articles priced, their sum, and one line per article,
+    // each ended by a lone carriage return.
+    std::int32_t CantArticulos = 0;
+    double Total = 0.0;
+    QString ImportesAux;
+    // Each list line starts with the article's description.
+    bool MostrarDescr = false;
+
+private:
+    KioskScreen& m_screen;
+    QLocale m_locale;
+};
+
+} // namespace lz

@@ -1,0 +1,103 @@
+#include "kiosk/ScanInput.h"
+
+#include "kiosk/KioskState.h"
+#include "kiosk/ResultDisplay.h"
+#include "platform/Error.h"
+#include "screen/MessageBox.h"
+#include "screen/WindowTimer.h"
+
+namespace lz {
+
+namespace {
+
+constexpr char16_t Enter = 13;
+
+// Only the ASCII letters fold: the command is typed on a plain keyboard.
+bool isConfCommand(const QString& code) {
+    static const char16_t conf[] = u"conf";
+    if (code.size() < 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        char16_t c = code[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = c - u'A' + u'a';
+        if (c != conf[i])
+            return false;
+    }
+    return true;
+}
+
+// Re-arms the idle countdown however the lookup ends.
+class IdleRearm {
+public:
+    IdleRearm(WindowTimer& timer, std::int32_t seconds) : m_timer(timer), m_seconds(seconds) {}
+    ~IdleRearm() {
+        m_timer.setInterval(std::int64_t{m_seconds} * 1000);
+        m_timer.setEnabled(true);
+    }
+    IdleRearm(const IdleRearm&) = delete;
+    IdleRearm& operator=(const IdleRearm&) = delete;
+
+private:
+    WindowTimer& m_timer;
+    std::int32_t m_seconds;
+};
+
+} // namespace
+
+ScanInput::ScanInput(KioskState& state, WindowTimer& tImagen, ResultDisplay& display,
+                     Actions actions)
+    : m_state(state), m_tImagen(tImagen), m_display(display), m_actions(std::move(actions)) {}
+
+void ScanInput::keyText(const QString& text) {
+    for (QChar c : text)
+        FormKeyPress(c);
+}
+
+void ScanInput::FormKeyPress(QChar key) {
+    if (key.unicode() != Enter) {
+        // Control characters count like any other: the scanner's code is taken as typed.
+        if (m_clave.size() < MaxLength)
+            m_clave.append(key);
+        return;
+    }
+    enter();
+}
+
+void ScanInput::enter() {
+    try {
+        if (isConfCommand(m_clave)) {
+            m_state.VerificaForeground = false;
+            m_actions.EditaConfig();
+        } else if (m_actions.layoutMode()) {
+            m_actions.ShowLayoutPreview();
+        } else {
+            lookupRun(m_clave);
+        }
+        m_clave.clear();
+    } catch (const Error&) {
+        // Most often the company connection went away under the lookup: attach it
+        // again and give the same code one more try. A failure from here on is
+        // the caller's to report.
+        m_actions.closeCompanyDatabase();
+        m_actions.Reconectar();
+        const QString code = m_clave;
+        m_clave.clear();
+        lookupRun(code);
+    }
+}
+
+void ScanInput::lookupRun(const QString& code) {
+    m_tImagen.setEnabled(false);
+    QString error;
+    {
+        IdleRearm rearm(m_tImagen, m_state.TiempoProtector);
+        const PriceResult result = m_actions.LookupPrice(code);
+        m_display.ShowResult(result);
+        error = result.ErrorText;
+    }
+    if (!error.isEmpty())
+        showMessage(error, QStringLiteral("Error"), mb::IconError);
+}
+
+} // namespace lz

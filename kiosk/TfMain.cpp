@@ -1,0 +1,235 @@
+#include "kiosk/TfMain.h"
+
+#include "screen/Application.h"
+#include "screen/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace lz {
+
+namespace {
+const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
+} // namespace
+
+TfMain::TfMain(const Wiring& wire, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
+      m_display(m_screen), m_editor(m_state, m_tImagen, m_services),
+      m_scan(m_state, m_tImagen, m_display,
+             {[this] { EditaConfig(); }, [this] { return layoutMode(); },
+              [this] { m_services.ShowLayoutPreview(); },
+              [this](const QString& code) { return m_services.LookupPrice(code); },
+              [this] { m_services.closeCompanyDatabase(); },
+              [this] { return m_services.Reconectar(); }}),
+      m_keeper(*this) {
+    setWindowTitle(app::Title);
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    resize(DesignWidth, DesignHeight);
+    if (QScreen* s = screen())
+        move(s->geometry().center() - QPoint(DesignWidth / 2, DesignHeight / 2));
+
+    setDefaultServices();
+    if (wire)
+        wire(*this, m_services);
+
+    connect(&m_tEntrada, &WindowTimer::timeout, this, [this] { tEntradaTimer(); });
+    connect(&m_tImagen, &WindowTimer::timeout, this, [this] { tImagenTimer(); });
+    connect(&m_tBackground, &WindowTimer::timeout, this, [this] { tBackgroundTimer(); });
+    connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { tCuentaTimer(); });
+    connect(m_screen.bCerrar, &ShadowLabel::clicked, this, [this] { bCerrarClick(); });
+    // Ending the program some other way than closing the window still closes
+    // the connections and keeps the placement.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { FormClose(); });
+
+    FormCreate();
+}
+
+TfMain::~TfMain() {
+    m_state.Imagenes.clear();
+}
+
+void TfMain::setDefaultServices() {
+    // Until the database side is wired in, the kiosk has no company to price in.
+    m_services.CargaConfig = [] { return false; };
+    m_services.CheckMicrosipVersion = [] { return true; };
+    m_services.InstallDiscountProcedure = [] {};
+    m_services.LookupPrice = [](const QString& code) {
+        PriceResult r;
+        r.Code = code;
+        r.ErrorText = QStringLiteral("No hay conexión con la base de datos de la empresa.");
+        return r;
+    };
+    m_services.Reconectar = [] { return false; };
+    m_services.closeCompanyDatabase = [] {};
+    m_services.companyDatabaseAttached = [] { return false; };
+    m_services.closeConnections = [] {};
+    m_services.ReadControlPlacement = [] {};
+    m_services.WriteControlPlacement = [] {};
+    m_services.ShowLayoutPreview = [] {};
+    m_services.showSplash = [] {};
+    m_services.ShowNextImage = [] {};
+    m_services.terminate = [] { app::terminate(); };
+    m_services.restart = [] { app::restart(); };
+}
+
+bool TfMain::layoutMode() const {
+    return m_screen.bSavePos->isVisible();
+}
+
+void TfMain::FormCreate() {
+    m_screen.Imagen->raise();
+    m_services.ReadControlPlacement();
+    m_display.MostrarDescr = false;
+    m_state.Configurado = false;
+    m_state.PrimeraVez = true;
+    m_state.Imagenes.clear();
+    m_state.ImagenIdx = 0;
+    m_state.TiempoProtector = 6000;
+}
+
+void TfMain::FormShow() {
+    m_services.showSplash();
+}
+
+void TfMain::FormActivate() {
+    if (!m_state.PrimeraVez)
+        return;
+    m_state.PrimeraVez = false;
+    app::reportErrors([this] {
+        m_tEntrada.setEnabled(true);
+        m_tImagen.setEnabled(true);
+        if (!m_services.CargaConfig()) {
+            EditaConfig();
+            return;
+        }
+        if (!m_services.CheckMicrosipVersion())
+            EditaConfig();
+        m_services.InstallDiscountProcedure();
+        m_state.VerificaForeground = true;
+        m_screen.bCerrar->raise();
+    });
+}
+
+void TfMain::EditaConfig() {
+    m_editor.EditaConfig();
+}
+
+void TfMain::RestartThisApp() {
+    m_services.restart();
+}
+
+void TfMain::FormClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    app::reportErrors([this] {
+        m_services.closeConnections();
+        m_services.WriteControlPlacement();
+    });
+}
+
+void TfMain::FormKeyPress(const QString& text) {
+    app::reportErrors([&] { m_scan.keyText(text); });
+}
+
+void TfMain::bCerrarClick() {
+    if (showMessage(ExitQuestion, QStringLiteral("Salir"), mb::Question) == mb::IdYes)
+        close();
+}
+
+void TfMain::tEntradaTimer() {
+    if (!m_state.VerificaForeground)
+        return;
+    m_tEntrada.setEnabled(false);
+    maximise();
+}
+
+void TfMain::maximise() {
+    // A frameless window takes the whole screen; this also works where no
+    // window manager would honour a maximised state.
+    if (QScreen* s = screen())
+        setGeometry(s->geometry());
+}
+
+void TfMain::tBackgroundTimer() {
+    if (!m_state.VerificaForeground)
+        return;
+    m_keeper.keep();
+}
+
+void TfMain::tImagenTimer() {
+    if (!m_state.VerificaForeground)
+        return;
+    m_tImagen.setEnabled(false);
+    bool done = false;
+    app::reportErrors([this, &done] {
+        m_services.ShowNextImage();
+        m_display.resetRunningSum();
+        done = true;
+    });
+    m_tImagen.setEnabled(true);
+    if (done)
+        m_screen.lbQuelvara->setVisible(false);
+}
+
+void TfMain::tCuentaTimer() {
+    m_tCuenta.setEnabled(false);
+}
+
+bool TfMain::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Every character is the scan input's, Tab included; no element gets any.
+        FormKeyPress(static_cast<QKeyEvent*>(event)->text());
+        event->accept();
+        return true;
+    case QEvent::WindowActivate:
+        FormActivate();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TfMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    app::reportErrors([this] { FormShow(); });
+    // Where the window system never activates the window (a bare X server
+    // without a window manager), the start sequence still runs.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        FormActivate();
+    });
+}
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QRect client = rect();
+    m_screen.Imagen->setGeometry(client);
+    m_screen.ImagenFdo->setGeometry(client);
+    QPushButton* save = m_screen.bSavePos;
+    save->move(client.width() - save->width(), client.height() - save->height());
+    m_screen.bCerrar->move(client.width() - m_screen.bCerrar->width(), m_screen.bCerrar->y());
+}
+
+} // namespace lz

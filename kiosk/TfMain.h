@@ -1,0 +1,86 @@
+#pragma once
+
+#include "kiosk/ForegroundKeeper.h"
+#include "kiosk/KioskScreen.h"
+#include "kiosk/KioskServices.h"
+#include "kiosk/KioskState.h"
+#include "kiosk/ResultDisplay.h"
+#include "kiosk/ScanInput.h"
+#include "kiosk/SettingsEditor.h"
+#include "screen/WindowTimer.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace lz {
+
+// The kiosk window. It owns the screen elements, the timers and the state, and
+// wires the window's events to the behaviours it is made of.
+class TfMain : public QWidget {
+    Q_OBJECT
+public:
+    // Called once the elements exist and before anything reads the services, so
+    // the real parts (or a test's stand-ins) can be given the window they serve.
+    using Wiring = std::function<void(TfMain&, KioskServices&)>;
+
+    explicit TfMain(const Wiring& wire = {}, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    KioskScreen& elements() { return m_screen; }
+    KioskState& state() { return m_state; }
+    KioskServices& services() { return m_services; }
+    ResultDisplay& display() { return m_display; }
+    ScanInput& scanInput() { return m_scan; }
+    SettingsEditor& settingsEditor() { return m_editor; }
+
+    WindowTimer& tEntrada() { return m_tEntrada; }
+    WindowTimer& tImagen() { return m_tImagen; }
+    WindowTimer& tBackground() { return m_tBackground; }
+    WindowTimer& tCuenta() { return m_tCuenta; }
+
+    // Layout editing is on while the save-placement button shows.
+    bool layoutMode() const;
+
+    void FormActivate();
+    void EditaConfig();
+    void RestartThisApp();
+    void bCerrarClick();
+    void tEntradaTimer();
+    void tBackgroundTimer();
+    void tImagenTimer();
+    void tCuentaTimer();
+
+    static constexpr int DesignWidth = 761;
+    static constexpr int DesignHeight = 536;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormKeyPress(const QString& text);
+    void maximise();
+    void setDefaultServices();
+
+    KioskScreen m_screen;
+    KioskState m_state;
+    KioskServices m_services;
+    WindowTimer m_tEntrada{1, false};
+    WindowTimer m_tImagen{1000, false};
+    WindowTimer m_tBackground{5000, true};
+    WindowTimer m_tCuenta{5000, false};
+    ResultDisplay m_display;
+    SettingsEditor m_editor;
+    ScanInput m_scan;
+    ForegroundKeeper m_keeper;
+    bool m_shown = false;
+    bool m_closed = false;
+};
+
+} // namespace lz

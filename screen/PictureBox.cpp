@@ -1,0 +1,80 @@
+#include "screen/PictureBox.h"
+
+#include "platform/Error.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace lz {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::loadFromFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw Error(QStringLiteral("No se pudo cargar la imagen \"%1\": %2")
+                        .arg(path, reader.errorString())
+                        .toStdString());
+    setImage(image);
+}
+
+void PictureBox::setImage(const QImage& image) {
+    m_image = image;
+    update();
+}
+
+void PictureBox::setStretch(bool on) {
+    m_stretch = on;
+    update();
+}
+
+void PictureBox::setProportional(bool on) {
+    m_proportional = on;
+    update();
+}
+
+void PictureBox::setCenter(bool on) {
+    m_center = on;
+    update();
+}
+
+void PictureBox::setMouseTransparent(bool on) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, on);
+}
+
+QRect PictureBox::pictureRect() const {
+    if (m_image.isNull())
+        return {};
+    int w = m_image.width();
+    int h = m_image.height();
+    const int boxW = width();
+    const int boxH = height();
+    if (m_stretch && !m_proportional) {
+        w = boxW;
+        h = boxH;
+    } else if (m_proportional && (m_stretch || w > boxW || h > boxH) && w > 0 && h > 0) {
+        // Proportional pictures grow only when stretched, but always shrink to fit.
+        const double scale = std::min(double(boxW) / w, double(boxH) / h);
+        w = std::max(1, int(w * scale + 0.5));
+        h = std::max(1, int(h * scale + 0.5));
+    }
+    int x = 0;
+    int y = 0;
+    if (m_center) {
+        x = (boxW - w) / 2;
+        y = (boxH - h) / 2;
+    }
+    return {x, y, w, h};
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(pictureRect(), m_image);
+}
+
+} // namespace lz

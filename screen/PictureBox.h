@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace lz {
+
+// Shows one picture (JPEG, BMP, PNG and whatever else Qt reads) inside its
+// rectangle: stretched or at its own size, with or without its proportions,
+// centred or at the top left.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // Throws lz::Error, naming the file, when it cannot be opened or decoded; the
+    // picture shown before stays.
+    void loadFromFile(const QString& path);
+    void setImage(const QImage& image);
+    const QImage& image() const { return m_image; }
+
+    void setStretch(bool on);
+    void setProportional(bool on);
+    void setCenter(bool on);
+    bool stretch() const { return m_stretch; }
+    bool proportional() const { return m_proportional; }
+    bool center() const { return m_center; }
+    // A disabled picture lets mouse events reach what lies under it.
+    void setMouseTransparent(bool on);
+
+    // Where the picture lands inside the box.
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+    bool m_stretch = false;
+    bool m_proportional = false;
+    bool m_center = false;
+};
+
+} // namespace lz

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace lz {
+
+// A text label that draws on whatever lies behind it, with an optional grey drop
+// shadow to the lower right and an optional frame. Line breaks may be a carriage
+// return alone, as the kiosk's texts use them.
+class ShadowLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShadowLabel(QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
+    // When on, the label takes the size of its text; a right-aligned label keeps
+    // its right edge where it was.
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor& color);
+    // Offset of the shadow in pixels; 0 draws none.
+    int shadowSize() const { return m_shadowSize; }
+    void setShadowSize(int pixels);
+    QColor shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const QColor& color);
+    // An invalid colour (the default) draws no frame.
+    QColor frameColor() const { return m_frameColor; }
+    void setFrameColor(const QColor& color);
+    // An opaque label fills its rectangle with its palette's window colour.
+    bool transparent() const { return m_transparent; }
+    void setTransparent(bool on);
+
+    // The text with every line break made a line feed, as it is drawn.
+    static QString displayText(const QString& text);
+
+signals:
+    void clicked();
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int textFlags() const;
+    void adjustSize();
+
+    QString m_text;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool m_wordWrap = false;
+    bool m_autoSize = false;
+    bool m_transparent = true;
+    QColor m_textColor;
+    int m_shadowSize = 0;
+    QColor m_shadowColor{128, 128, 128};
+    QColor m_frameColor;
+};
+
+} // namespace lz

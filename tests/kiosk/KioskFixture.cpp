@@ -1,0 +1,105 @@
+#include "tests/kiosk/KioskFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace lz::test {
+
+PriceResult article(const QString& code, const QString& description, const QString& unit,
+                    std::int64_t finalCount, std::int64_t normalCount, bool onOffer) {
+    PriceResult r;
+    r.Code = code;
+    r.Stage = LookupStage::PriceFinal;
+    r.Found = true;
+    r.ArticleID = 1;
+    r.Description = description;
+    r.Unit = unit;
+    r.FinalPrice = Money::fromCount(finalCount);
+    r.NormalPrice = Money::fromCount(normalCount ? normalCount : finalCount);
+    r.OnOffer = onOffer;
+    return r;
+}
+
+PriceResult notFound(const QString& code) {
+    PriceResult r;
+    r.Code = code;
+    r.Stage = LookupStage::KeySearched;
+    return r;
+}
+
+TfMain& KioskTest::create() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    FakeParts& f = fake;
+    window = std::make_unique<TfMain>([&f](TfMain& w, KioskServices& s) {
+        s.CargaConfig = [&f, &w] {
+            f.calls << QStringLiteral("CargaConfig");
+            if (f.loadHook)
+                f.loadHook();
+            if (f.loadOk)
+                w.state().Configurado = true;
+            return f.loadOk;
+        };
+        s.CheckMicrosipVersion = [&f] {
+            f.calls << QStringLiteral("CheckMicrosipVersion");
+            return f.versionOk;
+        };
+        s.InstallDiscountProcedure = [&f] {
+            f.calls << QStringLiteral("InstallDiscountProcedure");
+        };
+        s.LookupPrice = [&f](const QString& code) {
+            f.looked << code;
+            if (f.lookup)
+                return f.lookup(code);
+            return f.results.value(code, notFound(code));
+        };
+        s.Reconectar = [&f] {
+            f.calls << QStringLiteral("Reconectar");
+            return true;
+        };
+        s.closeCompanyDatabase = [&f] { f.calls << QStringLiteral("closeCompanyDatabase"); };
+        s.companyDatabaseAttached = [&f] { return f.attached; };
+        s.closeConnections = [&f] { f.calls << QStringLiteral("closeConnections"); };
+        s.ReadControlPlacement = [&f] { f.calls << QStringLiteral("ReadControlPlacement"); };
+        s.WriteControlPlacement = [&f] { f.calls << QStringLiteral("WriteControlPlacement"); };
+        s.ShowLayoutPreview = [&f] { f.calls << QStringLiteral("ShowLayoutPreview"); };
+        s.showSplash = [&f] { f.calls << QStringLiteral("showSplash"); };
+        s.terminate = [&f] { f.calls << QStringLiteral("terminate"); };
+        s.restart = [&f] { f.calls << QStringLiteral("restart"); };
+    });
+    window->display().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    return *window;
+}
+
+TfMain& KioskTest::start() {
+    if (!window)
+        create();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->state().PrimeraVez; }, 5000));
+    return *window;
+}
+
+void KioskTest::type(const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()
+                                                                  : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window.get(), &press);
+        EXPECT_TRUE(press.isAccepted());
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(window.get(), &release);
+    }
+}
+
+void KioskTest::enter() {
+    QTest::keyClick(window.get(), Qt::Key_Return);
+}
+
+QStringList KioskTest::boxTexts() const {
+    QStringList texts;
+    for (const auto& b : boxes.boxes())
+        texts << b.text;
+    return texts;
+}
+
+} // namespace lz::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "kiosk/TfMain.h"
+#include "screen/RecordingMessageService.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace lz::test {
+
+// Stand-ins for the database side and the program, recording what the window asks of them.
+struct FakeParts {
+    QMap<QString, PriceResult> results;                // by code; other codes are not found
+    std::function<PriceResult(const QString&)> lookup; // when set, answers instead
+    QStringList looked;
+    QStringList calls;
+    bool loadOk = true;
+    bool versionOk = true;
+    bool attached = true;
+    std::function<void()> loadHook; // runs inside the settings load
+};
+
+// An article priced in full.
+PriceResult article(const QString& code, const QString& description, const QString& unit,
+                    std::int64_t finalCount, std::int64_t normalCount = 0, bool onOffer = false);
+PriceResult notFound(const QString& code);
+
+// The real kiosk window on the offscreen platform, wired to FakeParts, with
+// message boxes answered by the recording double and "," / "." separators.
+class KioskTest : public ::testing::Test {
+protected:
+    RecordingMessageService boxes;
+    ScopedMessageService useBoxes{boxes};
+    FakeParts fake;
+    std::unique_ptr<TfMain> window;
+
+    // Builds the window; does not show it.
+    TfMain& create();
+    // Builds, shows and waits for the start sequence to have run.
+    TfMain& start();
+
+    // Types text as key events, one per UTF-16 code unit, the way a scanner does.
+    void type(const QString& text);
+    void enter();
+    void scan(const QString& code) {
+        type(code);
+        enter();
+    }
+
+    KioskScreen& screen() { return window->elements(); }
+    QString text(ShadowLabel* label) const { return label->text(); }
+    QStringList boxTexts() const;
+};
+
+} // namespace lz::test

@@ -1,0 +1,225 @@
+#include "tests/kiosk/KioskFixture.h"
+
+#include "kiosk/SettingsEditor.h"
+#include "platform/Error.h"
+
+#include <QScreen>
+#include <QTest>
+
+namespace lz::test {
+namespace {
+
+using LifecycleTest = KioskTest;
+
+TEST_F(LifecycleTest, TheWindowIsBuiltAsDesigned) {
+    TfMain& w = create();
+    EXPECT_EQ(QStringLiteral("Lumbrazetal de precios"), w.windowTitle());
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(QSize(761, 536), w.size());
+    EXPECT_EQ(QColor(Qt::white), w.palette().color(QPalette::Window));
+    EXPECT_EQ(11, w.font().pixelSize());
+
+    const struct {
+        const char* name;
+        QRect bounds;
+        const char* family;
+        int pixels;
+        const char* text;
+        int shadow;
+        bool visible;
+    } labels[] = {
+        {"vArt", {48, 93, 569, 92}, "Arial", 37, "Descripción", 2, true},
+        {"vPrecio", {278, 303, 205, 113}, "Arial", 96, "0.00", 2, true},
+        {"vUnidad", {318, 467, 126, 42}, "Arial", 35, "Unidad", 2, true},
+        {"vClave", {10, 18, 3, 13}, "Tahoma", 11, "", 0, false},
+        {"vOferta", {277, 252, 207, 45}, "Arial", 37, "* OFERTA *", 2, false},
+        {"lbQuelvara",
+         {310, 17, 141, 15},
+         "Arial Rounded MT Bold",
+         13,
+         "www.lumbrazetal.example",
+         0,
+         true},
+        {"vDescuento", {310, 416, 156, 35}, "Arial", 29, "Descuento", 2, true},
+        {"vTotal", {640, 66, 100, 42}, "Arial", 35, "Suma", 0, true},
+        {"vAcumulados", {649, 18, 91, 40}, "Arial", 35, "Suma", 0, true},
+        {"bCerrar", {368, 0, 100, 100}, "Tahoma", 11, "", 0, true},
+    };
+    const QList<QWidget*> elements = w.elements().inOrder();
+    ASSERT_EQ(13, elements.size());
+    for (QWidget* e : elements)
+        EXPECT_EQ(&w, e->parentWidget());
+    for (int i = 0; i < 10; ++i) {
+        const auto& l = labels[i];
+        SCOPED_TRACE(l.name);
+        auto* label = qobject_cast<ShadowLabel*>(elements[i + 2]);
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(l.bounds, label->geometry());
+        EXPECT_EQ(QString::fromLatin1(l.family), label->font().family());
+        EXPECT_EQ(l.pixels, label->font().pixelSize());
+        EXPECT_EQ(QString::fromUtf8(l.text), label->text());
+        EXPECT_EQ(l.shadow, label->shadowSize());
+        EXPECT_TRUE(label->transparent());
+        EXPECT_EQ(l.visible, !label->isHidden());
+    }
+    EXPECT_EQ(QColor(Qt::red), w.elements().vOferta->textColor());
+    EXPECT_TRUE(w.elements().vAcumulados->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(w.elements().vTotal->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(w.elements().vArt->wordWrap());
+    EXPECT_EQ(QRect(728, 503, 33, 33), w.elements().bSavePos->geometry());
+    EXPECT_TRUE(w.elements().bSavePos->isHidden());
+    EXPECT_EQ(Qt::NoFocus, w.elements().bSavePos->focusPolicy());
+    EXPECT_EQ(QRect(0, 0, 761, 536), w.elements().Imagen->geometry());
+    EXPECT_TRUE(w.elements().Imagen->stretch() && w.elements().Imagen->proportional());
+    EXPECT_FALSE(w.elements().ImagenFdo->stretch());
+    EXPECT_TRUE(w.elements().ImagenFdo->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The slideshow picture lies in front of every other element.
+    EXPECT_EQ(w.elements().Imagen, w.childAt(400, 300));
+
+    const struct {
+        const char* name;
+        WindowTimer& timer;
+        int interval;
+        bool enabled;
+    } timers[] = {{"tEntrada", w.tEntrada(), 1, false},
+                  {"tImagen", w.tImagen(), 1000, false},
+                  {"tBackground", w.tBackground(), 5000, true},
+                  {"tCuenta", w.tCuenta(), 5000, false}};
+    for (const auto& t : timers) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(t.interval, t.timer.interval());
+        EXPECT_EQ(t.enabled, t.timer.isEnabled());
+    }
+    const KioskState& s = w.state();
+    EXPECT_TRUE(s.PrimeraVez);
+    EXPECT_FALSE(s.Configurado);
+    EXPECT_FALSE(s.VerificaForeground);
+    EXPECT_EQ(6000, s.TiempoProtector);
+    EXPECT_EQ(0, s.ErrorDB);
+    EXPECT_FALSE(w.display().MostrarDescr);
+    EXPECT_EQ(QStringList{"ReadControlPlacement"}, fake.calls);
+}
+
+TEST_F(LifecycleTest, TheStartSequenceLoadsChecksInstallsThenRunsAndMaximises) {
+    TfMain& w = create();
+    const QPoint centredAt = w.geometry().center();
+    fake.loadHook = [&] {
+        EXPECT_TRUE(w.tEntrada().isEnabled());
+        EXPECT_TRUE(w.tImagen().isEnabled());
+        EXPECT_FALSE(w.state().VerificaForeground);
+    };
+    start();
+    EXPECT_EQ(QStringList({"ReadControlPlacement", "showSplash", "CargaConfig",
+                           "CheckMicrosipVersion", "InstallDiscountProcedure"}),
+              fake.calls);
+    EXPECT_TRUE(w.state().VerificaForeground);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    // The exit zone comes in front of the slideshow picture, in the top-right corner.
+    EXPECT_EQ(w.elements().bCerrar, w.childAt(700, 50));
+    EXPECT_EQ(w.elements().ImagenFdo->geometry().center(), w.rect().center());
+    EXPECT_EQ(centredAt, w.geometry().center());
+
+    w.tEntrada().fire();
+    EXPECT_FALSE(w.tEntrada().isEnabled());
+    const QRect full = w.screen()->geometry();
+    EXPECT_EQ(full, w.geometry());
+    // Elements that fill or hug the edges follow the new size.
+    EXPECT_EQ(QRect(QPoint(0, 0), full.size()), w.elements().Imagen->geometry());
+    EXPECT_EQ(QPoint(full.width() - 100, 0), w.elements().bCerrar->pos());
+    EXPECT_EQ(QPoint(full.width() - 33, full.height() - 33), w.elements().bSavePos->pos());
+
+    // A later activation starts nothing again.
+    fake.calls.clear();
+    w.FormActivate();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_TRUE(fake.calls.isEmpty());
+}
+
+TEST_F(LifecycleTest, WhenTheSettingsDoNotLoadTheEditorOpensAndNothingElseRuns) {
+    fake.loadOk = false;
+    fake.attached = false;
+    start();
+    EXPECT_EQ(QStringList(
+                  {"ReadControlPlacement", "showSplash", "CargaConfig", "terminate", "terminate"}),
+              fake.calls);
+    EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
+    EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+    EXPECT_EQ(QSize(761, 536), window->size());
+}
+
+TEST_F(LifecycleTest, AnIncompatibleMicrosipOpensTheEditorAndStartUpGoesOn) {
+    fake.versionOk = false;
+    start();
+    EXPECT_EQ(QStringList({"ReadControlPlacement", "showSplash", "CargaConfig",
+                           "CheckMicrosipVersion", "InstallDiscountProcedure"}),
+              fake.calls);
+    EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
+    EXPECT_TRUE(window->state().VerificaForeground);
+}
+
+TEST_F(LifecycleTest, AnErrorInTheLoadIsShownAndLeavesTheKioskPaused) {
+    fake.loadHook = [] { throw Error("\"azulado\" no es un color válido"); };
+    start();
+    EXPECT_EQ(QStringList{"\"azulado\" no es un color válido"}, boxTexts());
+    EXPECT_EQ(0x1010u, boxes.boxes()[0].flags);
+    EXPECT_FALSE(fake.calls.contains("CheckMicrosipVersion"));
+    EXPECT_FALSE(window->state().VerificaForeground);
+    // Paused: the maximise, the keeper and the slideshow stand still.
+    window->tEntrada().fire();
+    EXPECT_TRUE(window->tEntrada().isEnabled());
+    EXPECT_EQ(QSize(761, 536), window->size());
+    window->tImagen().fire();
+    EXPECT_TRUE(window->elements().lbQuelvara->isVisibleTo(window.get()));
+}
+
+TEST_F(LifecycleTest, TheExitZoneAsksAndClosesOnlyOnYes) {
+    start();
+    const QPoint corner(761 - 10, 10);
+    auto clickAt = [&](QPoint p) {
+        QWidget* target = window->childAt(p);
+        ASSERT_NE(nullptr, target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), p));
+    };
+    clickAt(QPoint(761 - 110, 10));
+    clickAt(QPoint(761 - 10, 110));
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+
+    fake.calls.clear();
+    clickAt(corner);
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QStringLiteral("¿Desea salir del sistema?"), boxes.boxes()[0].text);
+    EXPECT_EQ(QStringLiteral("Salir"), boxes.boxes()[0].title);
+    EXPECT_EQ(0x1124u, boxes.boxes()[0].flags);
+    // The double answers No, the box's default.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->state().VerificaForeground);
+    EXPECT_TRUE(fake.calls.isEmpty());
+
+    boxes.queueAnswer(mb::IdYes);
+    clickAt(corner);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QStringList({"closeConnections", "WriteControlPlacement"}), fake.calls);
+}
+
+TEST_F(LifecycleTest, RestartHandsOverToANewInstance) {
+    start();
+    window->RestartThisApp();
+    EXPECT_EQ(1, fake.calls.count("restart"));
+}
+
+TEST_F(LifecycleTest, TheKeeperAndTheCountdownTimerDoTheirOneThing) {
+    start();
+    window->tCuenta().setEnabled(true);
+    window->tCuenta().fire();
+    EXPECT_FALSE(window->tCuenta().isEnabled());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTest::qWait(20);
+    window->tBackground().fire();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 2000));
+}
+
+} // namespace
+} // namespace lz::test

@@ -1,0 +1,139 @@
+#include "screen/ShadowLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace lz {
+namespace {
+
+const QColor Ink(0, 0, 255);
+const QColor Backdrop(255, 0, 0);
+
+// A label on a red backdrop, drawn without antialiasing so every pixel is
+// exactly the ink, the shadow, the frame or what lies behind.
+struct Scene {
+    QWidget parent;
+    ShadowLabel* label;
+
+    explicit Scene(const QString& text) {
+        parent.resize(200, 200);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Backdrop);
+        parent.setPalette(pal);
+        parent.setAutoFillBackground(true);
+        label = new ShadowLabel(&parent);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(30);
+        font.setStyleStrategy(QFont::NoAntialias);
+        label->setFont(font);
+        label->setTextColor(Ink);
+        label->setText(text);
+        label->setGeometry(10, 10, 150, 150);
+    }
+
+    QImage render() { return label->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+QRect boundsOf(const QImage& image, const QColor& color) {
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == color)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// Rows that carry ink, as bands of consecutive rows.
+int inkBands(const QImage& image) {
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = QColor(image.pixel(x, y)) == Ink;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+TEST(ShadowLabel, ShadowFallsToTheLowerRightBySizeAndNoneAtZero) {
+    for (int size : {0, 2, 5}) {
+        SCOPED_TRACE(size);
+        Scene scene(QStringLiteral("HI"));
+        scene.label->setShadowSize(size);
+        const QImage image = scene.render();
+        const QRect ink = boundsOf(image, Ink);
+        const QRect shadow = boundsOf(image, scene.label->shadowColor());
+        ASSERT_FALSE(ink.isEmpty());
+        if (size == 0) {
+            EXPECT_TRUE(shadow.isEmpty());
+        } else {
+            EXPECT_EQ(shadow.bottomRight(), ink.bottomRight() + QPoint(size, size));
+            EXPECT_EQ(QColor(128, 128, 128), scene.label->shadowColor());
+        }
+    }
+}
+
+TEST(ShadowLabel, TransparentShowsWhatLiesBehindAndOpaqueFillsItsRectangle) {
+    Scene scene(QStringLiteral("HI"));
+    EXPECT_EQ(Backdrop, QColor(scene.render().pixel(140, 140)));
+    scene.label->setTransparent(false);
+    EXPECT_EQ(scene.label->palette().color(QPalette::Window),
+              QColor(scene.render().pixel(140, 140)));
+}
+
+TEST(ShadowLabel, FrameIsDrawnOnlyWhenItsColourIsSet) {
+    Scene scene(QStringLiteral("HI"));
+    const QColor frame(0, 255, 0);
+    EXPECT_TRUE(boundsOf(scene.render(), frame).isEmpty());
+    scene.label->setFrameColor(frame);
+    EXPECT_EQ(QRect(0, 0, 150, 150), boundsOf(scene.render(), frame));
+}
+
+TEST(ShadowLabel, CarriageReturnAloneBreaksTheLine) {
+    const struct {
+        const char* text;
+        int lines;
+    } cases[] = {{"AB", 1}, {"A\rB", 2}, {"A\r\nB", 2}, {"A\nB", 2}, {"A\rB\rC", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scene scene(QString::fromLatin1(c.text));
+        EXPECT_EQ(c.lines, inkBands(scene.render()));
+    }
+}
+
+TEST(ShadowLabel, AutoSizeFitsTheTextAndARightAlignedLabelKeepsItsRightEdge) {
+    Scene scene(QStringLiteral("Suma"));
+    scene.label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    scene.label->setAutoSize(true);
+    scene.label->setGeometry(100, 10, 60, 40);
+    scene.label->setText(QStringLiteral("+ 1,200.00\r= 1,235.44\r"));
+    EXPECT_EQ(159, scene.label->geometry().right());
+    EXPECT_GT(scene.label->width(), 60);
+    EXPECT_GT(scene.label->height(), 60);
+    const int wide = scene.label->width();
+    scene.label->setText(QStringLiteral("1"));
+    EXPECT_EQ(159, scene.label->geometry().right());
+    EXPECT_LT(scene.label->width(), wide);
+}
+
+TEST(ShadowLabel, ClickedOnlyWhenTheLeftButtonIsLetGoInside) {
+    Scene scene{QString()};
+    scene.parent.show();
+    QSignalSpy clicked(scene.label, &ShadowLabel::clicked);
+    QTest::mouseClick(scene.label, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(1, clicked.count());
+    QTest::mouseClick(scene.label, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(scene.label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(scene.label, Qt::LeftButton, {}, QPoint(170, 5));
+    EXPECT_EQ(1, clicked.count());
+}
+
+} // namespace
+} // namespace lz
