@@ -102,14 +102,8 @@ QString Field::asString() const {
     };
     switch (col->type) {
     case SQL_TEXT: {
-        QString s = decode(reinterpret_cast<const char*>(p), col->length);
-        if (m_statement.m_trimChar) {
-            qsizetype n = s.size();
-            while (n > 0 && s[n - 1] == u' ')
-                --n;
-            s.truncate(n);
-        }
-        return s;
+        const QString s = decode(reinterpret_cast<const char*>(p), col->length);
+        return m_statement.m_trimChar ? withoutTrailingBlanks(s) : s;
     }
     case SQL_VARYING: {
         const auto len = readAs<unsigned short>(p);

@@ -55,4 +55,12 @@ bool fitsWin1252(const QString& text) {
     return true;
 }
 
+QString withoutTrailingBlanks(QString text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ')
+        --n;
+    text.truncate(n);
+    return text;
+}
+
 } // namespace lz::db

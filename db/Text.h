@@ -14,4 +14,7 @@ QByteArray toWin1252(const QString& text);
 // Whether every character of the text has a Windows-1252 byte.
 bool fitsWin1252(const QString& text);
 
+// The text without the blanks at its end.
+QString withoutTrailingBlanks(QString text);
+
 } // namespace lz::db

@@ -1,6 +1,7 @@
 #include "pricing/CustomerPoints.h"
 
 #include "pricing/KeyParameter.h"
+#include "db/Text.h"
 
 namespace lz {
 
@@ -21,7 +22,7 @@ std::optional<CustomerPoints> QueryCustomerPoints(CompanyDatabase& db, const QSt
         return std::nullopt;
     q.setParam(QStringLiteral("clave"), *key);
     q.execute();
-    const QString name = q.field(0).asString();
+    const QString name = db::withoutTrailingBlanks(q.field(0).asString());
     if (name.isEmpty())
         return std::nullopt;
     return CustomerPoints{name, q.field(1).asString()};

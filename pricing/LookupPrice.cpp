@@ -3,18 +3,11 @@
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
 #include "pricing/KeyParameter.h"
+#include "db/Text.h"
 
 namespace lz {
 
 namespace {
-
-QString withoutTrailingBlanks(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    s.truncate(n);
-    return s;
-}
 
 void findArticle(CompanyDatabase& db, const QString& code, PriceResult& r) {
     auto& q = db.Query;
@@ -55,8 +48,8 @@ void readArticle(CompanyDatabase& db, PriceResult& r) {
     q.sql() << "select nombre, unidad_venta" << "from articulos" << "where articulo_id=:id";
     q.setParam(QStringLiteral("id"), r.ArticleID);
     q.execute();
-    r.Description = withoutTrailingBlanks(q.field(0).asString());
-    r.Unit = withoutTrailingBlanks(q.field(1).asString());
+    r.Description = db::withoutTrailingBlanks(q.field(0).asString());
+    r.Unit = db::withoutTrailingBlanks(q.field(1).asString());
     r.Stage = LookupStage::ArticleRead;
 }
 

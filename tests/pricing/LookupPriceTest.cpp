@@ -1,0 +1,244 @@
+#include "fixture/Fixture.h"
+#include "pricing/Clock.h"
+#include "pricing/CustomerPoints.h"
+#include "pricing/DiscountProcedure.h"
+#include "pricing/LookupPrice.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace lz;
+using namespace lz::fixture;
+
+namespace {
+
+// One company database for the whole suite; each test adds articles with ids
+// and keys of its own.
+class Lookup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        path = dir->filePath("EMPRESA.fdb");
+        createCompany(path, Access{});
+        setClockForTesting([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    }
+    static void TearDownTestSuite() {
+        setClockForTesting({});
+        delete dir;
+    }
+    void SetUp() override {
+        company.fbDatabase.setDatabaseName(path);
+        company.fbDatabase.params() = Access{}.params();
+        company.fbDatabase.setConnected(true);
+        InstallDiscountProcedure(company);
+        data = std::make_unique<Session>(path, Access{});
+    }
+    PriceResult lookup(const QString& code) { return LookupPrice(company, code, context); }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline QString path;
+    CompanyDatabase company;
+    PricingContext context{1, 1, 1};
+    std::unique_ptr<Session> data;
+};
+
+} // namespace
+
+TEST_F(Lookup, PricesTheWorkedExample) {
+    addArticle(*data, {100, QString::fromUtf8("Café de olla"), "Bolsa", "10", {"A100"}, {"16"}});
+    Policy p;
+    p.percent = "10";
+    p.articleId = 100;
+    addPolicy(*data, p);
+
+    const PriceResult r = lookup("A100");
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.Code, "A100");
+    EXPECT_EQ(r.Stage, LookupStage::PriceFinal);
+    EXPECT_TRUE(r.Found);
+    EXPECT_EQ(r.ArticleID, 100);
+    EXPECT_EQ(r.PriceListID, 1);
+    EXPECT_EQ(r.Description, QString::fromUtf8("Café de olla"));
+    EXPECT_EQ(r.Unit, "Bolsa");
+    EXPECT_EQ(r.NetPrice.count(), 100000);
+    EXPECT_EQ(r.TaxAmount.count(), 16000);
+    EXPECT_EQ(r.NormalPrice.count(), 116000);
+    EXPECT_DOUBLE_EQ(r.DiscountPercent, 10.0);
+    EXPECT_TRUE(r.OnOffer);
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
+    EXPECT_FALSE(r.Points.has_value());
+}
+
+TEST_F(Lookup, SumsTaxRowsRoundingAfterEachAddition) {
+    // Net 0.5000: 0.0002 and 0.0004 give whole counts, 0.0001 gives half a count.
+    addArticle(*data, {110, "Odd", "Pieza", "0.5", {"T110"}, {"0.02", "0.01"}});
+    addArticle(*data, {111, "Even", "Pieza", "0.5", {"T111"}, {"0.04", "0.01"}});
+    addArticle(*data, {112, "No tax", "Pieza", "7.25", {"T112"}, {}});
+    struct Case {
+        const char* code;
+        std::int64_t tax;
+    };
+    for (const Case c : {Case{"T110", 2}, Case{"T111", 2}, Case{"T112", 0}}) {
+        const PriceResult r = lookup(c.code);
+        EXPECT_EQ(r.ErrorText, "") << c.code;
+        EXPECT_EQ(r.TaxAmount.count(), c.tax) << c.code;
+        EXPECT_EQ(r.NormalPrice, r.NetPrice + r.TaxAmount) << c.code;
+        EXPECT_FALSE(r.OnOffer) << c.code;
+        EXPECT_EQ(r.FinalPrice, r.NormalPrice) << c.code;
+    }
+}
+
+TEST_F(Lookup, UsesTheCustomersOwnListWhenItHasOne) {
+    addArticle(*data, {120, "Lista", "Pieza", "20", {"L120"}, {}});
+    data->exec("INSERT INTO PRECIOS_ARTICULOS VALUES (120, 2, 1, 15)");
+    data->exec("INSERT INTO CLIENTES VALUES (20, 'Mayorista', 'Mayoreo')");
+    data->exec("INSERT INTO CLIENTES VALUES (21, 'Lista perdida', 'No existe')");
+    struct Case {
+        int customer;
+        int list;
+        std::int64_t net;
+    };
+    for (const Case c : {Case{1, 1, 200000}, Case{20, 2, 150000}, Case{21, 0, 0}}) {
+        PricingContext ctx{c.customer, 1, 1};
+        const PriceResult r = LookupPrice(company, "L120", ctx);
+        EXPECT_EQ(r.ErrorText, "") << c.customer;
+        EXPECT_EQ(r.PriceListID, c.list) << c.customer;
+        EXPECT_EQ(r.NetPrice.count(), c.net) << c.customer;
+        EXPECT_EQ(r.Stage, LookupStage::PriceFinal);
+    }
+}
+
+TEST_F(Lookup, FullDiscountAndNoArticleRow) {
+    addArticle(*data, {130, "Gratis", "Pieza", "3", {"F130"}, {"16"}});
+    Policy p;
+    p.percent = "100";
+    p.articleId = 130;
+    addPolicy(*data, p);
+    PriceResult r = lookup("F130");
+    EXPECT_TRUE(r.OnOffer);
+    EXPECT_EQ(r.FinalPrice.count(), 0);
+    EXPECT_EQ(r.NormalPrice.count(), 34800);
+
+    // A key whose article row is missing gives empty texts and no price.
+    data->exec("INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO, ARTICULO_ID) VALUES ('GHOST', 999)");
+    r = lookup("GHOST");
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_TRUE(r.Found);
+    EXPECT_EQ(r.Description, "");
+    EXPECT_EQ(r.NetPrice.count(), 0);
+    EXPECT_EQ(r.Stage, LookupStage::PriceFinal);
+}
+
+TEST_F(Lookup, CustomerKeysShowPointsAndArticleKeysWin) {
+    data->exec(QString::fromUtf8("INSERT INTO CLIENTES VALUES (30, 'Ana Núñez   ', NULL)"));
+    data->exec("INSERT INTO CLIENTES VALUES (31, 'Sin Puntos', NULL)");
+    data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C30', 30)");
+    data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C31', 31)");
+    data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('B140', 30)");
+    const char* entries[][3] = {{"E", "100", "F"}, {"S", "30.5", "F"}, {"E", "1000", "X"},
+                                {nullptr, "4", "F"}};
+    for (auto& e : entries)
+        data->exec("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, VALOR_PUNTOS, TIPO_DOCTO)"
+                   " VALUES (30, ?, ?, ?)",
+                   {e[0] ? QVariant(QString(e[0])) : QVariant(), QString(e[1]), QString(e[2])});
+    addArticle(*data, {140, "Ambos", "Pieza", "1", {"B140"}, {}});
+
+    PriceResult r = lookup("C30");
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_FALSE(r.Found);
+    EXPECT_EQ(r.Stage, LookupStage::KeySearched);
+    ASSERT_TRUE(r.Points.has_value());
+    EXPECT_EQ(r.Points->CustomerName, QString::fromUtf8("Ana Núñez"));
+    EXPECT_EQ(r.Points->PointsText, "65.50");
+
+    r = lookup("C31");
+    ASSERT_TRUE(r.Points.has_value());
+    EXPECT_EQ(r.Points->PointsText, "0.00");
+
+    r = lookup("B140");
+    EXPECT_TRUE(r.Found);
+    EXPECT_FALSE(r.Points.has_value());
+    EXPECT_EQ(r.Stage, LookupStage::PriceFinal);
+}
+
+TEST_F(Lookup, OutsideInputIsAPlainNotFound) {
+    addArticle(*data, {150, "Real", "Pieza", "1", {"REAL150"}, {}});
+    const QString codes[] = {
+        "",
+        "NOPE",
+        "' or 1=1 --",
+        "REAL150' --",
+        "%",
+        "REAL%",
+        "a;b; drop table articulos;",
+        QString::fromUtf8("ñandú"),
+        QString::fromUtf8("中文😀"),
+        QString("\x01\x02\t\x7f") + QChar(0),
+        "\"quoted\"",
+        "123456789012345678901",      // 21 characters, more than the key column holds
+        QString(300, u'9'),
+        "REAL150" + QString(30, u' '), // blanks past the column's length are ignored
+    };
+    for (const QString& code : codes) {
+        const PriceResult r = lookup(code);
+        EXPECT_EQ(r.ErrorText, "") << code.toStdString();
+        EXPECT_EQ(r.Code, code);
+        if (code.startsWith("REAL150 ")) {
+            EXPECT_TRUE(r.Found);
+            continue;
+        }
+        EXPECT_FALSE(r.Found) << code.toStdString();
+        EXPECT_EQ(r.Stage, LookupStage::KeySearched);
+        EXPECT_FALSE(r.Points.has_value());
+    }
+    EXPECT_TRUE(TableExists(company, "ARTICULOS"));
+}
+
+TEST_F(Lookup, TableTestIgnoresCaseBlanksAndLineBreaks) {
+    struct Case {
+        const char* name;
+        bool exists;
+    };
+    for (const Case c : {Case{"quelvara_puntos", true}, Case{" quelvara\r\n_pun tos ", true},
+                         Case{"QUELVARA_PUNTOS2", false}, Case{"x' or '1'='1", false}})
+        EXPECT_EQ(TableExists(company, c.name), c.exists) << c.name;
+}
+
+TEST(LookupOnOlderMicrosip, FailureAtTheDiscountStepKeepsTheStagesBefore) {
+    // Where GET_DSCTO_MAX_ART has one output only the _ANT variant installs, so
+    // the discount step cannot run.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ANTIGUA.fdb");
+    createCompany(path, Access{}, {MaxDiscountForm::OneOutput, true});
+    Session s(path, Access{});
+    addArticle(s, {160, "Sin descuento", "Pieza", "10", {"D160"}, {"16"}});
+    CompanyDatabase company;
+    company.fbDatabase.setDatabaseName(path);
+    company.fbDatabase.params() = Access{}.params();
+    company.fbDatabase.setConnected(true);
+    InstallDiscountProcedure(company);
+    const PriceResult r = LookupPrice(company, "D160", {1, 1, 1});
+    EXPECT_TRUE(r.ErrorText.contains("QUELVARA_GET_DSCTO_ART")) << r.ErrorText.toStdString();
+    EXPECT_EQ(r.Stage, LookupStage::PriceTaxed);
+    EXPECT_EQ(r.Description, "Sin descuento");
+    EXPECT_EQ(r.NormalPrice.count(), 116000);
+    EXPECT_EQ(r.FinalPrice.count(), 0);
+    EXPECT_FALSE(r.OnOffer);
+}
+
+TEST(LookupWithoutPoints, NotFoundRunsOnlyTheTableTest) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("SINPUNTOS.fdb");
+    createCompany(path, Access{}, {MaxDiscountForm::TwoOutputs, false});
+    Session s(path, Access{});
+    s.exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C1', 1)");
+    CompanyDatabase company;
+    company.fbDatabase.setDatabaseName(path);
+    company.fbDatabase.params() = Access{}.params();
+    company.fbDatabase.setConnected(true);
+    const PriceResult r = LookupPrice(company, "C1", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_FALSE(r.Found);
+    EXPECT_FALSE(r.Points.has_value());
+}

@@ -1,0 +1,99 @@
+#include "fixture/Fixture.h"
+#include "pricing/Clock.h"
+#include "pricing/DiscountProcedure.h"
+#include "pricing/LookupPrice.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace lz;
+using namespace lz::fixture;
+
+namespace {
+
+class ServerPricing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        info = test::server();
+        admin.prefix = info.prefix();
+        admin.password = info.sysdbaPassword;
+        path = dir.filePath("EMPRESA.fdb");
+        createCompany(path, admin);
+        Session s(path, admin);
+        addArticle(s, {1, QString::fromUtf8("Azúcar"), "Kilo", "10", {"750"}, {"16"}});
+        Policy p;
+        p.percent = "10";
+        p.articleId = 1;
+        addPolicy(s, p);
+    }
+    void attach(CompanyDatabase& company, const Access& access) {
+        company.fbDatabase.setDatabaseName(access.prefix + path);
+        company.fbDatabase.params() = access.params();
+        company.fbDatabase.setConnected(true);
+    }
+
+    QTemporaryDir dir;
+    test::ServerInfo info;
+    Access admin;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(ServerPricing, NextLookupAfterAServerRestartReattachesAndPrices) {
+    CompanyDatabase company;
+    attach(company, admin);
+    InstallDiscountProcedure(company);
+    PriceResult r = LookupPrice(company, "750", {1, 1, 1});
+    ASSERT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
+
+    test::restartServer();
+
+    r = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
+    EXPECT_EQ(r.Description, QString::fromUtf8("Azúcar"));
+}
+
+TEST_F(ServerPricing, LookupWhileTheServerIsDownReportsThenRecovers) {
+    CompanyDatabase company;
+    attach(company, admin);
+    InstallDiscountProcedure(company);
+    ASSERT_EQ(LookupPrice(company, "750", {1, 1, 1}).ErrorText, "");
+
+    test::stopServer();
+    const PriceResult down = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_FALSE(down.ErrorText.isEmpty());
+    test::startServer();
+
+    const PriceResult up = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_EQ(up.ErrorText, "");
+    EXPECT_EQ(up.FinalPrice.count(), 104400);
+}
+
+TEST_F(ServerPricing, AUserOtherThanTheOwnerRunsTheDiscountThroughTheRole) {
+    {
+        Session s(path, admin);
+        s.exec("CREATE OR ALTER USER KIOSCO PASSWORD 'caja2026'");
+        s.exec("GRANT USUARIO_MICROSIP TO KIOSCO");
+    }
+    CompanyDatabase owner;
+    attach(owner, admin);
+    InstallDiscountProcedure(owner);
+    owner.fbDatabase.close();
+
+    Access kiosk = admin;
+    kiosk.user = "KIOSCO";
+    kiosk.password = "caja2026";
+    kiosk.role = "USUARIO_MICROSIP";
+    CompanyDatabase company;
+    attach(company, kiosk);
+    const PriceResult r = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_TRUE(r.OnOffer);
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
+}
