@@ -1,5 +1,7 @@
 #include "kiosk/TfMain.h"
 
+#include "pricing/DiscountProcedure.h"
+#include "pricing/LookupPrice.h"
 #include "screen/Application.h"
 #include "screen/MessageBox.h"
 
@@ -60,20 +62,18 @@ TfMain::~TfMain() {
 }
 
 void TfMain::setDefaultServices() {
-    // Until the database side is wired in, the kiosk has no company to price in.
+    // Until the settings load and the connection manager are wired in, nothing
+    // attaches the company database: the start sequence ends in the editor.
     m_services.CargaConfig = [] { return false; };
     m_services.CheckMicrosipVersion = [] { return true; };
-    m_services.InstallDiscountProcedure = [] {};
-    m_services.LookupPrice = [](const QString& code) {
-        PriceResult r;
-        r.Code = code;
-        r.ErrorText = QStringLiteral("No hay conexión con la base de datos de la empresa.");
-        return r;
+    m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
+    m_services.LookupPrice = [this](const QString& code) {
+        return LookupPrice(m_db, code, m_context);
     };
     m_services.Reconectar = [] { return false; };
-    m_services.closeCompanyDatabase = [] {};
-    m_services.companyDatabaseAttached = [] { return false; };
-    m_services.closeConnections = [] {};
+    m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
+    m_services.companyDatabaseAttached = [this] { return m_db.fbDatabase.connected(); };
+    m_services.closeConnections = [this] { m_db.fbDatabase.close(); };
     m_services.ReadControlPlacement = [] {};
     m_services.WriteControlPlacement = [] {};
     m_services.ShowLayoutPreview = [] {};

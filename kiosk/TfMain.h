@@ -7,6 +7,8 @@
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/ScanInput.h"
 #include "kiosk/SettingsEditor.h"
+#include "pricing/CompanyDatabase.h"
+#include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
 
 #include <QWidget>
@@ -33,6 +35,9 @@ public:
     ResultDisplay& display() { return m_display; }
     ScanInput& scanInput() { return m_scan; }
     SettingsEditor& settingsEditor() { return m_editor; }
+    // The company database the price engine runs on, and the ids it prices with.
+    CompanyDatabase& companyDatabase() { return m_db; }
+    PricingContext& pricingContext() { return m_context; }
 
     WindowTimer& tEntrada() { return m_tEntrada; }
     WindowTimer& tImagen() { return m_tImagen; }
@@ -70,6 +75,8 @@ private:
 
     KioskScreen m_screen;
     KioskState m_state;
+    CompanyDatabase m_db;
+    PricingContext m_context;
     KioskServices m_services;
     WindowTimer m_tEntrada{1, false};
     WindowTimer m_tImagen{1000, false};
