@@ -1,0 +1,212 @@
+// lookup-bench: how long a scan's lookup takes, against a large catalogue.
+//
+//   lookup-bench [--articles N] [--lookups M] [--port P] [--keep DIR]
+//
+// For the embedded engine and for a loopback server it times, over the same
+// random mix of existing and missing codes:
+//   a) LookupPrice as built;
+//   b) LookupPrice with statement reuse off (every statement prepared again);
+//   c) the floor: an already prepared trivial statement run as often, and in the
+//      same shapes (selects and procedure calls), as the lookup runs its own.
+
+#include "db/StoredProc.h"
+#include "fixture/Fixture.h"
+#include "pricing/DiscountProcedure.h"
+#include "pricing/LookupPrice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace lz;
+using namespace lz::fixture;
+
+namespace {
+
+struct Figures {
+    double p50 = 0, p99 = 0;
+};
+
+Figures percentiles(std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))]; };
+    return {at(0.50), at(0.99)};
+}
+
+struct Code {
+    QString text;
+    bool exists;
+};
+
+std::vector<Code> randomCodes(int count, int articles, quint32 seed) {
+    QRandomGenerator rng(seed);
+    std::vector<Code> codes;
+    for (int i = 0; i < count; ++i) {
+        const int id = int(rng.bounded(articles)) + 1;
+        switch (rng.bounded(4)) {
+        case 0: // missing
+            codes.push_back({QStringLiteral("99%1").arg(rng.bounded(100000000u), 11, 10, QChar(u'0')), false});
+            break;
+        case 1: // second key of an even article
+            codes.push_back({QStringLiteral("K%1").arg(id - id % 2 + 2 > articles ? 2 : id - id % 2 + 2), true});
+            break;
+        default:
+            codes.push_back({catalogueCode(id), true});
+        }
+    }
+    return codes;
+}
+
+// Runs each code once through work and returns the time of each, in µs.
+std::vector<double> timeEach(const std::vector<Code>& codes, const std::function<void(const Code&)>& work) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(codes.size(), 100); ++i)
+        work(codes[i]); // warm-up
+    std::vector<double> us;
+    us.reserve(codes.size());
+    QElapsedTimer t;
+    for (const Code& c : codes) {
+        t.start();
+        work(c);
+        us.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    return us;
+}
+
+void attach(CompanyDatabase& company, const QString& database, const Access& access) {
+    company.fbDatabase.setDatabaseName(database);
+    company.fbDatabase.params() = access.params();
+    company.fbDatabase.setConnected(true);
+}
+
+void runVariants(const char* where, const QString& database, const Access& access,
+                 const std::vector<Code>& codes) {
+    PricingContext ctx{1, 1, 1};
+    std::printf("\n%s (%zu lookups, %d%% existing)\n", where, codes.size(),
+                int(100 * std::count_if(codes.begin(), codes.end(), [](const Code& c) { return c.exists; }) /
+                    codes.size()));
+
+    Figures a, b, c;
+    {
+        CompanyDatabase company;
+        attach(company, database, access);
+        a = percentiles(timeEach(codes, [&](const Code& code) {
+            const PriceResult r = LookupPrice(company, code.text, ctx);
+            if (!r.ErrorText.isEmpty() || r.Found != code.exists) {
+                std::fprintf(stderr, "lookup of %s failed: %s\n", qPrintable(code.text), qPrintable(r.ErrorText));
+                std::exit(1);
+            }
+        }));
+    }
+    {
+        CompanyDatabase company;
+        attach(company, database, access);
+        company.fbDatabase.setStatementReuse(false);
+        b = percentiles(timeEach(codes, [&](const Code& code) { LookupPrice(company, code.text, ctx); }));
+    }
+    {
+        // A priced lookup runs three selects and three procedure calls; a code
+        // that is no key runs three selects (key, table test, customer key).
+        CompanyDatabase company;
+        attach(company, database, access);
+        EnsureCompanyTransactions(company);
+        auto& select = company.Query;
+        select.sql() << "select 1 from rdb$database";
+        auto& call = company.fbSP;
+        call.setProcedureName(QStringLiteral("LZ_NOOP"));
+        c = percentiles(timeEach(codes, [&](const Code& code) {
+            for (int i = 0; i < 3; ++i) {
+                select.execute();
+                select.field(0).asInt();
+                select.close();
+            }
+            if (code.exists)
+                for (int i = 0; i < 3; ++i) {
+                    call.executeProcedure();
+                    call.output(0).asInt();
+                }
+        }));
+    }
+    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "a) LookupPrice", a.p50, a.p99);
+    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "b) LookupPrice, no statement reuse", b.p50, b.p99);
+    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "c) floor: prepared trivial calls", c.p50, c.p99);
+    std::printf("  a/c (p50) = %.2f   b/a (p50) = %.2f\n", a.p50 / c.p50, b.p50 / a.p50);
+}
+
+int runScript(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(LZ_SOURCE_DIR "/scripts/firebird-server"), args);
+    p.waitForFinished(60000);
+    return p.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&](const char* name, const QString& fallback) {
+        const qsizetype i = args.indexOf(QLatin1String(name));
+        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    const int articles = option("--articles", "100000").toInt();
+    const int lookups = option("--lookups", "2000").toInt();
+    const int port = option("--port", "3058").toInt();
+
+    QTemporaryDir tmp;
+    const QString dir = option("--keep", tmp.path());
+    QDir().mkpath(dir);
+    const QString embedded = dir + "/catalogue.fdb";
+    const QString served = dir + "/catalogue-server.fdb";
+    try {
+        if (!QFile::exists(embedded)) {
+            std::printf("building a catalogue of %d articles in %s ...\n", articles, qPrintable(embedded));
+            std::fflush(stdout);
+            QElapsedTimer t;
+            t.start();
+            createCompany(embedded, Access{});
+            Session s(embedded, Access{});
+            generateCatalogue(s, articles);
+            s.script(QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE LZ_NOOP RETURNS (X INTEGER) AS BEGIN X = 1; END^\n"
+                                    "SET TERM ; ^\n"));
+            CompanyDatabase company;
+            attach(company, embedded, Access{});
+            InstallDiscountProcedure(company);
+            std::printf("built in %.1f s\n", double(t.elapsed()) / 1000.0);
+        }
+        const std::vector<Code> codes = randomCodes(lookups, articles, 20261213);
+        runVariants("embedded engine", embedded, Access{}, codes);
+
+        // The server gets its own copy: an embedded process and a server may
+        // not open one file at once.
+        QFile::remove(served);
+        QFile::copy(embedded, served);
+        const QString serverDir = dir + "/server";
+        if (runScript({"start", serverDir, QString::number(port)}) != 0) {
+            std::fprintf(stderr, "could not start the loopback server\n");
+            return 1;
+        }
+        QFile pw(serverDir + "/password");
+        pw.open(QIODevice::ReadOnly);
+        Access server;
+        server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
+        server.password = QString::fromUtf8(pw.readAll()).trimmed();
+        runVariants("loopback server", server.prefix + served, Access{"", server.user, server.password, ""},
+                    codes);
+        runScript({"stop", serverDir});
+    } catch (const lz::Error& e) {
+        std::fprintf(stderr, "lookup-bench: %s\n", e.what());
+        runScript({"stop", dir + "/server"});
+        return 1;
+    }
+    return 0;
+}
