@@ -44,22 +44,26 @@ TfMain& KioskTest::create() {
             f.calls << QStringLiteral("CheckMicrosipVersion");
             return f.versionOk;
         };
-        s.InstallDiscountProcedure = [&f] {
-            f.calls << QStringLiteral("InstallDiscountProcedure");
-        };
-        s.LookupPrice = [&f](const QString& code) {
-            f.looked << code;
-            if (f.lookup)
-                return f.lookup(code);
-            return f.results.value(code, notFound(code));
-        };
-        s.Reconectar = [&f] {
+        s.Reconectar = [&f, &w] {
             f.calls << QStringLiteral("Reconectar");
+            if (f.realDatabase)
+                w.companyDatabase().fbDatabase.open();
             return true;
         };
-        s.closeCompanyDatabase = [&f] { f.calls << QStringLiteral("closeCompanyDatabase"); };
-        s.companyDatabaseAttached = [&f] { return f.attached; };
-        s.closeConnections = [&f] { f.calls << QStringLiteral("closeConnections"); };
+        if (!f.realDatabase) {
+            s.InstallDiscountProcedure = [&f] {
+                f.calls << QStringLiteral("InstallDiscountProcedure");
+            };
+            s.LookupPrice = [&f](const QString& code) {
+                f.looked << code;
+                if (f.lookup)
+                    return f.lookup(code);
+                return f.results.value(code, notFound(code));
+            };
+            s.closeCompanyDatabase = [&f] { f.calls << QStringLiteral("closeCompanyDatabase"); };
+            s.companyDatabaseAttached = [&f] { return f.attached; };
+            s.closeConnections = [&f] { f.calls << QStringLiteral("closeConnections"); };
+        }
         s.ReadControlPlacement = [&f] { f.calls << QStringLiteral("ReadControlPlacement"); };
         s.WriteControlPlacement = [&f] { f.calls << QStringLiteral("WriteControlPlacement"); };
         s.ShowLayoutPreview = [&f] { f.calls << QStringLiteral("ShowLayoutPreview"); };

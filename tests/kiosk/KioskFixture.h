@@ -23,6 +23,9 @@ struct FakeParts {
     bool versionOk = true;
     bool attached = true;
     std::function<void()> loadHook; // runs inside the settings load
+    // The window keeps its own lookup, procedure install and company
+    // connection; the stand-in reconnect attaches it again.
+    bool realDatabase = false;
 };
 
 // An article priced in full.

@@ -1,0 +1,158 @@
+#include "tests/kiosk/KioskFixture.h"
+
+#include "fixture/Fixture.h"
+
+#include <QTemporaryDir>
+
+namespace lz::test {
+namespace {
+
+using namespace lz::fixture;
+
+const QChar CR(13);
+
+QString dashes(int n) {
+    return QString(n, QChar(0x2013));
+}
+
+// The kiosk window pricing with the real engine on an embedded stand-in
+// company. The settings load is stood in for by attaching the company with
+// the walk-in customer 1, price list 1 and currency 1.
+class KioskDbTest : public KioskTest {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        path = dir->filePath(QStringLiteral("TIENDA.fdb"));
+        createCompany(path, Access{});
+        Session s(path, Access{});
+        addArticle(s, {100,
+                       QStringLiteral("Café de olla"),
+                       QStringLiteral("Bolsa"),
+                       QStringLiteral("10"),
+                       {QStringLiteral("A100")},
+                       {QStringLiteral("16")}});
+        Policy offer;
+        offer.percent = QStringLiteral("10");
+        offer.articleId = 100;
+        addPolicy(s, offer);
+        addArticle(s, {200,
+                       QStringLiteral("Piñata mediana"),
+                       QStringLiteral("Pieza"),
+                       QStringLiteral("25"),
+                       {QStringLiteral("B200")},
+                       {}});
+        addArticle(s, {300,
+                       QStringLiteral("Licuadora"),
+                       QStringLiteral("Pieza"),
+                       QStringLiteral("1200"),
+                       {QStringLiteral("C300")},
+                       {}});
+        s.exec(QStringLiteral("INSERT INTO CLIENTES VALUES (30, 'Ana Núñez', NULL)"));
+        s.exec(QStringLiteral("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) "
+                              "VALUES ('C30', 30)"));
+        s.exec(QStringLiteral("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, VALOR_PUNTOS, "
+                              "TIPO_DOCTO) VALUES (30, 'E', 250, 'F')"));
+        s.exec(QStringLiteral("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, VALOR_PUNTOS, "
+                              "TIPO_DOCTO) VALUES (30, 'S', 75.5, 'F')"));
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    void startOn(const QString& database, const std::function<void(TfMain&)>& adjust = {}) {
+        fake.realDatabase = true;
+        TfMain& w = create();
+        if (adjust)
+            adjust(w);
+        fake.loadHook = [&w, database] {
+            CompanyDatabase& db = w.companyDatabase();
+            db.fbDatabase.setDatabaseName(database);
+            db.fbDatabase.params() = Access{}.params();
+            db.fbDatabase.open();
+            w.pricingContext() = {1, 1, 1};
+        };
+        start();
+        ASSERT_TRUE(w.state().VerificaForeground);
+        w.display().resetRunningSum();
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline QString path;
+};
+
+TEST_F(KioskDbTest, ScansArePricedShownAndSummed) {
+    startOn(path);
+    const struct {
+        const char* code;
+        const char* art;
+        const char* price;
+        bool offer;
+        QString list;
+        QString total;
+    } steps[] = {
+        {"A100", "Café de olla", "10.44", true, QString(), QString()},
+        {"NO-EXISTE", "* No encontrado *", "", false, QString(), QString()},
+        {"B200", "Piñata mediana", "25.00", false,
+         "+ 10.44" + QString(CR) + "+ 25.00" + CR + dashes(7) + CR, "= 35.44" + QString(CR)},
+        {"C300", "Licuadora", "1,200.00", false,
+         "+ 10.44" + QString(CR) + "+ 25.00" + CR + "+ 1,200.00" + CR + dashes(10) + CR,
+         "= 1,235.44" + QString(CR)},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.code);
+        scan(QString::fromLatin1(s.code));
+        EXPECT_EQ(QString::fromUtf8(s.art), text(screen().vArt));
+        EXPECT_EQ(QString::fromUtf8(s.price), text(screen().vPrecio));
+        EXPECT_EQ(s.offer, screen().vOferta->isVisible());
+        EXPECT_EQ(s.offer ? QStringLiteral("11.60") : QString(), text(screen().vDescuento));
+        EXPECT_EQ(s.list, text(screen().vAcumulados));
+        EXPECT_EQ(s.total, text(screen().vTotal));
+    }
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(KioskDbTest, ACustomerKeyShowsThePointsBalance) {
+    startOn(path);
+    scan(QStringLiteral("C30"));
+    EXPECT_EQ(QStringLiteral("Cliente: Ana Núñez"), text(screen().vArt));
+    EXPECT_EQ(QStringLiteral("174.50"), text(screen().vPrecio));
+    EXPECT_EQ(QStringLiteral("puntos"), text(screen().vUnidad));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsReported) {
+    QTemporaryDir bare;
+    const QString barePath = bare.filePath(QStringLiteral("SINPROC.fdb"));
+    createCompany(barePath, Access{});
+    {
+        Session s(barePath, Access{});
+        addArticle(s, {100,
+                       QStringLiteral("Café de olla"),
+                       QStringLiteral("Bolsa"),
+                       QStringLiteral("10"),
+                       {QStringLiteral("A100")},
+                       {QStringLiteral("16")}});
+    }
+    startOn(barePath, [](TfMain& w) { w.services().InstallDiscountProcedure = [] {}; });
+    const QString before = text(screen().vPrecio);
+    scan(QStringLiteral("A100"));
+    EXPECT_EQ(QStringLiteral("Café de olla"), text(screen().vArt));
+    EXPECT_EQ(QStringLiteral("Bolsa"), text(screen().vUnidad));
+    EXPECT_EQ(before, text(screen().vPrecio));
+    EXPECT_EQ(1, window->display().CantArticulos);
+    EXPECT_EQ(0.0, window->display().Total);
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QStringLiteral("Error"), boxes.boxes()[0].title);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("QUELVARA_GET_DSCTO_ART")))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(window->tImagen().isEnabled());
+}
+
+TEST_F(KioskDbTest, ClosingTheWindowDetachesTheCompany) {
+    startOn(path);
+    ASSERT_TRUE(window->companyDatabase().fbDatabase.connected());
+    boxes.queueAnswer(mb::IdYes);
+    window->bCerrarClick();
+    EXPECT_FALSE(window->companyDatabase().fbDatabase.connected());
+}
+
+} // namespace
+} // namespace lz::test
