@@ -7,7 +7,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -201,28 +204,74 @@ std::u16string_view lineEnding(std::u16string_view text) {
     return u"\r\n";
 }
 
-bool writeBytes(const std::filesystem::path& file, const std::string& bytes, bool create) {
 #ifndef _WIN32
-    if (create) {
-        // The file holds a password: nobody but its owner may read it.
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
             return false;
         }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                ::close(fd);
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return ::close(fd) == 0;
+        done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool createOwnerOnly(const std::filesystem::path& file, const std::string& bytes) {
+    // The file holds a password: nobody but its owner may read it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = writeAll(fd, bytes);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(file.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes the new contents beside the file and renames them over it, so that a
+// write that fails half-way (disk full, size limit) leaves the old file whole.
+bool replaceContents(const std::filesystem::path& file, const std::string& bytes) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(file, ec);
+    struct stat st {};
+    if (ec || ::stat(target.c_str(), &st) != 0) {
+        return false;
+    }
+    std::string temp = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        // A folder that takes no new file: rewrite the file in place.
+        const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (out < 0) {
+            return false;
+        }
+        const bool written = writeAll(out, bytes);
+        return ::close(out) == 0 && written;
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+    if (::geteuid() == 0) {
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+    }
+    const bool written = writeAll(fd, bytes);
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+#endif
+
+bool writeBytes(const std::filesystem::path& file, const std::string& bytes, bool create) {
+#ifndef _WIN32
+    return create ? createOwnerOnly(file, bytes) : replaceContents(file, bytes);
 #else
     (void)create;
-#endif
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         return false;
@@ -230,6 +279,7 @@ bool writeBytes(const std::filesystem::path& file, const std::string& bytes, boo
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
+#endif
 }
 
 std::u16string_view limited(std::u16string_view s) {

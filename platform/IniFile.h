@@ -38,7 +38,9 @@ std::u16string readIniString(const std::filesystem::path& file, std::u16string_v
 
 // Creates the file, the section and the key as needed, or replaces the key's
 // value in place; every other line stays as it was, byte for byte. False when
-// the file cannot be read or written.
+// the file cannot be read or written. On POSIX the new contents go to a
+// temporary file beside it that is then renamed over it, so a write that fails
+// half-way leaves the file as it was.
 bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value);
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace lz {
+
+// The settings file's name; it lies beside the program's executable.
+inline constexpr char settingsFileName[] = "LumbrazetalConfig.ini";
+
+// Full path of the settings file. Empty until resolveArchivoConfig() runs at the
+// start of the settings load; every reader and writer takes the path from here.
+extern QString ArchivoConfig;
+
+// Sets ArchivoConfig to the program's folder followed by the file name.
+void resolveArchivoConfig();
+
+} // namespace lz

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace lz {
+
+// Key access to the settings file at ArchivoConfig, one profile-string access
+// per call, so every write reaches the file at once.
+
+// The value, or the default when the file, section or key is absent.
+QString readSetting(const QString& section, const QString& key, const QString& defaultValue);
+
+// The value, or nothing when absent: an empty value is not an absent one.
+std::optional<QString> readSettingValue(const QString& section, const QString& key);
+
+// The value read with the strict integer reading; the default when the key is
+// absent or its text is not a number.
+std::int32_t readSettingInteger(const QString& section, const QString& key,
+                                std::int32_t defaultValue);
+
+// Raises lz::Error "Unable to write to <path>" when the system refuses the write.
+void writeSetting(const QString& section, const QString& key, const QString& value);
+
+} // namespace lz

@@ -1,0 +1,231 @@
+#include "settings/SettingsFile.h"
+#include "platform/Error.h"
+#include "settings/ArchivoConfig.h"
+#include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace lz {
+namespace {
+
+// A settings file in a fresh folder, set as ArchivoConfig for the test.
+class SettingsFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ArchivoConfig = m_dir.filePath(QString::fromLatin1(settingsFileName));
+    }
+    void TearDown() override { ArchivoConfig.clear(); }
+
+    void writeFile(const QByteArray& bytes) {
+        QFile f(ArchivoConfig);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray fileBytes() const {
+        QFile f(ArchivoConfig);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST(ArchivoConfigPath, IsTheFileBesideTheProgram) {
+    resolveArchivoConfig();
+    EXPECT_EQ(ArchivoConfig,
+              QDir(QCoreApplication::applicationDirPath()).filePath("LumbrazetalConfig.ini"));
+    ArchivoConfig.clear();
+}
+
+TEST_F(SettingsFileFixture, ReadersGetTheirDefaultsFromAFileWithoutImagenes) {
+    writeFile("[Lumbrazetal]\r\nEmpresa=TIENDA\r\n");
+    const auto read = [](SettingsReader reader, const QString& section, const char* key) {
+        return readSetting(section, QString::fromLatin1(key),
+                           *readerDefault(reader, QString::fromLatin1(key)));
+    };
+    EXPECT_EQ(read(SettingsReader::Load, sectionImagenes, "SegsEntre"), u"3");
+    EXPECT_EQ(read(SettingsReader::Load, sectionImagenes, "SegsIniciar"), u"6");
+    EXPECT_EQ(read(SettingsReader::Editor, sectionImagenes, "SegsEntre"), u"6");
+    EXPECT_EQ(read(SettingsReader::Editor, sectionImagenes, "SegsIniciar"), u"8");
+    EXPECT_EQ(read(SettingsReader::Load, sectionLumbrazetal, "Empresa"), u"TIENDA");
+    EXPECT_EQ(read(SettingsReader::Dialog, sectionLumbrazetal, "Conexion"), u"Local");
+    EXPECT_EQ(read(SettingsReader::Editor, sectionLumbrazetal, "TextoOferta"),
+              u"!!! Artículo en Promoción !!!  Antes");
+    EXPECT_EQ(read(SettingsReader::Slideshow, sectionLumbrazetal, "imagenes"), u".");
+    EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsEntre"), 35), 35);
+    EXPECT_EQ(readerDefault(SettingsReader::Slideshow, QStringLiteral("Empresa")), std::nullopt);
+}
+
+TEST_F(SettingsFileFixture, IntegerReadGivesTheDefaultForANonNumber) {
+    writeFile("[Imagenes]\r\nSegsEntre=12a\r\nSegsIniciar= 9\r\n");
+    EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsEntre"), 35), 35);
+    EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsIniciar"), 35), 9);
+}
+
+TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll41Keys) {
+    Settings s;
+    s.Empresa = QStringLiteral("TIENDA");
+    s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
+    s.DBM = QStringLiteral("SRV:D:\\Datos\\System\\Metadatos.fdb");
+    s.Conexion = QStringLiteral("Local");
+    s.Usuario = QStringLiteral("CAJERO");
+    s.passw = QStringLiteral("ñáñáñáñáñáñáñáñáñáñáñáñáñáñáñáñ");
+    s.imagenes = QStringLiteral("C:\\QuelvaraPV\\Imagenes");
+    s.Precio = QStringLiteral("Precio de lista");
+    s.PrecioID = 42;
+    s.ClienteID = -7;
+    s.TextoOferta = QStringLiteral("!!! Artículo en Promoción !!!  Antes");
+    s.MostrarDescr = true;
+    s.MostrarSuma = false;
+    s.MoverElementos = false;
+    for (auto* f : {&s.FontNom, &s.FontPre, &s.FontUni, &s.FontTot, &s.FontNor, &s.FontOferta}) {
+        *f = QStringLiteral("Arial");
+    }
+    for (auto* f : {&s.SizeFontNom, &s.SizeFontPre, &s.SizeFontUni, &s.SizeFontTot, &s.SizeFontNor,
+                    &s.SizeFontOferta}) {
+        *f = 36;
+    }
+    for (auto* f : {&s.ColFontNom, &s.ColFontPre, &s.ColFontUni, &s.ColFontTot, &s.ColFontNor,
+                    &s.ColFontOferta}) {
+        *f = 0x000080FF;
+    }
+    for (auto* f : {&s.StyFontNom, &s.StyFontPre, &s.StyFontUni, &s.StyFontTot, &s.StyFontNor,
+                    &s.StyFontOferta}) {
+        *f = FontStyles{true, false, false, true};
+    }
+    s.SegsEntre = 6;
+    s.SegsIniciar = 8;
+    s.Fondo = QString();
+    writeSettings(s);
+
+    const QList<QByteArray> lines = fileBytes().split('\n');
+    QStringList lumbrazetal, imagenes;
+    QStringList* current = nullptr;
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        EXPECT_LE(line.size(), 200) << "one line per key: " << line.constData();
+        if (line == "[Lumbrazetal]") {
+            current = &lumbrazetal;
+        } else if (line == "[Imagenes]") {
+            current = &imagenes;
+        } else if (!line.isEmpty()) {
+            ASSERT_NE(current, nullptr);
+            current->append(QString::fromUtf8(line.left(line.indexOf('='))));
+        }
+    }
+    EXPECT_EQ(lumbrazetal.size(), 38);
+    EXPECT_EQ(imagenes.size(), 3);
+    QStringList expectedOrder;
+    for (const SettingsKey& k : settingsKeys()) {
+        expectedOrder.append(k.name);
+    }
+    EXPECT_EQ(lumbrazetal + imagenes, expectedOrder);
+    EXPECT_EQ(readSetting(sectionLumbrazetal, "ColFontPre", ""), u"$000080FF");
+    EXPECT_EQ(readSetting(sectionLumbrazetal, "StyFontNor", ""), u"TFFT");
+    EXPECT_EQ(readSetting(sectionLumbrazetal, "MostrarSuma", ""), u"N");
+
+    EXPECT_EQ(readSettings(), s);
+}
+
+TEST_F(SettingsFileFixture, RecordTellsAbsentFromEmpty) {
+    writeFile("[Lumbrazetal]\r\nFontNom=\r\nStyFontNom=\r\nUsuario=\r\n");
+    const Settings s = readSettings();
+    EXPECT_EQ(s.FontNom, QString());
+    EXPECT_EQ(s.StyFontNom, FontStyles{});
+    EXPECT_EQ(s.Usuario, QString());
+    EXPECT_EQ(s.FontPre, std::nullopt);
+    EXPECT_EQ(s.ColFontNom, std::nullopt);
+    EXPECT_EQ(s.passw, std::nullopt);
+    EXPECT_EQ(s.SegsEntre, std::nullopt);
+    EXPECT_EQ(readerDefault(SettingsReader::Editor, "ColFontNom"), u"clBlue");
+}
+
+TEST_F(SettingsFileFixture, MalformedValuesStopTheRecordAtThatKey) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[Lumbrazetal]\r\nColFontNom=\r\n", "'' is not a valid integer value"},
+        {"[Lumbrazetal]\r\nColFontPre=azul\r\n", "'azul' is not a valid integer value"},
+        {"[Lumbrazetal]\r\nClienteID=12a\r\n", "'12a' is not a valid integer value"},
+        {"[Imagenes]\r\nSegsIniciar=\r\n", "'' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.file);
+        try {
+            readSettings();
+            ADD_FAILURE() << c.file;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // Sizes and the price-list id read tolerantly.
+    writeFile("[Lumbrazetal]\r\nSizeFontNom=36pt\r\nSizeFontPre=\r\nPrecioID=\r\n");
+    const Settings s = readSettings();
+    EXPECT_EQ(s.SizeFontNom, 36);
+    EXPECT_EQ(s.SizeFontPre, 0);
+    EXPECT_EQ(s.PrecioID, 0);
+}
+
+TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
+    ArchivoConfig = m_dir.filePath("missing/LumbrazetalConfig.ini");
+    try {
+        writeSetting(sectionLumbrazetal, QStringLiteral("Empresa"), QStringLiteral("X"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to write to " + ArchivoConfig);
+    }
+}
+
+// The size limit of the process makes the file refuse to grow past a point.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(SettingsFileFixture, KeysWrittenBeforeARefusedOneStay) {
+    Settings s;
+    s.Empresa = QStringLiteral("TIENDA");
+    s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
+    s.TextoOferta = QString(300, u'x');
+    s.Fondo = QStringLiteral("fondo.jpg");
+    {
+        FileSizeLimit limit(100);
+        EXPECT_THROW(writeSettings(s), Error);
+    }
+    EXPECT_EQ(fileBytes(), "[Lumbrazetal]\r\nEmpresa=TIENDA\r\nDB=SRV:D:\\Datos\\TIENDA.fdb\r\n");
+    const Settings after = readSettings();
+    EXPECT_EQ(after.Empresa, s.Empresa);
+    EXPECT_EQ(after.DB, s.DB);
+    EXPECT_EQ(after.TextoOferta, std::nullopt);
+    EXPECT_EQ(after.Fondo, std::nullopt);
+}
+
+} // namespace
+} // namespace lz
