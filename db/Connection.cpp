@@ -61,27 +61,23 @@ void Connection::setConnected(bool connected) {
         close();
         return;
     }
-    if (m_attachment)
-        return;
-    const QByteArray dpb = buildDpb(false, {}, 0);
-    const QByteArray name = toWin1252(m_databaseName);
-    detail::Status status;
-    IAttachment* att = detail::provider()->attachDatabase(
-        status.get(), name.constData(), unsigned(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.constData()));
-    status.check();
-    m_attachment = att;
-    m_prepareCount = 0;
+    if (!m_attachment)
+        attach(false, {}, 0);
 }
 
 void Connection::createDatabase(const QString& charset, int pageSize) {
     close();
-    const QByteArray dpb = buildDpb(true, charset, pageSize);
+    attach(true, charset, pageSize);
+}
+
+void Connection::attach(bool create, const QString& charset, int pageSize) {
+    const QByteArray dpb = buildDpb(create, charset, pageSize);
     const QByteArray name = toWin1252(m_databaseName);
+    const auto* block = reinterpret_cast<const unsigned char*>(dpb.constData());
     detail::Status status;
-    IAttachment* att = detail::provider()->createDatabase(
-        status.get(), name.constData(), unsigned(dpb.size()),
-        reinterpret_cast<const unsigned char*>(dpb.constData()));
+    IProvider* p = detail::provider();
+    IAttachment* att = create ? p->createDatabase(status.get(), name.constData(), unsigned(dpb.size()), block)
+                              : p->attachDatabase(status.get(), name.constData(), unsigned(dpb.size()), block);
     status.check();
     m_attachment = att;
     m_prepareCount = 0;

@@ -90,6 +90,7 @@ public:
 
 private:
     QByteArray buildDpb(bool create, const QString& charset, int pageSize) const;
+    void attach(bool create, const QString& charset, int pageSize);
     void dropHandles(bool talkToServer);
 
     QString m_databaseName;
