@@ -58,20 +58,7 @@ protected:
     static void TearDownTestSuite() { delete dir; }
 
     void startOn(const QString& database, const std::function<void(TfMain&)>& adjust = {}) {
-        fake.realDatabase = true;
-        TfMain& w = create();
-        if (adjust)
-            adjust(w);
-        fake.loadHook = [&w, database] {
-            CompanyDatabase& db = w.companyDatabase();
-            db.fbDatabase.setDatabaseName(database);
-            db.fbDatabase.params() = Access{}.params();
-            db.fbDatabase.open();
-            w.pricingContext() = {1, 1, 1};
-        };
-        start();
-        ASSERT_TRUE(w.state().VerificaForeground);
-        w.display().resetRunningSum();
+        startOnCompany(database, Access{}.params(), adjust);
     }
 
     static inline QTemporaryDir* dir = nullptr;

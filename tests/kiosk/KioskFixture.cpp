@@ -83,6 +83,24 @@ TfMain& KioskTest::start() {
     return *window;
 }
 
+void KioskTest::startOnCompany(const QString& database, const QStringList& params,
+                               const std::function<void(TfMain&)>& adjust) {
+    fake.realDatabase = true;
+    TfMain& w = create();
+    if (adjust)
+        adjust(w);
+    fake.loadHook = [&w, database, params] {
+        CompanyDatabase& db = w.companyDatabase();
+        db.fbDatabase.setDatabaseName(database);
+        db.fbDatabase.params() = params;
+        db.fbDatabase.open();
+        w.pricingContext() = {1, 1, 1};
+    };
+    start();
+    ASSERT_TRUE(w.state().VerificaForeground);
+    w.display().resetRunningSum();
+}
+
 void KioskTest::type(const QString& text) {
     for (QChar c : text) {
         const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode()

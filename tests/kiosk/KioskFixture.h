@@ -47,6 +47,13 @@ protected:
     // Builds, shows and waits for the start sequence to have run.
     TfMain& start();
 
+    // Builds the window on the real price engine, lets adjust change its
+    // services, and starts it; the settings load is stood in for by attaching
+    // the company database with the given parameters and pricing for the
+    // walk-in customer 1, price list 1 and currency 1.
+    void startOnCompany(const QString& database, const QStringList& params,
+                        const std::function<void(TfMain&)>& adjust = {});
+
     // Types text as key events, one per UTF-16 code unit, the way a scanner does.
     void type(const QString& text);
     void enter();
