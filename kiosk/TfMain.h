@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiosk/ConnectionScreen.h"
 #include "kiosk/ForegroundKeeper.h"
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
@@ -35,6 +36,7 @@ public:
     ResultDisplay& display() { return m_display; }
     ScanInput& scanInput() { return m_scan; }
     SettingsEditor& settingsEditor() { return m_editor; }
+    ConnectionScreen& connectionScreen() { return m_connectionScreen; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -86,6 +88,7 @@ private:
     SettingsEditor m_editor;
     ScanInput m_scan;
     ForegroundKeeper m_keeper;
+    ConnectionScreen m_connectionScreen{m_screen, m_tCuenta};
     bool m_shown = false;
     bool m_closed = false;
 };

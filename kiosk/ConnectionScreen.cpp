@@ -1,0 +1,36 @@
+#include "kiosk/ConnectionScreen.h"
+
+#include "kiosk/KioskScreen.h"
+#include "screen/Cursor.h"
+#include "screen/MessageBox.h"
+#include "screen/WindowTimer.h"
+
+#include <QCoreApplication>
+
+namespace lz {
+
+void ConnectionScreen::notify(const QString& text) {
+    showMessage(text, DefaultMessageTitle, mb::IconInformation);
+}
+
+void ConnectionScreen::waitBeforeRetry(const QString& failure) {
+    m_screen.vArt->setText(failure);
+    m_screen.vUnidad->setText(RetryNotice);
+    m_tCuenta.setEnabled(true);
+    // Sleeps until an event comes rather than spinning through the wait.
+    while (m_tCuenta.isEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void ConnectionScreen::clearResult() {
+    for (ShadowLabel* label : {m_screen.vArt, m_screen.vUnidad, m_screen.vDescuento,
+                               m_screen.vAcumulados, m_screen.vTotal})
+        label->setText({});
+    m_screen.vOferta->setVisible(false);
+}
+
+void ConnectionScreen::busyCursor(bool busy) {
+    setScreenCursor(busy ? ScreenCursor::Hourglass : ScreenCursor::Default);
+}
+
+} // namespace lz

@@ -1,0 +1,58 @@
+#include "tests/kiosk/KioskFixture.h"
+
+#include "screen/Cursor.h"
+
+#include <QTimer>
+
+namespace lz::test {
+namespace {
+
+using ConnectionScreenTest = KioskTest;
+
+TEST_F(ConnectionScreenTest, TheRetryWaitShowsWhyAndHandlesEventsUntilTheCountdownTicks) {
+    start();
+    ConnectionScreen& cs = window->connectionScreen();
+    const QString failure = QStringLiteral("Verifique que el servidor de Firebird esté activo.");
+    bool shownDuringWait = false;
+    bool countingDuringWait = false;
+    QTimer::singleShot(10, [&] {
+        shownDuringWait = text(screen().vArt) == failure &&
+                          text(screen().vUnidad) == ConnectionScreen::RetryNotice;
+        countingDuringWait = window->tCuenta().isEnabled() && window->tCuenta().interval() == 5000;
+        // A scan typed during the wait still reaches the buffer.
+        type(QStringLiteral("75"));
+    });
+    QTimer::singleShot(40, [&] { window->tCuenta().fire(); });
+    cs.waitBeforeRetry(failure);
+    EXPECT_TRUE(shownDuringWait);
+    EXPECT_TRUE(countingDuringWait);
+    EXPECT_FALSE(window->tCuenta().isEnabled());
+    EXPECT_EQ(QStringLiteral("75"), window->scanInput().Clave());
+}
+
+TEST_F(ConnectionScreenTest, TheEndOfTheAttemptsEmptiesTheResultAndTheCursorFollows) {
+    start();
+    fake.results[QStringLiteral("1")] = article(QStringLiteral("1"), QStringLiteral("Aceite"),
+                                                QStringLiteral("Litro"), 895000, 1190000, true);
+    scan(QStringLiteral("1"));
+    scan(QStringLiteral("1"));
+    ConnectionScreen& cs = window->connectionScreen();
+    cs.busyCursor(true);
+    EXPECT_EQ(ScreenCursor::Hourglass, screenCursor());
+    cs.clearResult();
+    cs.busyCursor(false);
+    EXPECT_EQ(ScreenCursor::Default, screenCursor());
+    for (ShadowLabel* l : {screen().vArt, screen().vUnidad, screen().vDescuento,
+                           screen().vAcumulados, screen().vTotal})
+        EXPECT_EQ(QString(), text(l));
+    EXPECT_EQ(QStringLiteral("89.50"), text(screen().vPrecio));
+    EXPECT_FALSE(screen().vOferta->isVisible());
+
+    cs.notify(QStringLiteral("El nombre de usuario o la contraseña no son válidos"));
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QStringLiteral("Aviso del sistema"), boxes.boxes()[0].title);
+    EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+}
+
+} // namespace
+} // namespace lz::test
