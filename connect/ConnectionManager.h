@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "pricing/CompanyDatabase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace lz {
+
+// What the connection manager needs from the screen. The kiosk window fills it.
+struct ConnectionUi {
+    // An information box titled "Aviso del sistema".
+    std::function<void(const QString& text)> notify;
+    // Shows the failure and "Intentado de nuevo en 5 segundos..." and waits
+    // 5 seconds (handling events) before the next attempt.
+    std::function<void(const QString& failure)> waitBeforeRetry;
+    // Empties the result elements after the loop ends.
+    std::function<void()> clearResult;
+    std::function<void(bool busy)> busyCursor;
+};
+
+// The three Microsip connections: configuration (the companies), metadata (the
+// installed version) and the company database, which it does not own.
+class ConnectionManager {
+public:
+    explicit ConnectionManager(CompanyDatabase& company);
+
+    void setUi(ConnectionUi ui) { m_ui = std::move(ui); }
+    const ConnectionUi& ui() const { return m_ui; }
+
+    db::Connection fbConfig;
+    db::Transaction fbConfigTrans{fbConfig};
+    db::Statement qConfig{fbConfig, fbConfigTrans};
+    db::Connection fbMetadatos;
+    db::Transaction fbMetaTrans{fbMetadatos};
+    db::Statement QueryM{fbMetadatos, fbMetaTrans};
+    CompanyDatabase& company() { return m_company; }
+
+    // Class of the last attach: 0 attached (or none tried), 1 no server
+    // answered, 2 any other failure.
+    std::int32_t ErrorDB = 0;
+
+    // Attaches db with the connection string and parameters it carries. On
+    // failure shows the reason, leaves it in eMsg and returns false.
+    bool Conectar(db::Connection& db, QString& eMsg);
+    // Attaches the company database, waiting and trying again while its server
+    // cannot be reached.
+    bool Reconectar();
+    // The sign-in lines every attach uses.
+    static void setSignIn(db::Connection& db, const QString& user, const QString& password);
+    // Closes the company, configuration and metadata connections, in that order.
+    void closeAll();
+
+private:
+    CompanyDatabase& m_company;
+    ConnectionUi m_ui;
+};
+
+// Connection strings from a Microsip connection base (which ends with the data
+// folder exactly as Microsip keeps it).
+QString configDatabasePath(const QString& base);
+QString metadataDatabasePath(const QString& base);
+QString companyDatabasePath(const QString& base, const QString& shortName);
+
+} // namespace lz
