@@ -28,7 +28,8 @@ QString companyDatabasePath(const QString& base, const QString& shortName) {
     return base + shortName + ".fdb";
 }
 
-ConnectionManager::ConnectionManager(CompanyDatabase& company) : m_company(company) {
+ConnectionManager::ConnectionManager(CompanyDatabase& company, std::int32_t& errorDb)
+    : ErrorDB(errorDb), m_company(company) {
     // The connections carry no password until a sign-in sets one.
     fbConfig.params() << "user_name=SYSDBA";
     fbConfig.setDefaultTransaction(&fbConfigTrans);

@@ -28,7 +28,8 @@ struct ConnectionUi {
 // installed version) and the company database, which it does not own.
 class ConnectionManager {
 public:
-    explicit ConnectionManager(CompanyDatabase& company);
+    // errorDb is where the class of the last attach is kept (the kiosk window's field).
+    ConnectionManager(CompanyDatabase& company, std::int32_t& errorDb);
 
     void setUi(ConnectionUi ui) { m_ui = std::move(ui); }
     const ConnectionUi& ui() const { return m_ui; }
@@ -43,7 +44,7 @@ public:
 
     // Class of the last attach: 0 attached (or none tried), 1 no server
     // answered, 2 any other failure.
-    std::int32_t ErrorDB = 0;
+    std::int32_t& ErrorDB;
 
     // Attaches db with the connection string and parameters it carries. On
     // failure shows the reason, leaves it in eMsg and returns false.

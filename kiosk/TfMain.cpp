@@ -1,5 +1,6 @@
 #include "kiosk/TfMain.h"
 
+#include "connect/MicrosipVersion.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/Application.h"
@@ -62,18 +63,21 @@ TfMain::~TfMain() {
 }
 
 void TfMain::setDefaultServices() {
-    // Until the settings load and the connection manager are wired in, nothing
-    // attaches the company database: the start sequence ends in the editor.
-    m_services.CargaConfig = [] { return false; };
-    m_services.CheckMicrosipVersion = [] { return true; };
+    // The real parts; tests replace some of them through the wiring.
+    m_connections.setUi({[this](const QString& text) { m_connectionScreen.notify(text); },
+                         [this](const QString& failure) { m_connectionScreen.waitBeforeRetry(failure); },
+                         [this] { m_connectionScreen.clearResult(); },
+                         [this](bool busy) { m_connectionScreen.busyCursor(busy); }});
+    m_services.CargaConfig = [this] { return m_settingsLoad.CargaConfig(); };
+    m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
         return LookupPrice(m_db, code, m_context);
     };
-    m_services.Reconectar = [] { return false; };
+    m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
     m_services.companyDatabaseAttached = [this] { return m_db.fbDatabase.connected(); };
-    m_services.closeConnections = [this] { m_db.fbDatabase.close(); };
+    m_services.closeConnections = [this] { m_connections.closeAll(); };
     m_services.ReadControlPlacement = [] {};
     m_services.WriteControlPlacement = [] {};
     m_services.ShowLayoutPreview = [] {};

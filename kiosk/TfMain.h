@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connect/ConnectionManager.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/ForegroundKeeper.h"
 #include "kiosk/KioskScreen.h"
@@ -8,6 +9,7 @@
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/ScanInput.h"
 #include "kiosk/SettingsEditor.h"
+#include "kiosk/SettingsLoad.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
@@ -37,6 +39,9 @@ public:
     ScanInput& scanInput() { return m_scan; }
     SettingsEditor& settingsEditor() { return m_editor; }
     ConnectionScreen& connectionScreen() { return m_connectionScreen; }
+    // The configuration, metadata and company connections.
+    ConnectionManager& connections() { return m_connections; }
+    SettingsLoad& settingsLoad() { return m_settingsLoad; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -89,6 +94,9 @@ private:
     ScanInput m_scan;
     ForegroundKeeper m_keeper;
     ConnectionScreen m_connectionScreen{m_screen, m_tCuenta};
+    ConnectionManager m_connections{m_db, m_state.ErrorDB};
+    SettingsLoad m_settingsLoad{{m_screen, m_state, m_display.MostrarDescr, m_tImagen, m_connections,
+                                 m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
 };

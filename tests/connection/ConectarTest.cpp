@@ -36,7 +36,8 @@ protected:
     Access admin;
     QString companyPath;
     CompanyDatabase company;
-    ConnectionManager manager{company};
+    std::int32_t errorDb = 0;
+    ConnectionManager manager{company, errorDb};
     QStringList shown, waits;
     int clears = 0;
 };

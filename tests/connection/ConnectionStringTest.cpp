@@ -28,7 +28,8 @@ TEST(ConnectionStrings, FollowTheBaseAndItsSeparator) {
 
 TEST(ConnectionStrings, SignInLinesReplaceEverythingAndNoPasswordIsBuiltIn) {
     CompanyDatabase company;
-    ConnectionManager m(company);
+    std::int32_t errorDb = 0;
+    ConnectionManager m(company, errorDb);
     for (const db::Connection* c : {&m.fbConfig, &m.fbMetadatos, &company.fbDatabase})
         for (const QString& line : c->params())
             EXPECT_FALSE(line.startsWith("password")) << line.toStdString();

@@ -12,7 +12,8 @@ namespace {
 
 struct Harness {
     CompanyDatabase company;
-    ConnectionManager manager{company};
+    std::int32_t errorDb = 0;
+    ConnectionManager manager{company, errorDb};
     QStringList shown;
     Harness() {
         manager.setUi({[this](const QString& t) { shown << t; }, {}, {}, {}});

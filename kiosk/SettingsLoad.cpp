@@ -1,0 +1,134 @@
+#include "kiosk/SettingsLoad.h"
+
+#include "screen/ShadowLabel.h"
+#include "screen/WindowTimer.h"
+#include "screen/WindowsColor.h"
+#include "settings/ArchivoConfig.h"
+#include "settings/Base64.h"
+#include "settings/Color.h"
+#include "settings/Flag.h"
+#include "settings/FontStyle.h"
+#include "settings/IntegerText.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+
+namespace lz {
+
+QString EmpresaActual;
+
+namespace {
+
+const QString Main = QStringLiteral("Lumbrazetal");
+const QString Images = QStringLiteral("Imagenes");
+
+QString key(const QString& name) { return readSetting(Main, name, {}); }
+
+// Face, size, colour and style of one element from its four keys.
+void applyFont(ShadowLabel* label, const QString& suffix, FontStyles extra = {}) {
+    QFont font = label->font();
+    const QString face = readSetting(Main, "Font" + suffix, {});
+    if (!face.isEmpty())
+        font.setFamily(face);
+    const std::int32_t size = wholeNumber(readSetting(Main, "SizeFont" + suffix, "0"));
+    font.setPointSize(size > 0 ? size : QApplication::font().pointSize());
+    const QColor color = toQColor(StringToColor(readSetting(Main, "ColFont" + suffix, "0")));
+    FontStyles style = StringToFontStyle(readSetting(Main, "StyFont" + suffix, {}));
+    style.bold |= extra.bold;
+    style.strikeOut |= extra.strikeOut;
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
+    label->setFont(font);
+    label->setTextColor(color);
+}
+
+} // namespace
+
+void SettingsLoad::applyFonts() {
+    KioskScreen& s = m.screen;
+    applyFont(s.vArt, "Nom");
+    applyFont(s.vPrecio, "Pre");
+    applyFont(s.vUnidad, "Uni");
+    applyFont(s.vAcumulados, "Tot");
+    s.vOferta->setText(readSetting(Main, "TextoOferta", "*Oferta*"));
+    applyFont(s.vOferta, "Oferta");
+    applyFont(s.vTotal, "Tot", {.bold = true});
+    applyFont(s.vDescuento, "Nor", {.strikeOut = true});
+}
+
+std::int32_t SettingsLoad::firstId(const QStringList& sql, const QVariant& param) {
+    auto& q = m.connections.company().Query;
+    q.close();
+    q.setSql(sql);
+    q.setParam(QStringLiteral("p"), param);
+    q.execute();
+    const std::int32_t id = q.field(0).asInt();
+    q.close();
+    return id;
+}
+
+bool SettingsLoad::CargaConfig() {
+    resolveArchivoConfig();
+    CompanyDatabase& company = m.connections.company();
+    EmpresaActual = key("Empresa");
+    company.fbDatabase.setDatabaseName(key("DB"));
+    m.connections.fbMetadatos.setDatabaseName(key("DBM"));
+
+    applyFonts();
+    m.MostrarDescr = stringToFlag(readSetting(Main, "MostrarDescr", "N"));
+    const bool showSum = stringToFlag(readSetting(Main, "MostrarSuma", "N"));
+    m.screen.vAcumulados->setVisible(showSum);
+    m.screen.vTotal->setVisible(showSum);
+    // The first picture change comes this many milliseconds after the start;
+    // the slideshow counts in seconds from then on.
+    m.tImagen.setInterval(strictInteger(readSetting(Images, "SegsEntre", "3")));
+    m.state.TiempoProtector = strictInteger(readSetting(Images, "SegsIniciar", "6"));
+    const QString background = readSetting(Images, "Fondo", {});
+    if (!background.isEmpty())
+        m.screen.ImagenFdo->loadFromFile(background);
+    m.screen.bSavePos->setVisible(stringToFlag(readSetting(Main, "MoverElementos", "N")));
+
+    if (company.fbDatabase.databaseName().isEmpty()) {
+        m.state.VerificaForeground = false;
+        m.EditaConfig();
+        return true;
+    }
+
+    auto signIn = [](db::Connection& db) {
+        db.setConnected(false);
+        ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), decodeBase64(key("passw")));
+    };
+    signIn(company.fbDatabase);
+    if (!m.connections.Reconectar())
+        return false;
+    signIn(m.connections.fbMetadatos);
+    QString eMsg;
+    m.connections.Conectar(m.connections.fbMetadatos, eMsg);
+
+    EnsureCompanyTransactions(company);
+    m.context.PrecioID =
+        firstId({"select precio_empresa_id", "from precios_empresa", "where nombre=:p"}, key("Precio"));
+    if (m.context.PrecioID == 0)
+        m.EditaConfig();
+    else
+        m.state.Configurado = true;
+
+    m.context.ClienteID = firstId({"select cliente_id", "from clientes", "where cliente_id=:p"},
+                                  strictInteger(readSetting(Main, "ClienteID", "0")));
+    if (m.context.ClienteID == 0)
+        m.EditaConfig();
+    else
+        m.state.Configurado = true;
+
+    auto& q = company.Query;
+    q.close();
+    q.setSql({"SELECT moneda_id", "FROM monedas", "WHERE es_moneda_local = 'S'"});
+    q.execute();
+    m.context.MonedaID = q.field(0).asInt();
+    q.close();
+    return true;
+}
+
+} // namespace lz
