@@ -1,0 +1,187 @@
+#include "connect/DescubreConexiones.h"
+
+#include "platform/Error.h"
+#include "platform/Registry.h"
+#include "platform/SpecialFolders.h"
+#include "platform/UserName.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace lz {
+
+namespace {
+
+const QString xmlFailure = QStringLiteral("No fue posible cargar la configuración XML");
+
+QString programDataFile(const QString& folder) {
+    return QDir::toNativeSeparators(folder + QStringLiteral("/Microsip/ProgramData.xml"));
+}
+
+// Microsip's files are a handful of levels deep; the document model slows down
+// with the square of the depth, so a hostile file would hang the dialog.
+constexpr int maxXmlDepth = 256;
+
+bool tooDeep(const QByteArray& bytes) {
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxXmlDepth) {
+            return true;
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Loads the file into the document, replacing what it held; raises lz::Error.
+void loadXml(QDomDocument& doc, const QString& path) {
+    doc.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                        .arg(path, file.errorString())
+                        .toStdString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (tooDeep(bytes)) {
+        throw Error(QStringLiteral("Error in XML file \"%1\": elements nested more than %2 deep")
+                        .arg(path)
+                        .arg(maxXmlDepth)
+                        .toStdString());
+    }
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(bytes, &error, &line, &column)) {
+        doc.clear();
+        throw Error(QStringLiteral("Error in XML file \"%1\" at line %2, column %3: %4")
+                        .arg(path)
+                        .arg(line)
+                        .arg(column)
+                        .arg(error)
+                        .toStdString());
+    }
+}
+
+// Follows a path of child elements; a null element at its first missing step.
+QDomElement follow(const QDomNode& start, std::initializer_list<QString> steps) {
+    QDomNode node = start;
+    for (const QString& step : steps) {
+        node = node.firstChildElement(step);
+        if (node.isNull()) {
+            return {};
+        }
+    }
+    return node.toElement();
+}
+
+QString withoutAccents(QString user) {
+    for (const QChar c : {u'á', u'é', u'í', u'ó', u'ú'}) {
+        user.replace(c, u'_');
+    }
+    return user;
+}
+
+void readXml(const DiscoverySources& sources, DiscoveryResult& result) {
+    QDomDocument doc;
+    loadXml(doc, result.fProgData);
+    const QDomElement list =
+        follow(doc, {QStringLiteral("ProgramData"), QStringLiteral("LocalMachine"),
+                     QStringLiteral("Software"), QStringLiteral("Microsip"),
+                     QStringLiteral("Conexiones")});
+    for (QDomElement node = list.firstChildElement(); !node.isNull();
+         node = node.nextSiblingElement()) {
+        const QDomElement folder = node.firstChildElement(QStringLiteral("Directorio_de_datos"));
+        if (folder.isNull()) {
+            continue;
+        }
+        const QString server = node.firstChildElement(QStringLiteral("Nombre_del_servidor")).text();
+        const QDomElement protocol = node.firstChildElement(QStringLiteral("Protocolo"));
+        const bool protocolIsOne = !protocol.isNull() && protocol.text() == u"1";
+        result.connections.push_back(
+            {node.tagName(), TConn{connectionBase(protocolIsOne, server, folder.text())}});
+    }
+
+    loadXml(doc, result.fLocalData);
+    const QString user = withoutAccents(sources.userName().left(254));
+    const QDomElement microsip =
+        follow(doc, {QStringLiteral("ProgramData"), QStringLiteral("CurrentUser"), user,
+                     QStringLiteral("Software"), QStringLiteral("Microsip")});
+    const QDomElement barraM = microsip.firstChildElement(QStringLiteral("Barra_Microsip"));
+    if (barraM.isNull()) {
+        return;
+    }
+    if (const QDomElement u = barraM.firstChildElement(QStringLiteral("Usuario")); !u.isNull()) {
+        result.userName = u.text();
+    }
+    if (const QDomElement c = barraM.firstChildElement(QStringLiteral("Conexi_n")); !c.isNull()) {
+        result.lastConnection = c.text();
+    }
+}
+
+QString text(const RegistryKey& key, std::u16string_view name) {
+    return QString::fromStdU16String(key.readText(name).value_or(std::u16string()));
+}
+
+void readRegistry(const Registry& registry, DiscoveryResult& result) {
+    if (const auto barra =
+            registry.open(RegistryRoot::CurrentUser, u"Software\\Microsip\\Barra Microsip")) {
+        result.userName = text(*barra, u"Usuario");
+        result.lastConnection = text(*barra, u"Conexión");
+    }
+    std::vector<std::u16string> names;
+    if (const auto list =
+            registry.open(RegistryRoot::LocalMachine, u"SOFTWARE\\Microsip\\Conexiones")) {
+        names = list->subkeyNames();
+    }
+    for (const std::u16string& name : names) {
+        const auto key =
+            registry.open(RegistryRoot::LocalMachine, u"SOFTWARE\\Microsip\\Conexiones\\" + name);
+        if (!key) {
+            continue;
+        }
+        const std::optional<std::int32_t> protocol = key->readInteger(u"Protocolo");
+        if (!protocol) {
+            continue;
+        }
+        result.connections.push_back(
+            {QString::fromStdU16String(name),
+             TConn{connectionBase(*protocol == 1, text(*key, u"Nombre del servidor"),
+                                  text(*key, u"Directorio de datos"))}});
+    }
+}
+
+} // namespace
+
+DiscoverySources DiscoverySources::system() {
+    return DiscoverySources{
+        QString::fromStdU16String(specialFolderPath(SpecialFolder::CommonAppData)),
+        QString::fromStdU16String(specialFolderPath(SpecialFolder::LocalAppData)),
+        [] { return QString::fromStdU16String(processUserName()); }, &systemRegistry()};
+}
+
+DiscoveryResult DescubreConexiones(const DiscoverySources& sources) {
+    DiscoveryResult result;
+    result.fProgData = programDataFile(sources.commonAppData);
+    result.fLocalData = programDataFile(sources.localAppData);
+    if (const QFileInfo machineFile(result.fProgData);
+        machineFile.exists() && !machineFile.isDir()) {
+        try {
+            readXml(sources, result);
+        } catch (const Error& e) {
+            result.message = xmlFailure + u'\r' + QString::fromUtf8(e.what());
+        }
+    } else if (sources.registry) {
+        readRegistry(*sources.registry, result);
+    }
+    return result;
+}
+
+} // namespace lz
