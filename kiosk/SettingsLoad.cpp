@@ -70,7 +70,10 @@ std::int32_t SettingsLoad::firstId(const QStringList& sql, const QVariant& param
 }
 
 bool SettingsLoad::CargaConfig() {
-    resolveArchivoConfig();
+    if (m_resolvePath)
+        m_resolvePath();
+    else
+        resolveArchivoConfig();
     CompanyDatabase& company = m.connections.company();
     EmpresaActual = key("Empresa");
     company.fbDatabase.setDatabaseName(key("DB"));

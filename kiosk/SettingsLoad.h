@@ -38,11 +38,16 @@ public:
     // and stops the load at that step.
     bool CargaConfig();
 
+    // Where the settings file is looked for; by default beside the program.
+    // Tests point it at a folder of their own.
+    void setPathResolver(std::function<void()> resolve) { m_resolvePath = std::move(resolve); }
+
 private:
     void applyFonts();
     std::int32_t firstId(const QStringList& sql, const QVariant& param);
 
     Parts m;
+    std::function<void()> m_resolvePath;
 };
 
 } // namespace lz

@@ -29,6 +29,10 @@ bool terminating() {
     return g_terminating;
 }
 
+void cancelTerminate() {
+    g_terminating = false;
+}
+
 void restart(const QString& program) {
     const QString path = program.isEmpty() ? executablePath() : program;
     if (!QProcess::startDetached(path, {}))

@@ -17,6 +17,8 @@ void processEvents();
 // Asking before the loop runs ends it as soon as it starts.
 void terminate();
 bool terminating();
+// Forgets a request to end (tests that run several windows in one process).
+void cancelTerminate();
 // Starts the given executable (the program's own by default), detached and
 // without arguments, then asks this instance to end. Throws lz::Error when the
 // new instance cannot be started; this one then keeps running.

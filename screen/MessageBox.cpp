@@ -1,5 +1,6 @@
 #include "screen/MessageBox.h"
 
+#include "screen/Application.h"
 #include "screen/Cursor.h"
 #include "screen/ShadowLabel.h"
 
@@ -74,6 +75,11 @@ ScopedMessageService::~ScopedMessageService() {
 
 int showMessage(const QString& text, const QString& title, unsigned flags) {
     setScreenCursor(ScreenCursor::Default);
+    // Once the program has been asked to end, what is left of the current
+    // event's work runs without boxes, as Windows ends a box that finds the
+    // quit request in its loop.
+    if (app::terminating())
+        return mb::IdCancel;
     return messageService().show(text, title, flags | mb::SystemModal);
 }
 

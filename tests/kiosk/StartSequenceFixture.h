@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tests/kiosk/KioskFixture.h"
+
+#include "fixture/Fixture.h"
+#include "screen/Application.h"
+#include "settings/ArchivoConfig.h"
+#include "settings/Base64.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace lz::test {
+using namespace lz::fixture;
+
+// The kiosk window with its real settings load, connection manager, version
+// check and procedure install, started on a stand-in Microsip installation
+// and a settings file in a temporary folder.
+class StartSequence : public ::testing::Test {
+protected:
+    // Creates the installation, through a server when access has a prefix.
+    static void createStore(const Access& access = {}) {
+        installation = new QTemporaryDir;
+        base = createInstallation(installation->path(), access, {"TIENDA"});
+        Session s(base + "TIENDA.fdb", access);
+        addArticle(s, {1, QString::fromUtf8("Café de olla"), "Bolsa", "10", {"750"}, {"16"}});
+        Policy p;
+        p.percent = "10";
+        p.articleId = 1;
+        addPolicy(s, p);
+    }
+    static void SetUpTestSuite() { createStore(); }
+    static void TearDownTestSuite() { delete installation; }
+
+    // The settings file's text; %BASE% stands for the installation folder.
+    void writeSettings(QString text) {
+        text.replace("%BASE%", base);
+        QFile f(folder.filePath("LumbrazetalConfig.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    static QString standardSettings(const QString& prefix = {}, const QString& password = {}) {
+        return "[Lumbrazetal]\r\nEmpresa=TIENDA\r\nDB=" + prefix + "%BASE%TIENDA.fdb\r\nDBM=" + prefix +
+               "%BASE%System/Metadatos.fdb\r\nUsuario=" + encodeBase64("SYSDBA") +
+               "\r\npassw=" + encodeBase64(password) + "\r\nPrecio=Precio de lista\r\nClienteID=1\r\n";
+    }
+
+    TfMain& start() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        const QString path = folder.filePath("LumbrazetalConfig.ini");
+        window = std::make_unique<TfMain>([this, path](TfMain& w, KioskServices& s) {
+            w.settingsLoad().setPathResolver([path] { ArchivoConfig = path; });
+            s.ReadControlPlacement = [] {};
+            s.WriteControlPlacement = [] {};
+            s.showSplash = [] {};
+            s.terminate = [this] {
+                calls << "terminate";
+                app::terminate();
+            };
+            s.restart = [this] { calls << "restart"; };
+        });
+        window->display().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->state().PrimeraVez; }, 5000));
+        return *window;
+    }
+    void scan(const QString& code) {
+        QTest::keyClicks(window.get(), code);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    }
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const auto& b : boxes.boxes())
+            texts << b.text;
+        return texts;
+    }
+
+    static inline QTemporaryDir* installation = nullptr;
+    static inline QString base;
+    void TearDown() override { app::cancelTerminate(); }
+
+    QTemporaryDir folder;
+    RecordingMessageService boxes;
+    ScopedMessageService useBoxes{boxes};
+    std::unique_ptr<TfMain> window;
+    QStringList calls;
+};
+
+} // namespace lz::test

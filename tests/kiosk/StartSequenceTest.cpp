@@ -1,0 +1,113 @@
+#include "tests/kiosk/StartSequenceFixture.h"
+
+namespace lz::test {
+
+TEST_F(StartSequence, ConfiguredKioskRunsWithItsLooksAndPrices) {
+    writeSettings(standardSettings() +
+                  "FontNom=DejaVu Serif\r\nSizeFontNom=30\r\nColFontNom=clRed\r\nStyFontNom=FTFF\r\n"
+                  "MostrarSuma=S\r\nStyFontTot=FFFF\r\nStyFontNor=FFFF\r\nTextoOferta=¡Oferta!\r\n"
+                  "[Imagenes]\r\nSegsEntre=6\r\nSegsIniciar=9\r\n");
+    TfMain& w = start();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(w.state().VerificaForeground);
+    EXPECT_TRUE(w.state().Configurado);
+    EXPECT_EQ(w.pricingContext().PrecioID, 1);
+    EXPECT_EQ(w.pricingContext().ClienteID, 1);
+    EXPECT_EQ(w.pricingContext().MonedaID, 1);
+    EXPECT_TRUE(w.connections().fbMetadatos.connected());
+
+    const KioskScreen& s = w.elements();
+    EXPECT_EQ(s.vArt->font().family(), "DejaVu Serif");
+    EXPECT_EQ(s.vArt->font().pointSize(), 30);
+    EXPECT_TRUE(s.vArt->font().italic());
+    EXPECT_FALSE(s.vArt->font().bold());
+    EXPECT_EQ(s.vArt->textColor(), QColor(255, 0, 0));
+    // The total is always bold and the normal price always struck out; the
+    // running list shares the total's keys but not its bold.
+    EXPECT_TRUE(s.vTotal->font().bold());
+    EXPECT_FALSE(s.vAcumulados->font().bold());
+    EXPECT_TRUE(s.vDescuento->font().strikeOut());
+    EXPECT_TRUE(s.vAcumulados->isVisibleTo(&w));
+    EXPECT_TRUE(s.vTotal->isVisibleTo(&w));
+    EXPECT_EQ(s.vOferta->text(), QString::fromUtf8("¡Oferta!"));
+    EXPECT_EQ(w.tImagen().interval(), 6); // milliseconds, the first time
+    EXPECT_EQ(w.state().TiempoProtector, 9);
+
+    scan("750");
+    EXPECT_EQ(s.vArt->text(), QString::fromUtf8("Café de olla"));
+    EXPECT_EQ(s.vPrecio->text(), "10.44");
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(StartSequence, AFirstRunWithoutSettingsOpensTheEditorAndAttachesNothing) {
+    TfMain& w = start();
+    EXPECT_EQ(boxes.boxes().size(), 1) << boxTexts().join("|").toStdString(); // the editor's notice only
+    EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
+    EXPECT_FALSE(w.connections().fbMetadatos.connected());
+    EXPECT_TRUE(calls.contains("terminate"));
+    // Every element key absent: designed faces, black, no style but the two fixed ones.
+    EXPECT_EQ(w.elements().vArt->textColor(), QColor(0, 0, 0));
+    EXPECT_TRUE(w.elements().vTotal->font().bold());
+    EXPECT_TRUE(w.elements().vDescuento->font().strikeOut());
+    EXPECT_FALSE(w.elements().vAcumulados->isVisibleTo(&w));
+}
+
+TEST_F(StartSequence, MalformedSettingsStopTheLoadWithTheirMessage) {
+    struct Case {
+        const char* what;
+        QString extra;
+        QString message;
+    };
+    const Case cases[] = {
+        {"colour", "ColFontPre=verdoso\r\n", "verdoso"},
+        {"number", "[Imagenes]\r\nSegsEntre=tres\r\n", "'tres' is not a valid integer value"},
+        {"picture", "[Imagenes]\r\nFondo=" + folder.filePath("no-such.png") + "\r\n", "no-such.png"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        writeSettings(standardSettings() + c.extra);
+        TfMain& w = start();
+        ASSERT_EQ(boxes.boxes().size(), 1) << c.what;
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(c.message)) << c.what << ": "
+                                                             << boxes.boxes()[0].text.toStdString();
+        EXPECT_FALSE(w.state().VerificaForeground) << c.what; // paused until the next run
+        EXPECT_FALSE(w.companyDatabase().fbDatabase.connected()) << c.what;
+        window.reset();
+    }
+}
+
+TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {
+    // No such price list: the editor opens and, never configured, the program ends.
+    writeSettings(standardSettings().replace("Precio=Precio de lista", "Precio=Inexistente"));
+    TfMain& w = start();
+    EXPECT_EQ(w.pricingContext().PrecioID, 0);
+    EXPECT_TRUE(calls.contains("terminate"));
+    window.reset();
+    app::cancelTerminate();
+
+    // The list is right but the customer key is absent: one editor, then the
+    // kiosk runs with customer 0.
+    calls.clear();
+    boxes.clear();
+    writeSettings(standardSettings().replace("ClienteID=1\r\n", ""));
+    TfMain& w2 = start();
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    EXPECT_TRUE(w2.state().Configurado);
+    EXPECT_EQ(w2.pricingContext().ClienteID, 0);
+    EXPECT_FALSE(calls.contains("terminate"));
+    EXPECT_TRUE(w2.state().VerificaForeground);
+}
+
+TEST_F(StartSequence, AnotherMicrosipVersionIsRefused) {
+    QTemporaryDir other;
+    const QString metadata = other.filePath("Metadatos.fdb");
+    createMetadata(metadata, Access{}, "72201");
+    writeSettings(standardSettings().replace("%BASE%System/Metadatos.fdb", metadata));
+    start();
+    ASSERT_GE(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1"));
+    EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
+}
+
+} // namespace lz::test
