@@ -98,7 +98,8 @@ TEST(PosixServices, ProgramPathIsThisExecutable) {
 }
 
 TEST(PosixServices, ProgramVersionIsStampedByTheBuild) {
-    EXPECT_EQ(programVersion(), (FileVersion{1, 0, 0, 0}));
+    EXPECT_EQ(programVersion(),
+              (FileVersion{LZ_VERSION_MAJOR, LZ_VERSION_MINOR, LZ_VERSION_PATCH, 0}));
 }
 
 TEST(PosixServices, NoRegistryKeyOpens) {
