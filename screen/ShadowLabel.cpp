@@ -1,8 +1,16 @@
 #include "screen/ShadowLabel.h"
 
+#include "screen/GlyphCache.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <memory>
+#include <vector>
 
 namespace lz {
 
@@ -27,6 +35,7 @@ void ShadowLabel::setText(const QString& text) {
 
 void ShadowLabel::setAlignment(Qt::Alignment alignment) {
     m_alignment = alignment;
+    m_lines.clear();
     update();
 }
 
@@ -67,40 +76,134 @@ void ShadowLabel::setTransparent(bool on) {
     update();
 }
 
-int ShadowLabel::textFlags() const {
-    return static_cast<int>(m_alignment) | (m_wordWrap ? Qt::TextWordWrap : 0);
+int ShadowLabel::lineWidth(const QString& line) const {
+    auto it = m_widths.constFind(line);
+    if (it != m_widths.constEnd())
+        return *it;
+    if (m_widths.size() > 4096)
+        m_widths.clear();
+    return *m_widths.insert(line, QFontMetrics(font()).horizontalAdvance(line));
 }
 
 void ShadowLabel::adjustSize() {
     if (!m_autoSize)
         return;
     const QFontMetrics fm(font());
-    const QString shown = displayText(m_text);
-    // An empty label keeps the height of one line, so it can still be found and dragged.
-    QRect r = fm.boundingRect(QRect(0, 0, m_wordWrap ? width() : 100000, 100000),
-                              textFlags() & ~Qt::AlignHorizontal_Mask & ~Qt::AlignVertical_Mask,
-                              shown.isEmpty() ? QStringLiteral(" ") : shown);
-    const int w = r.width() + m_shadowSize;
-    const int h = r.height() + m_shadowSize;
+    const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
+    int w = 0;
+    int h = 0;
+    if (m_wordWrap) {
+        const QRect r =
+            fm.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, displayText(m_text));
+        w = r.width();
+        h = r.height();
+    } else {
+        for (const QString& line : lines)
+            w = std::max(w, lineWidth(line));
+        h = qCeil(qreal(lines.size()) * QFontMetricsF(font()).lineSpacing());
+    }
+    w += m_shadowSize;
+    h += m_shadowSize;
     int left = x();
     if (m_alignment & Qt::AlignRight)
         left += width() - w;
     setGeometry(left, y(), w, h);
 }
 
-void ShadowLabel::paintEvent(QPaintEvent*) {
+namespace {
+
+// One paragraph laid out in the label's width, its lines one under the other.
+struct Paragraph {
+    std::shared_ptr<QTextLayout> layout;
+    qreal height = 0;
+};
+
+Paragraph layOut(const QString& text, const QFont& font, Qt::Alignment align, int width, bool wrap,
+                 qreal leading) {
+    Paragraph p{std::make_shared<QTextLayout>(text, font)};
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    p.layout->setTextOption(option);
+    p.layout->setCacheEnabled(true);
+    p.layout->beginLayout();
+    // The leading goes between lines, as Qt's own text drawing spaces them.
+    for (QTextLine line = p.layout->createLine(); line.isValid(); line = p.layout->createLine()) {
+        line.setLineWidth(width);
+        if (line.lineNumber() > 0)
+            p.height += leading;
+        line.setPosition(QPointF(0, p.height));
+        p.height += line.height();
+    }
+    p.layout->endLayout();
+    return p;
+}
+
+} // namespace
+
+std::shared_ptr<QTextLayout> ShadowLabel::lineLayout(const QString& line, int width,
+                                                     qreal leading) const {
+    if (width != m_layoutWidth) {
+        m_lines.clear();
+        m_layoutWidth = width;
+    }
+    auto it = m_lines.constFind(line);
+    if (it != m_lines.constEnd())
+        return *it;
+    if (m_lines.size() > 256)
+        m_lines.clear();
+    return *m_lines.insert(line, layOut(line, font(), m_alignment, width, false, leading).layout);
+}
+
+void ShadowLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!m_transparent)
         p.fillRect(rect(), palette().color(QPalette::Window));
-    const QString shown = displayText(m_text);
     const QRect area = rect().adjusted(0, 0, -m_shadowSize, -m_shadowSize);
-    p.setFont(font());
-    if (m_shadowSize > 0) {
-        p.setPen(m_shadowColor);
-        p.drawText(area.translated(m_shadowSize, m_shadowSize), textFlags(), shown);
+    // Fractional metrics, as the text layout places its lines.
+    const QFontMetricsF fm(font());
+    const qreal leading = fm.leading();
+    const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
+    const Qt::Alignment align = m_alignment;
+
+    // Without word wrap every line has the same height, so only the lines that
+    // meet the part being painted are laid out: a long running list stays cheap.
+    std::vector<std::pair<qreal, Paragraph>> placed;
+    qreal total = 0;
+    if (m_wordWrap) {
+        for (const QString& line : lines) {
+            Paragraph para = layOut(line, font(), align, area.width(), true, leading);
+            if (!placed.empty())
+                total += leading;
+            const qreal h = para.height;
+            placed.emplace_back(total, std::move(para));
+            total += h;
+        }
+    } else {
+        total = qreal(lines.size()) * fm.lineSpacing() - leading;
     }
-    p.setPen(m_textColor);
-    p.drawText(area, textFlags(), shown);
+    qreal top = area.top();
+    if (align & Qt::AlignVCenter)
+        top += (area.height() - total) / 2;
+    else if (align & Qt::AlignBottom)
+        top += area.height() - total;
+    if (!m_wordWrap) {
+        const QRect exposed = event->rect().adjusted(0, -m_shadowSize, 0, 0);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const qreal y = qreal(i) * fm.lineSpacing();
+            if (top + y + fm.lineSpacing() < exposed.top() || top + y > exposed.bottom() + 1)
+                continue;
+            placed.emplace_back(y, Paragraph{lineLayout(lines[i], area.width(), leading)});
+        }
+    }
+
+    GlyphCache& glyphs = GlyphCache::instance();
+    for (const auto& [y, para] : placed) {
+        const QPointF origin(area.left(), top + y);
+        if (m_shadowSize > 0)
+            glyphs.draw(p, *para.layout, origin + QPointF(m_shadowSize, m_shadowSize),
+                        m_shadowColor);
+        glyphs.draw(p, *para.layout, origin, m_textColor);
+    }
     if (m_frameColor.isValid()) {
         p.setPen(m_frameColor);
         p.setBrush(Qt::NoBrush);
@@ -126,8 +229,11 @@ void ShadowLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ShadowLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_widths.clear();
+        m_lines.clear();
         adjustSize();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
+
+class QTextLayout;
 
 namespace lz {
 
@@ -57,8 +62,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int textFlags() const;
     void adjustSize();
+    int lineWidth(const QString& line) const;
+    // The layout of one unwrapped line, kept while font, width and alignment hold.
+    std::shared_ptr<QTextLayout> lineLayout(const QString& line, int width, qreal leading) const;
 
     QString m_text;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -69,6 +76,10 @@ private:
     int m_shadowSize = 0;
     QColor m_shadowColor{128, 128, 128};
     QColor m_frameColor;
+    // Widths of the lines measured for the auto size, by text.
+    mutable QHash<QString, int> m_widths;
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_lines;
+    mutable int m_layoutWidth = -1;
 };
 
 } // namespace lz

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,6 +79,58 @@ TEST(ShadowLabel, ShadowFallsToTheLowerRightBySizeAndNoneAtZero) {
             EXPECT_EQ(QColor(128, 128, 128), scene.label->shadowColor());
         }
     }
+}
+
+// Large text is drawn from glyph images of our own; it must land where Qt's
+// own text drawing puts it.
+TEST(ShadowLabel, TextLandsWhereQtWouldDrawItAtEverySize) {
+    auto inkBounds = [](const QImage& image) {
+        QRect r;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    };
+    const QString texts[] = {QStringLiteral("1,234.56 Ñú"),
+                             QStringLiteral("+ 10.44\r+ 1,200.00\r= 1,210.44\r")};
+    for (const QString& text : texts)
+        for (int pixels : {20, 37, 63, 64, 96, 140}) {
+            for (Qt::Alignment align :
+                 {Qt::AlignHCenter | Qt::AlignTop, Qt::AlignRight | Qt::AlignVCenter,
+                  Qt::AlignLeft | Qt::AlignBottom}) {
+                SCOPED_TRACE(testing::Message() << text.size() << " characters, " << pixels
+                                                << " px, alignment " << int(align));
+                QFont font(QStringLiteral("Arial"));
+                font.setPixelSize(pixels);
+                ShadowLabel label;
+                label.setFont(font);
+                label.setTextColor(Qt::black);
+                label.setAlignment(align);
+                label.setText(text);
+                label.setGeometry(0, 0, 900, 600);
+                QImage mine(900, 600, QImage::Format_RGB32);
+                mine.fill(Qt::white);
+                label.render(&mine);
+
+                QImage qt(900, 600, QImage::Format_RGB32);
+                qt.fill(Qt::white);
+                QPainter p(&qt);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                p.drawText(QRect(0, 0, 900, 600), int(align), ShadowLabel::displayText(text));
+                p.end();
+
+                const QRect a = inkBounds(mine);
+                const QRect b = inkBounds(qt);
+                ASSERT_FALSE(b.isEmpty());
+                EXPECT_LE(std::abs(a.left() - b.left()), 2) << a.left() << " vs " << b.left();
+                EXPECT_LE(std::abs(a.right() - b.right()), 2) << a.right() << " vs " << b.right();
+                EXPECT_LE(std::abs(a.top() - b.top()), 2) << a.top() << " vs " << b.top();
+                EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2)
+                    << a.bottom() << " vs " << b.bottom();
+            }
+        }
 }
 
 TEST(ShadowLabel, TransparentShowsWhatLiesBehindAndOpaqueFillsItsRectangle) {

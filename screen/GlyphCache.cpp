@@ -1,0 +1,52 @@
+#include "screen/GlyphCache.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace lz {
+
+GlyphCache& GlyphCache::instance() {
+    static GlyphCache cache;
+    return cache;
+}
+
+const GlyphCache::Glyph& GlyphCache::glyph(const QRawFont& font, quint32 index,
+                                           const QColor& color) {
+    Key key{font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
+                QString::number(int(font.weight())),
+            qRound(font.pixelSize()), index, color.rgba()};
+    auto it = m_glyphs.constFind(key);
+    if (it != m_glyphs.constEnd())
+        return *it;
+    if (m_glyphs.size() >= MaxGlyphs)
+        m_glyphs.clear();
+    const QPainterPath path = font.pathForGlyph(index);
+    const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    QImage image(box.size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!path.isEmpty()) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-box.topLeft());
+        p.fillPath(path, color);
+    }
+    return *m_glyphs.insert(key, {image, box.topLeft()});
+}
+
+void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF origin,
+                      const QColor& color) {
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const Glyph& g = glyph(font, indexes[i], color);
+            const QPointF at = origin + positions[i];
+            painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g.offset, g.image);
+        }
+    }
+}
+
+} // namespace lz

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRawFont>
+#include <QString>
+
+class QPainter;
+class QTextLayout;
+
+namespace lz {
+
+// Draws text from glyph images rendered once per face, size, glyph and colour.
+// Qt's raster engine caches glyphs only below 64 pixels and fills the outline
+// of every larger glyph at every paint; the kiosk's prices are 96 pixels high,
+// which made painting a scan's result cost more than looking it up.
+class GlyphCache {
+public:
+    // Every line of a laid-out text, the layout's origin placed at origin.
+    void draw(QPainter& painter, const QTextLayout& layout, QPointF origin, const QColor& color);
+
+    // The cache is for the UI thread, like every painting.
+    static GlyphCache& instance();
+
+private:
+    struct Key {
+        QString face;
+        int pixels;
+        quint32 glyph;
+        QRgb color;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) {
+        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color);
+    }
+    struct Glyph {
+        QImage image;
+        QPoint offset;
+    };
+    const Glyph& glyph(const QRawFont& font, quint32 index, const QColor& color);
+
+    static constexpr qsizetype MaxGlyphs = 2048;
+    QHash<Key, Glyph> m_glyphs;
+};
+
+} // namespace lz
