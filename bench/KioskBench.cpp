@@ -1,0 +1,213 @@
+// kiosk-bench: how long a scan takes through the kiosk window, from the Enter
+// key to the result painted, against the same lookups through LookupPrice alone.
+//
+//   kiosk-bench [--articles N] [--scans M] [--port P]
+//
+// The window is the real TfMain on the platform Qt picks (offscreen when there
+// is no display), pricing on a loopback server; its settings load is replaced
+// by a plain attach so the figures hold the window's own cost only.
+
+#include "fixture/Fixture.h"
+#include "kiosk/TfMain.h"
+#include "platform/Error.h"
+#include "pricing/DiscountProcedure.h"
+#include "pricing/LookupPrice.h"
+#include "screen/RecordingMessageService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace lz;
+using namespace lz::fixture;
+
+namespace {
+
+struct Figures {
+    double p50 = 0, p99 = 0;
+};
+
+Figures percentiles(std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) {
+        return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))];
+    };
+    return {at(0.50), at(0.99)};
+}
+
+QStringList randomCodes(int count, int articles) {
+    QRandomGenerator rng(20261213);
+    QStringList codes;
+    for (int i = 0; i < count; ++i)
+        codes << (rng.bounded(4) == 0 ? QStringLiteral("99%1").arg(rng.bounded(100000000u))
+                                      : catalogueCode(int(rng.bounded(articles)) + 1));
+    return codes;
+}
+
+std::vector<double> timeEach(const QStringList& codes,
+                             const std::function<void(const QString&)>& prepare,
+                             const std::function<void(const QString&)>& work) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(codes.size(), 100); ++i) {
+        prepare(codes[i]);
+        work(codes[i]); // warm-up
+    }
+    std::vector<double> us;
+    QElapsedTimer t;
+    for (const QString& c : codes) {
+        prepare(c);
+        t.start();
+        work(c);
+        us.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+    return us;
+}
+
+void sendKey(QWidget* w, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+int runScript(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(LZ_SOURCE_DIR "/scripts/firebird-server"), args);
+    p.waitForFinished(60000);
+    return p.exitCode();
+}
+
+void run(const QString& database, const Access& access, const QStringList& codes) {
+    RecordingMessageService boxes;
+    ScopedMessageService useBoxes(boxes);
+    TfMain window([&](TfMain& w, KioskServices& s) {
+        s.CargaConfig = [&w, database, access] {
+            CompanyDatabase& db = w.companyDatabase();
+            db.fbDatabase.setDatabaseName(database);
+            db.fbDatabase.params() = access.params();
+            db.fbDatabase.open();
+            w.pricingContext() = {1, 1, 1};
+            w.state().Configurado = true;
+            return true;
+        };
+        s.CheckMicrosipVersion = [] { return true; };
+        s.terminate = [] {};
+        s.restart = [] {};
+    });
+    window.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!window.state().VerificaForeground && wait.elapsed() < 10000)
+        QApplication::processEvents();
+    if (!window.state().VerificaForeground)
+        throw Error("the kiosk did not start");
+
+    // paint: the changed elements are painted before the clock stops.
+    // reset: the running list starts again after each scan, as when the idle
+    // delay passes between customers; otherwise it grows by one line a scan.
+    auto throughWindow = [&](bool paint, bool reset) {
+        window.display().resetRunningSum();
+        return percentiles(timeEach(
+            codes,
+            [&](const QString& code) {
+                for (QChar c : code)
+                    sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
+                QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            },
+            [&](const QString&) {
+                sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+                if (paint)
+                    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+                if (reset)
+                    window.display().resetRunningSum();
+            }));
+    };
+    const Figures painted = throughWindow(true, false);
+    const Figures paintedReset = throughWindow(true, true);
+    const Figures textsSet = throughWindow(false, true);
+    if (!boxes.boxes().isEmpty())
+        throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
+
+    CompanyDatabase company;
+    company.fbDatabase.setDatabaseName(database);
+    company.fbDatabase.params() = access.params();
+    company.fbDatabase.open();
+    const PricingContext ctx{1, 1, 1};
+    const Figures alone = percentiles(timeEach(
+        codes, [](const QString&) {},
+        [&](const QString& code) { LookupPrice(company, code, ctx); }));
+
+    std::printf("%lld scans on the loopback server\n", static_cast<long long>(codes.size()));
+    auto row = [&](const char* what, const Figures& f) {
+        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   p50 / alone %.2f\n", what, f.p50, f.p99,
+                    f.p50 / alone.p50);
+    };
+    row("LookupPrice alone", alone);
+    row("Enter to result painted, list growing", painted);
+    row("Enter to result painted, list reset", paintedReset);
+    row("Enter to texts set (no paint), list reset", textsSet);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = app.arguments();
+    auto option = [&](const char* name, const QString& fallback) {
+        const qsizetype i = args.indexOf(QLatin1String(name));
+        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    const int articles = option("--articles", "10000").toInt();
+    const int scans = option("--scans", "1000").toInt();
+    const int port = option("--port", "3059").toInt();
+
+    QTemporaryDir tmp;
+    const QString serverDir = tmp.filePath(QStringLiteral("server"));
+    try {
+        if (runScript({"start", serverDir, QString::number(port)}) != 0) {
+            std::fprintf(stderr, "could not start the loopback server\n");
+            return 1;
+        }
+        QFile pw(serverDir + "/password");
+        pw.open(QIODevice::ReadOnly);
+        Access server;
+        server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
+        server.password = QString::fromUtf8(pw.readAll()).trimmed();
+        const QString path = tmp.filePath(QStringLiteral("catalogue.fdb"));
+        std::printf("building a catalogue of %d articles ...\n", articles);
+        std::fflush(stdout);
+        createCompany(path, server);
+        {
+            Session s(path, server);
+            generateCatalogue(s, articles);
+        }
+        const Access user{QString(), server.user, server.password, QString()};
+        {
+            CompanyDatabase company;
+            company.fbDatabase.setDatabaseName(server.prefix + path);
+            company.fbDatabase.params() = user.params();
+            company.fbDatabase.open();
+            InstallDiscountProcedure(company);
+        }
+        run(server.prefix + path, user, randomCodes(scans, articles));
+        runScript({"stop", serverDir});
+    } catch (const lz::Error& e) {
+        std::fprintf(stderr, "kiosk-bench: %s\n", e.what());
+        runScript({"stop", serverDir});
+        return 1;
+    }
+    return 0;
+}
