@@ -164,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "[S]\r\na=\r\nb=   \r\n  c  =  x y  \r\nd\t=\tz\t\r\n",
                  {read(u"S", u"a"), read(u"S", u"b"), read(u"S", u"c"), read(u"S", u"d"),
                   read(u" S ", u" c ")}},
+        DiffCase{"otherBlanks",
+                 "[S]\r\ne=\v\fx\x1A\t\r\n\x1A"
+                 "f\v=y\r\n",
+                 {read(u"S", u"e"), read(u"S", u"f")}},
+        DiffCase{"latinLettersIgnoreCase",
+                 "\xEF\xBB\xBF[SECCI\xC3\x93N]\r\nCONEXI\xC3\x93N=x\r\n\xC3\x91=y\r\n",
+                 {read(u"sección", u"conexión"), read(u"Sección", u"ñ"),
+                  write(u"SECCIÓN", u"conexión", u"z")},
+                 "Wine compares letters outside ASCII exactly; we match Latin-1 letters without "
+                 "regard to case, as Windows does",
+                 "the same: Wine adds a second key where we replace the first",
+                 false},
         DiffCase{"duplicates",
                  "[S]\r\nk=1\r\nk=2\r\n[T]\r\nj=0\r\n[s]\r\nk=3\r\nm=4\r\n",
                  {read(u"S", u"k"), read(u"S", u"m"), write(u"S", u"k", u"9"), read(u"S", u"k")}},
