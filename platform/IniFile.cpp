@@ -18,7 +18,7 @@ namespace lz {
 
 namespace {
 
-enum class Encoding { Utf16Le, Utf8Bom, Utf8, Cp1252 };
+enum class Encoding { Utf16Le, Utf16Be, Utf8Bom, Utf8, Cp1252 };
 
 struct Document {
     Encoding encoding = Encoding::Utf8;
@@ -30,10 +30,11 @@ enum class LineKind { Blank, Section, Key, Other };
 struct Line {
     LineKind kind = LineKind::Other;
     std::size_t begin = 0;      // first character of the line
-    std::size_t contentEnd = 0; // before its CR LF or LF
+    std::size_t contentEnd = 0; // before its line break (CR LF, LF or CR)
     std::size_t next = 0;       // first character of the next line
     std::u16string_view name;   // section or key name
     std::u16string_view value;  // key value, blanks removed
+    bool hasValue = false;      // a key line without "=" has none
 };
 
 bool isBlank(char16_t c) {
@@ -95,6 +96,9 @@ Document decode(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         doc.encoding = Encoding::Utf16Le;
         doc.text = utf16LeToUtf16(bytes.substr(2));
+    } else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+        doc.encoding = Encoding::Utf16Be;
+        doc.text = utf16BeToUtf16(bytes.substr(2));
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         doc.encoding = Encoding::Utf8Bom;
         doc.text = utf8ToUtf16(bytes.substr(3));
@@ -112,6 +116,8 @@ std::string encode(const Document& doc) {
     switch (doc.encoding) {
     case Encoding::Utf16Le:
         return "\xFF\xFE" + utf16ToUtf16Le(doc.text);
+    case Encoding::Utf16Be:
+        return "\xFE\xFF" + utf16ToUtf16Be(doc.text);
     case Encoding::Utf8Bom:
         return "\xEF\xBB\xBF" + utf16ToUtf8(doc.text);
     case Encoding::Utf8:
@@ -125,11 +131,13 @@ std::string encode(const Document& doc) {
 Line parseLine(std::u16string_view text, std::size_t begin) {
     Line line;
     line.begin = begin;
-    const std::size_t lf = text.find(u'\n', begin);
-    line.next = lf == std::u16string_view::npos ? text.size() : lf + 1;
-    line.contentEnd = lf == std::u16string_view::npos ? text.size() : lf;
-    if (line.contentEnd > begin && text[line.contentEnd - 1] == u'\r') {
-        --line.contentEnd;
+    const std::size_t brk = text.find_first_of(u"\r\n", begin);
+    if (brk == std::u16string_view::npos) {
+        line.contentEnd = line.next = text.size();
+    } else {
+        line.contentEnd = brk;
+        const bool crlf = text[brk] == u'\r' && brk + 1 < text.size() && text[brk + 1] == u'\n';
+        line.next = brk + (crlf ? 2 : 1);
     }
     const std::u16string_view content = trim(text.substr(begin, line.contentEnd - begin));
     if (content.empty()) {
@@ -139,10 +147,14 @@ Line parseLine(std::u16string_view text, std::size_t begin) {
     } else if (content.front() == u'[' && content.find(u']') != std::u16string_view::npos) {
         line.kind = LineKind::Section;
         line.name = trim(content.substr(1, content.rfind(u']') - 1));
-    } else if (const std::size_t eq = content.find(u'='); eq != std::u16string_view::npos) {
+    } else {
         line.kind = LineKind::Key;
+        const std::size_t eq = content.find(u'=');
+        line.hasValue = eq != std::u16string_view::npos;
         line.name = trim(content.substr(0, eq));
-        line.value = trim(content.substr(eq + 1));
+        if (line.hasValue) {
+            line.value = trim(content.substr(eq + 1));
+        }
     }
     return line;
 }
@@ -196,12 +208,14 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
     return std::nullopt;
 }
 
+// The line break the file uses, CR LF for a file that has none yet.
 std::u16string_view lineEnding(std::u16string_view text) {
-    const std::size_t lf = text.find(u'\n');
-    if (lf != std::u16string_view::npos && (lf == 0 || text[lf - 1] != u'\r')) {
-        return u"\n";
+    const std::size_t brk = text.find_first_of(u"\r\n");
+    if (brk == std::u16string_view::npos ||
+        (text[brk] == u'\r' && brk + 1 < text.size() && text[brk + 1] == u'\n')) {
+        return u"\r\n";
     }
-    return u"\r\n";
+    return text[brk] == u'\r' ? u"\r" : u"\n";
 }
 
 #ifndef _WIN32
@@ -309,7 +323,7 @@ std::optional<std::u16string> readIniValue(const std::filesystem::path& file,
         return std::nullopt;
     }
     const auto index = findKey(lines, *range, trim(key));
-    if (!index) {
+    if (!index || !lines[*index].hasValue) {
         return std::nullopt;
     }
     return std::u16string(limited(unquoted(lines[*index].value)));
@@ -349,7 +363,7 @@ bool writeIniString(const std::filesystem::path& file, std::u16string_view secti
     const std::vector<Line> lines = parseLines(text);
     const auto range = findSection(lines, section);
     if (!range) {
-        if (!text.empty() && text.back() != u'\n') {
+        if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') {
             text += eol;
         }
         text.append(u"[").append(section).append(u"]").append(eol);
@@ -369,7 +383,7 @@ bool writeIniString(const std::filesystem::path& file, std::u16string_view secti
             }
         }
         const Line& anchor = lines[after];
-        const bool ended = anchor.next > 0 && text[anchor.next - 1] == u'\n';
+        const bool ended = anchor.next > anchor.contentEnd;
         std::u16string insertion;
         if (!ended) {
             insertion += eol; // the file's last line has no line ending yet

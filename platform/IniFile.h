@@ -17,13 +17,15 @@ namespace lz {
 // Latin-1 letters); only the first section of a name is searched and the first
 // of duplicate keys wins; a value is the rest of its line after "=" with blanks
 // removed on both sides and one pair of matching surrounding quotes dropped;
-// lines without "=" and lines starting with ";" are ignored; CR LF and LF both
-// end a line. A value is cut to profileValueLimit characters.
+// lines starting with ";" are ignored; a line without "=" is a key without a
+// value, which reads as absent (and hides later keys of its name) and is filled
+// in when that key is written, as Windows does; CR LF, LF and CR end a line. A
+// value is cut to profileValueLimit characters.
 //
-// Encodings: a file starting with a UTF-16LE or a UTF-8 byte-order mark is read
-// and written in that encoding; any other file is UTF-8 when it is valid UTF-8,
-// else Windows-1252. A new file is written as UTF-8 without a byte-order mark,
-// and on POSIX with owner-only permissions.
+// Encodings: a file starting with a UTF-16 (either byte order) or a UTF-8
+// byte-order mark is read and written in that encoding; any other file is UTF-8
+// when it is valid UTF-8, else Windows-1252. A new file is written as UTF-8
+// without a byte-order mark, and on POSIX with owner-only permissions.
 
 // A value is read into a buffer of 2048 characters, the last for the terminator.
 inline constexpr std::size_t profileValueLimit = 2047;

@@ -25,4 +25,8 @@ std::string utf16ToCp1252(std::u16string_view text);
 std::u16string utf16LeToUtf16(std::string_view bytes);
 std::string utf16ToUtf16Le(std::u16string_view text);
 
+// Big-endian UTF-16 without a byte-order mark; an odd last byte is dropped.
+std::u16string utf16BeToUtf16(std::string_view bytes);
+std::string utf16ToUtf16Be(std::u16string_view text);
+
 } // namespace lz
