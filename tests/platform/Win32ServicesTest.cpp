@@ -1,4 +1,5 @@
 // The Win32 side of the operating-system services, run under Wine in CI.
+#include "platform/ProfileString.h"
 #include "platform/Program.h"
 #include "platform/Registry.h"
 #include "platform/SpecialFolders.h"
@@ -8,6 +9,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -118,6 +121,21 @@ TEST(Win32Registry, ReadsTheCurrentUsersKeys) {
     EXPECT_EQ(key->readText(u"Conexión"), u"Local");
     EXPECT_EQ(systemRegistry().open(RegistryRoot::LocalMachine, scratch.path16(L"Barra Microsip")),
               nullptr);
+}
+
+TEST(Win32ProfileString, TellsAnEmptyValueFromAnAbsentKey) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("lz-profile-" + std::to_string(std::random_device{}()) + ".ini");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[S]\r\nempty=\r\nquoted=\"\"\r\nnovalue\r\n";
+    }
+    EXPECT_EQ(readProfileValue(file, u"S", u"empty"), u"");
+    EXPECT_EQ(readProfileValue(file, u"S", u"quoted"), u"");
+    EXPECT_EQ(readProfileValue(file, u"S", u"novalue"), std::nullopt);
+    EXPECT_EQ(readProfileValue(file, u"S", u"missing"), std::nullopt);
+    EXPECT_EQ(readProfileValue(file, u"T", u"empty"), std::nullopt);
+    std::filesystem::remove(file);
 }
 
 TEST(Win32Services, SpecialFoldersAreExistingFolders) {
