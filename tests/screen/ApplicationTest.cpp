@@ -55,6 +55,7 @@ TEST(Application, RestartStartsTheProgramAndEndsTheRunningLoop) {
     EXPECT_EQ(0, QCoreApplication::exec());
     EXPECT_TRUE(app::terminating());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    app::cancelTerminate();
 }
 
 } // namespace
