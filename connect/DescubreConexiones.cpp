@@ -74,6 +74,10 @@ void loadXml(QDomDocument& doc, const QString& path) {
 QDomElement follow(const QDomNode& start, std::initializer_list<QString> steps) {
     QDomNode node = start;
     for (const QString& step : steps) {
+        // An empty name would make the lookup take the first element of any name.
+        if (step.isEmpty()) {
+            return {};
+        }
         node = node.firstChildElement(step);
         if (node.isNull()) {
             return {};

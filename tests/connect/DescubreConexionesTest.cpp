@@ -143,6 +143,7 @@ TEST_F(Discovery, UserNameAccentRuleAndLauncherBarParts) {
         {"ána", "_na", "<Conexi_n>Local</Conexi_n>", std::nullopt, "Local"},
         {"cajero", "cajero", "<Usuario></Usuario>", QString(), ""},
         {"cajero", "Cajero", "<Usuario>CAJA</Usuario>", std::nullopt, ""},
+        {"", "cajero", "<Usuario>CAJA</Usuario>", std::nullopt, ""},
     };
     machineXml(machineFile);
     for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;
-    static const bool made = QDir().mkpath(dir.filePath("m/Microsip")) &&
-                             QDir().mkpath(dir.filePath("u/Microsip"));
+    static const bool made =
+        QDir().mkpath(dir.filePath("m/Microsip")) && QDir().mkpath(dir.filePath("u/Microsip"));
     (void)made;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const char* folder : {"m", "u"}) {
