@@ -32,12 +32,4 @@ QString moneyText(Money amount, const QLocale& locale) {
     return text;
 }
 
-QString moneyText(double amount, const QLocale& locale) {
-    // nearbyint rounds ties to even in the default rounding mode.
-    const double count = std::nearbyint(amount * Money::Scale);
-    constexpr double limit = 9.2e18;
-    const double bounded = std::fmax(-limit, std::fmin(limit, count));
-    return moneyText(Money::fromCount(static_cast<std::int64_t>(bounded)), locale);
-}
-
 } // namespace lz

@@ -10,8 +10,5 @@ namespace lz {
 // An amount as the kiosk shows it: two decimals (the cents rounded to nearest,
 // ties to even), digits grouped in threes, with the locale's separators.
 QString moneyText(Money amount, const QLocale& locale);
-// A running total kept in floating point, first brought to ten-thousandths
-// (to nearest, ties to even).
-QString moneyText(double amount, const QLocale& locale);
 
 } // namespace lz

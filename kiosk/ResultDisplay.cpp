@@ -40,7 +40,7 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
             s.vDescuento->setText({});
             s.vOferta->setVisible(false);
         }
-        Total = (Total * Money::Scale + static_cast<double>(r.FinalPrice.count())) / Money::Scale;
+        Total += r.FinalPrice.roundedToCents();
         const QString price = moneyText(r.FinalPrice, m_locale);
         s.vPrecio->setText(price);
         if (MostrarDescr)
@@ -72,7 +72,7 @@ void ResultDisplay::ResetDisplay(const QString& text) {
 
 void ResultDisplay::resetRunningSum() {
     CantArticulos = 0;
-    Total = 0.0;
+    Total = Money();
     ImportesAux.clear();
     m_screen.vAcumulados->setText({});
     m_screen.vTotal->setText({});

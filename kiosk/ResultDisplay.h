@@ -29,9 +29,10 @@ public:
     const QLocale& locale() const { return m_locale; }
 
     // Running-sum state: articles priced, their sum, and one line per article,
-    // each ended by a lone carriage return.
+    // each ended by a lone carriage return. The sum adds the prices as the tape
+    // shows them (in cents), so the total always agrees with its lines.
     std::int32_t CantArticulos = 0;
-    double Total = 0.0;
+    Money Total;
     QString ImportesAux;
     // Each list line starts with the article's description.
     bool MostrarDescr = false;

@@ -31,6 +31,12 @@ Money Money::fromDouble(double value) {
     return Money(static_cast<std::int64_t>(v));
 }
 
+Money Money::roundedToCents() const {
+    const __int128 magnitude = m_count < 0 ? -__int128(m_count) : __int128(m_count);
+    const __int128 cents = roundDivEven(magnitude, 100) * 100;
+    return Money(narrow(m_count < 0 ? -cents : cents));
+}
+
 Money Money::plusProduct(Money a, Money b) const {
     return Money(narrow(roundDivEven(__int128(m_count) * Scale + __int128(a.m_count) * b.m_count, Scale)));
 }

@@ -25,6 +25,10 @@ public:
     // The count nearest to value * Scale, ties to even.
     static Money fromDouble(double value);
 
+    // The amount rounded to whole cents (ties to even on the magnitude), as the
+    // kiosk shows it.
+    Money roundedToCents() const;
+
     // this + a * b, rounded once after the addition.
     Money plusProduct(Money a, Money b) const;
     // The amount less a discount given in millionths of a percent

@@ -125,7 +125,7 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsRep
     EXPECT_EQ(QStringLiteral("Bolsa"), text(screen().vUnidad));
     EXPECT_EQ(before, text(screen().vPrecio));
     EXPECT_EQ(1, window->display().CantArticulos);
-    EXPECT_EQ(0.0, window->display().Total);
+    EXPECT_EQ(Money(), window->display().Total);
     ASSERT_EQ(1, boxes.boxes().size());
     EXPECT_EQ(QStringLiteral("Error"), boxes.boxes()[0].title);
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("QUELVARA_GET_DSCTO_ART")))

@@ -37,13 +37,5 @@ TEST(MoneyText, RoundsCentsToEvenAndGroupsThousands) {
     }
 }
 
-TEST(MoneyText, ARunningTotalIsBroughtToTenThousandthsFirst) {
-    EXPECT_EQ(QStringLiteral("1,235.44"), moneyText(1235.44, Us));
-    EXPECT_EQ(QStringLiteral("0.30"), moneyText(0.1 + 0.2, Us));
-    // 13.485 lies just below in binary, but is 134850 ten-thousandths: even cent.
-    EXPECT_EQ(QStringLiteral("13.48"), moneyText(13.485, Us));
-    EXPECT_EQ(QStringLiteral("13.50"), moneyText(13.495, Us));
-}
-
 } // namespace
 } // namespace lz

@@ -55,7 +55,7 @@ TEST_F(ResultDisplayTest, ThreeScansWriteTheTapeFromTheSecondArticleOn) {
     }
     EXPECT_EQ(QStringLiteral("Licuadora"), text(screen().vArt));
     EXPECT_EQ(QStringLiteral("PIEZA"), text(screen().vUnidad));
-    EXPECT_DOUBLE_EQ(1235.44, window->display().Total);
+    EXPECT_EQ(Money::fromCount(12354400), window->display().Total);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
@@ -151,7 +151,7 @@ TEST_F(ResultDisplayTest, AFailureShowsOnlyTheStagesTheLookupCompleted) {
         EXPECT_EQ(QString::fromUtf8(c.unit), text(screen().vUnidad));
         EXPECT_EQ(QStringLiteral("1,200.00"), text(screen().vPrecio));
         EXPECT_EQ(c.count, window->display().CantArticulos);
-        EXPECT_DOUBLE_EQ(1200.0, window->display().Total);
+        EXPECT_EQ(Money::fromUnits(1200), window->display().Total);
         EXPECT_EQ(QString(), text(screen().vAcumulados));
         // The slideshow picture stays as it was after a failure.
         EXPECT_TRUE(screen().Imagen->isVisible());
@@ -160,6 +160,19 @@ TEST_F(ResultDisplayTest, AFailureShowsOnlyTheStagesTheLookupCompleted) {
         EXPECT_EQ(QStringLiteral("Error"), boxes.boxes()[0].title);
         EXPECT_EQ(0x1010u, boxes.boxes()[0].flags);
     }
+}
+
+TEST_F(ResultDisplayTest, TheTotalIsTheSumOfTheLinesAsShown) {
+    // 87.7540 and 53.5920 show as 87.75 and 53.59; their exact sum would show 141.35.
+    fake.results[QStringLiteral("CAFE")] = article(QStringLiteral("CAFE"), QStringLiteral("Café"),
+                                                   QStringLiteral("BOLSA"), 877540);
+    fake.results[QStringLiteral("CHOC")] = article(QStringLiteral("CHOC"), QStringLiteral("Chocolate"),
+                                                   QStringLiteral("CAJA"), 535920);
+    window->display().resetRunningSum();
+    scan(QStringLiteral("CAFE"));
+    scan(QStringLiteral("CHOC"));
+    EXPECT_EQ("+ 87.75" + QString(CR) + "+ 53.59" + QString(CR) + dashes(8) + CR, text(screen().vAcumulados));
+    EXPECT_EQ("= 141.34" + QString(CR), text(screen().vTotal));
 }
 
 TEST_F(ResultDisplayTest, AFailedDiscountCountsTheArticleSoTheTapeStartsOneEarly) {
@@ -181,7 +194,7 @@ TEST_F(ResultDisplayTest, TheIdleTickClearsTheSumButWithoutPicturesKeepsTheLastR
     scan(QStringLiteral("750200"));
     window->tImagen().fire();
     EXPECT_EQ(0, window->display().CantArticulos);
-    EXPECT_EQ(0.0, window->display().Total);
+    EXPECT_EQ(Money(), window->display().Total);
     EXPECT_EQ(QString(), window->display().ImportesAux);
     EXPECT_EQ(QString(), text(screen().vAcumulados));
     EXPECT_EQ(QString(), text(screen().vTotal));

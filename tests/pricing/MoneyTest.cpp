@@ -50,6 +50,13 @@ TEST(Money, ConversionsRoundToNearestTiesToEven) {
     EXPECT_THROW(Money::fromCount(INT64_MAX).plusProduct(Money::fromUnits(2), Money::fromUnits(1)), lz::Error);
 }
 
+TEST(Money, CentsRoundTiesToEvenOnTheMagnitude) {
+    const std::int64_t cases[][2] = {{134850, 134800}, {134950, 135000}, {-134850, -134800},
+                                     {-134950, -135000}, {134851, 134900}, {49, 0}, {50, 0}, {150, 200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::fromCount(c[0]).roundedToCents().count(), c[1]) << c[0];
+}
+
 TEST(Money, DiscountTiesGoToEven) {
     // 12.5 % off 0.0004 is 0.00035: a tie between 3 and 4 counts.
     EXPECT_EQ(Money::fromCount(4).lessPercent(12'500'000).count(), 4);
