@@ -1,0 +1,103 @@
+# Helpers to run the kiosk under a private Xvfb and type at it as a
+# keyboard-wedge scanner does. Sourced by scripts/demo and the end-to-end test.
+
+# write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the program.
+write_demo_settings() {
+  local folder="$1" data="$2" company="$3"
+  cat > "$folder/LumbrazetalConfig.ini" <<INI
+[Lumbrazetal]
+Empresa=$company
+DB=${data}$company.fdb
+DBM=${data}System/Metadatos.fdb
+Usuario=$(printf '%s' SYSDBA | base64 -w0)
+passw=
+Precio=Precio de lista
+ClienteID=1
+TextoOferta=¡Oferta!
+MostrarSuma=S
+MostrarDescr=S
+FontNom=Liberation Sans
+SizeFontNom=26
+ColFontNom=clNavy
+StyFontNom=TFFF
+FontPre=Liberation Sans
+SizeFontPre=60
+ColFontPre=clGreen
+StyFontPre=TFFF
+FontUni=Liberation Sans
+SizeFontUni=18
+FontTot=Liberation Sans
+SizeFontTot=16
+FontNor=Liberation Sans
+SizeFontNor=20
+ColFontNor=clMaroon
+FontOferta=Liberation Sans
+SizeFontOferta=26
+ColFontOferta=clRed
+StyFontOferta=TFFF
+[Imagenes]
+SegsEntre=5
+SegsIniciar=60
+INI
+  chmod 600 "$folder/LumbrazetalConfig.ini"
+}
+
+# start_xvfb: a private X server; sets DISPLAY and XVFB_PID.
+start_xvfb() {
+  local n
+  for n in $(seq 90 189); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+# start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
+start_kiosk() {
+  QT_QPA_PLATFORM=xcb "$1" &
+  KIOSK_PID=$!
+  for _ in $(seq 200); do
+    if xdotool search --onlyvisible --name "Lumbrazetal" >/dev/null 2>&1; then
+      sleep 1 # the start sequence attaches the company and installs its procedures
+      return 0
+    fi
+    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk ended early" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "the kiosk window did not appear" >&2
+  return 1
+}
+
+# scan CODE: types the code and Enter, as a scanner does.
+scan() {
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+
+# stop_pid PID: asks the process to end, and ends it when it does not within 3 s.
+# (The Firebird engine in the kiosk's process takes over SIGTERM.)
+stop_pid() {
+  local pid="$1"
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 30); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+stop_kiosk_and_xvfb() {
+  [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
+  [ -n "${XVFB_PID:-}" ] && stop_pid "$XVFB_PID"
+  return 0
+}

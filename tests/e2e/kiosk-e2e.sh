@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real program under Xvfb on a stand-in Microsip installation: codes typed
+# as a scanner types them, and the screen read back with OCR.
+#   kiosk-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER
+set -euo pipefail
+program="$1" fixture="$2" work="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb-kiosk.sh"
+
+rm -rf "$work"
+mkdir -p "$work/kiosk"
+cp "$program" "$work/kiosk/lumbrazetal"
+data="$("$fixture" install "$work/datos" TIENDA)"
+write_demo_settings "$work/kiosk" "$data" TIENDA
+
+trap stop_kiosk_and_xvfb EXIT
+start_xvfb
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 # "." before the decimals
+start_kiosk "$work/kiosk/lumbrazetal"
+
+failures=0
+# screen_text NAME: saves the screen as screen-NAME.png and prints what OCR reads on it.
+screen_text() {
+  import -window root "$work/screen-$1.png"
+  # Black on white reads best.
+  convert "$work/screen-$1.png" -colorspace Gray -threshold 60% "$work/ocr-$1.png"
+  tesseract "$work/ocr-$1.png" - -l spa --psm 11 2>/dev/null
+}
+expect_on_screen() {
+  local what="$1" text="$2"; shift 2
+  for want in "$@"; do
+    if ! grep -qF -- "$want" <<<"$text"; then
+      echo "FAIL: after $what the screen does not show \"$want\"; it reads:"
+      sed 's/^/    /' <<<"$text" | grep -v '^ *$'
+      failures=$((failures + 1))
+    fi
+  done
+}
+
+# Coffee on offer: 89.00 + 16 % = 103.24, less 15 % = 87.75.
+scan 7501000000005
+text="$(screen_text coffee)"
+expect_on_screen "the coffee" "$text" "molido" "87.75" "103.24"
+
+# Chocolate, two compounding policies capped at 12 %: 60.90 less 12 % = 53.59; the tape sums 141.34.
+scan 7501000000006
+text="$(screen_text chocolate)"
+expect_on_screen "the chocolate" "$text" "Chocolate" "53.59" "141.34"
+
+# A code that is no article.
+scan 9999999999
+text="$(screen_text unknown)"
+expect_on_screen "an unknown code" "$text" "encontrado"
+
+kill -0 "$KIOSK_PID" 2>/dev/null || { echo "FAIL: the kiosk is no longer running"; failures=$((failures + 1)); }
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; screens: $work/screen-*.png"
+  exit 1
+fi
+echo "the kiosk priced and summed the scans; screens: $work/screen-*.png"
