@@ -46,7 +46,32 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
             const QPointF at = origin + positions[i];
             painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g.offset, g.image);
         }
+        if (!indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline()))
+            drawDecorations(painter, run, origin, color);
     }
+}
+
+// The font's lines (strike-out, underline, overline) that glyph images leave out.
+void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
+                                 const QColor& color) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+    const qreal left = positions.first().x();
+    const qreal right = positions.last().x() + advances.last().x();
+    const qreal baseline = positions.first().y();
+    const qreal thickness = std::max<qreal>(1.0, font.lineThickness());
+    auto line = [&](qreal y) {
+        painter.fillRect(QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),
+                         color);
+    };
+    if (run.strikeOut())
+        line(baseline - font.ascent() / 3);
+    if (run.underline())
+        line(baseline + std::max<qreal>(1.0, font.underlinePosition()));
+    if (run.overline())
+        line(baseline - font.ascent());
 }
 
 } // namespace lz

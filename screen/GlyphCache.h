@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QString>
 
+class QGlyphRun;
 class QPainter;
 class QTextLayout;
 
@@ -41,6 +42,8 @@ private:
         QPoint offset;
     };
     const Glyph& glyph(const QRawFont& font, quint32 index, const QColor& color);
+    static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
+                                const QColor& color);
 
     static constexpr qsizetype MaxGlyphs = 2048;
     QHash<Key, Glyph> m_glyphs;

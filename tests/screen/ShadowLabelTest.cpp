@@ -141,6 +141,41 @@ TEST(ShadowLabel, TransparentShowsWhatLiesBehindAndOpaqueFillsItsRectangle) {
               QColor(scene.render().pixel(140, 140)));
 }
 
+TEST(ShadowLabel, StrikeOutAndUnderlineCrossTheWholeText) {
+    // "..." has no ink of its own above the dots or below the baseline, so a long
+    // row of ink there can only be the font's line.
+    struct Case {
+        const char* what;
+        bool strike, underline;
+    };
+    for (const Case c : {Case{"plain", false, false}, Case{"struck", true, false}, Case{"underlined", false, true}}) {
+        Scene scene(QStringLiteral("......"));
+        scene.label->setShadowSize(0);
+        QFont font = scene.label->font();
+        font.setStrikeOut(c.strike);
+        font.setUnderline(c.underline);
+        scene.label->setFont(font);
+        const QImage image = scene.render();
+        const int baseline = QFontMetrics(font).ascent();
+        auto longestRun = [&](int fromY, int toY) {
+            int longest = 0;
+            for (int y = std::max(0, fromY); y < std::min(image.height(), toY); ++y) {
+                int run = 0;
+                for (int x = 0; x < image.width(); ++x) {
+                    run = QColor(image.pixel(x, y)) == Ink ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            return longest;
+        };
+        const int textWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("......"));
+        const bool struck = longestRun(0, baseline - 5) > textWidth * 3 / 4;
+        const bool underlined = longestRun(baseline + 1, image.height()) > textWidth * 3 / 4;
+        EXPECT_EQ(struck, c.strike) << c.what;
+        EXPECT_EQ(underlined, c.underline) << c.what;
+    }
+}
+
 TEST(ShadowLabel, FrameIsDrawnOnlyWhenItsColourIsSet) {
     Scene scene(QStringLiteral("HI"));
     const QColor frame(0, 255, 0);
