@@ -1,0 +1,7 @@
+#include "platform/Foreground.h"
+
+namespace lz {
+
+bool keepInForeground(std::uintptr_t) { return false; }
+
+} // namespace lz
