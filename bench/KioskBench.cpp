@@ -7,6 +7,7 @@
 // is no display), pricing on a loopback server; its settings load is replaced
 // by a plain attach so the figures hold the window's own cost only.
 
+#include "bench/BenchSupport.h"
 #include "fixture/Fixture.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
@@ -30,20 +31,10 @@
 
 using namespace lz;
 using namespace lz::fixture;
+using lz::bench::Figures;
+using lz::bench::percentiles;
 
 namespace {
-
-struct Figures {
-    double p50 = 0, p99 = 0;
-};
-
-Figures percentiles(std::vector<double> us) {
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) {
-        return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))];
-    };
-    return {at(0.50), at(0.99)};
-}
 
 QStringList randomCodes(int count, int articles) {
     QRandomGenerator rng(20261213);
@@ -77,14 +68,6 @@ void sendKey(QWidget* w, int key, const QString& text) {
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
-}
-
-int runScript(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral(LZ_SOURCE_DIR "/scripts/firebird-server"), args);
-    p.waitForFinished(60000);
-    return p.exitCode();
 }
 
 void run(const QString& database, const Access& access, const QStringList& codes) {
@@ -177,15 +160,13 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
     try {
-        if (runScript({"start", serverDir, QString::number(port)}) != 0) {
+        if (bench::firebirdServer({"start", serverDir, QString::number(port)}) != 0) {
             std::fprintf(stderr, "could not start the loopback server\n");
             return 1;
         }
-        QFile pw(serverDir + "/password");
-        pw.open(QIODevice::ReadOnly);
         Access server;
         server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
-        server.password = QString::fromUtf8(pw.readAll()).trimmed();
+        server.password = bench::serverPassword(serverDir);
         const QString path = tmp.filePath(QStringLiteral("catalogue.fdb"));
         std::printf("building a catalogue of %d articles ...\n", articles);
         std::fflush(stdout);
@@ -203,10 +184,10 @@ int main(int argc, char** argv) {
             InstallDiscountProcedure(company);
         }
         run(server.prefix + path, user, randomCodes(scans, articles));
-        runScript({"stop", serverDir});
+        bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "kiosk-bench: %s\n", e.what());
-        runScript({"stop", serverDir});
+        bench::firebirdServer({"stop", serverDir});
         return 1;
     }
     return 0;

@@ -10,6 +10,7 @@
 //      same shapes (selects and procedure calls), as the lookup runs its own.
 
 #include "db/StoredProc.h"
+#include "bench/BenchSupport.h"
 #include "fixture/Fixture.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
@@ -29,18 +30,10 @@
 
 using namespace lz;
 using namespace lz::fixture;
+using lz::bench::Figures;
+using lz::bench::percentiles;
 
 namespace {
-
-struct Figures {
-    double p50 = 0, p99 = 0;
-};
-
-Figures percentiles(std::vector<double> us) {
-    std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))]; };
-    return {at(0.50), at(0.99)};
-}
 
 struct Code {
     QString text;
@@ -141,14 +134,6 @@ void runVariants(const char* where, const QString& database, const Access& acces
     std::printf("  a/c (p50) = %.2f   b/a (p50) = %.2f\n", a.p50 / c.p50, b.p50 / a.p50);
 }
 
-int runScript(const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral(LZ_SOURCE_DIR "/scripts/firebird-server"), args);
-    p.waitForFinished(60000);
-    return p.exitCode();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,21 +176,19 @@ int main(int argc, char** argv) {
         QFile::remove(served);
         QFile::copy(embedded, served);
         const QString serverDir = dir + "/server";
-        if (runScript({"start", serverDir, QString::number(port)}) != 0) {
+        if (bench::firebirdServer({"start", serverDir, QString::number(port)}) != 0) {
             std::fprintf(stderr, "could not start the loopback server\n");
             return 1;
         }
-        QFile pw(serverDir + "/password");
-        pw.open(QIODevice::ReadOnly);
         Access server;
         server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
-        server.password = QString::fromUtf8(pw.readAll()).trimmed();
+        server.password = bench::serverPassword(serverDir);
         runVariants("loopback server", server.prefix + served, Access{"", server.user, server.password, ""},
                     codes);
-        runScript({"stop", serverDir});
+        bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "lookup-bench: %s\n", e.what());
-        runScript({"stop", dir + "/server"});
+        bench::firebirdServer({"stop", dir + "/server"});
         return 1;
     }
     return 0;

@@ -1,0 +1,31 @@
+#include "bench/BenchSupport.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace lz::bench {
+
+Figures percentiles(std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    auto at = [&](double q) { return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))]; };
+    return {at(0.50), at(0.99)};
+}
+
+int firebirdServer(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(LZ_SOURCE_DIR "/scripts/firebird-server"), args);
+    p.waitForFinished(60000);
+    return p.exitCode();
+}
+
+QString serverPassword(const QString& dir) {
+    QFile f(dir + "/password");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+} // namespace lz::bench

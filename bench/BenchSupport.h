@@ -1,0 +1,23 @@
+#pragma once
+
+// What the benchmarks share: percentiles of timings and the throw-away server.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace lz::bench {
+
+struct Figures {
+    double p50 = 0, p99 = 0;
+};
+
+Figures percentiles(std::vector<double> us);
+
+// Runs scripts/firebird-server with the arguments; returns its exit code.
+int firebirdServer(const QStringList& args);
+// The SYSDBA password of the server started in dir.
+QString serverPassword(const QString& dir);
+
+} // namespace lz::bench
