@@ -12,11 +12,14 @@ GlyphCache& GlyphCache::instance() {
     return cache;
 }
 
-const GlyphCache::Glyph& GlyphCache::glyph(const QRawFont& font, quint32 index,
+QString GlyphCache::faceKey(const QRawFont& font) {
+    return font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
+           QString::number(int(font.weight()));
+}
+
+const GlyphCache::Glyph& GlyphCache::glyph(const QRawFont& font, const QString& face, quint32 index,
                                            const QColor& color) {
-    Key key{font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
-                QString::number(int(font.weight())),
-            qRound(font.pixelSize()), index, color.rgba()};
+    Key key{face, qRound(font.pixelSize()), index, color.rgba()};
     auto it = m_glyphs.constFind(key);
     if (it != m_glyphs.constEnd())
         return *it;
@@ -41,8 +44,10 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
         const QRawFont font = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
+        // Naming the face asks the font engine; once a run is enough.
+        const QString face = faceKey(font);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const Glyph& g = glyph(font, indexes[i], color);
+            const Glyph& g = glyph(font, face, indexes[i], color);
             const QPointF at = origin + positions[i];
             painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g.offset, g.image);
         }

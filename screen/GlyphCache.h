@@ -41,7 +41,8 @@ private:
         QImage image;
         QPoint offset;
     };
-    const Glyph& glyph(const QRawFont& font, quint32 index, const QColor& color);
+    static QString faceKey(const QRawFont& font);
+    const Glyph& glyph(const QRawFont& font, const QString& face, quint32 index, const QColor& color);
     static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
                                 const QColor& color);
 
