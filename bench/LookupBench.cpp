@@ -59,17 +59,24 @@ std::vector<Code> randomCodes(int count, int articles, quint32 seed) {
     return codes;
 }
 
-// Runs each code once through work and returns the time of each, in µs.
-std::vector<double> timeEach(const std::vector<Code>& codes, const std::function<void(const Code&)>& work) {
+using Work = std::function<void(const Code&)>;
+
+// Runs each code once through every variant and returns each variant's times,
+// in µs. The variants take turns code by code (in rotating order), so drifts
+// in the machine's speed fall on all of them alike.
+std::vector<std::vector<double>> timeInterleaved(const std::vector<Code>& codes, const std::vector<Work>& variants) {
     for (std::size_t i = 0; i < std::min<std::size_t>(codes.size(), 100); ++i)
-        work(codes[i]); // warm-up
-    std::vector<double> us;
-    us.reserve(codes.size());
+        for (const Work& w : variants)
+            w(codes[i]); // warm-up
+    std::vector<std::vector<double>> us(variants.size());
     QElapsedTimer t;
-    for (const Code& c : codes) {
-        t.start();
-        work(c);
-        us.push_back(double(t.nsecsElapsed()) / 1000.0);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            const std::size_t v = (i + k) % variants.size();
+            t.start();
+            variants[v](codes[i]);
+            us[v].push_back(double(t.nsecsElapsed()) / 1000.0);
+        }
     }
     return us;
 }
@@ -87,47 +94,42 @@ void runVariants(const char* where, const QString& database, const Access& acces
                 int(100 * std::count_if(codes.begin(), codes.end(), [](const Code& c) { return c.exists; }) /
                     codes.size()));
 
-    Figures a, b, c;
-    {
-        CompanyDatabase company;
-        attach(company, database, access);
-        a = percentiles(timeEach(codes, [&](const Code& code) {
-            const PriceResult r = LookupPrice(company, code.text, ctx);
-            if (!r.ErrorText.isEmpty() || r.Found != code.exists) {
-                std::fprintf(stderr, "lookup of %s failed: %s\n", qPrintable(code.text), qPrintable(r.ErrorText));
-                std::exit(1);
-            }
-        }));
-    }
-    {
-        CompanyDatabase company;
-        attach(company, database, access);
-        company.fbDatabase.setStatementReuse(false);
-        b = percentiles(timeEach(codes, [&](const Code& code) { LookupPrice(company, code.text, ctx); }));
-    }
-    {
-        // A priced lookup runs three selects and three procedure calls; a code
-        // that is no key runs three selects (key, table test, customer key).
-        CompanyDatabase company;
-        attach(company, database, access);
-        EnsureCompanyTransactions(company);
-        auto& select = company.Query;
-        select.sql() << "select 1 from rdb$database";
-        auto& call = company.fbSP;
-        call.setProcedureName(QStringLiteral("LZ_NOOP"));
-        c = percentiles(timeEach(codes, [&](const Code& code) {
-            for (int i = 0; i < 3; ++i) {
-                select.execute();
-                select.field(0).asInt();
-                select.close();
-            }
-            if (code.exists)
-                for (int i = 0; i < 3; ++i) {
-                    call.executeProcedure();
-                    call.output(0).asInt();
-                }
-        }));
-    }
+    CompanyDatabase built, unshared, floor;
+    for (CompanyDatabase* db : {&built, &unshared, &floor})
+        attach(*db, database, access);
+    unshared.fbDatabase.setStatementReuse(false);
+
+    // A priced lookup runs three selects and three procedure calls; a code
+    // that is no key runs three selects (key, table test, customer key).
+    EnsureCompanyTransactions(floor);
+    auto& select = floor.Query;
+    select.sql() << "select 1 from rdb$database";
+    auto& call = floor.fbSP;
+    call.setProcedureName(QStringLiteral("LZ_NOOP"));
+
+    const auto us = timeInterleaved(
+        codes, {[&](const Code& code) {
+                    const PriceResult r = LookupPrice(built, code.text, ctx);
+                    if (!r.ErrorText.isEmpty() || r.Found != code.exists) {
+                        std::fprintf(stderr, "lookup of %s failed: %s\n", qPrintable(code.text),
+                                     qPrintable(r.ErrorText));
+                        std::exit(1);
+                    }
+                },
+                [&](const Code& code) { LookupPrice(unshared, code.text, ctx); },
+                [&](const Code& code) {
+                    for (int i = 0; i < 3; ++i) {
+                        select.execute();
+                        select.field(0).asInt();
+                        select.close();
+                    }
+                    if (code.exists)
+                        for (int i = 0; i < 3; ++i) {
+                            call.executeProcedure();
+                            call.output(0).asInt();
+                        }
+                }});
+    const Figures a = percentiles(us[0]), b = percentiles(us[1]), c = percentiles(us[2]);
     std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "a) LookupPrice", a.p50, a.p99);
     std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "b) LookupPrice, no statement reuse", b.p50, b.p99);
     std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "c) floor: prepared trivial calls", c.p50, c.p99);
