@@ -45,24 +45,6 @@ QStringList randomCodes(int count, int articles) {
     return codes;
 }
 
-std::vector<double> timeEach(const QStringList& codes,
-                             const std::function<void(const QString&)>& prepare,
-                             const std::function<void(const QString&)>& work) {
-    for (qsizetype i = 0; i < std::min<qsizetype>(codes.size(), 100); ++i) {
-        prepare(codes[i]);
-        work(codes[i]); // warm-up
-    }
-    std::vector<double> us;
-    QElapsedTimer t;
-    for (const QString& c : codes) {
-        prepare(c);
-        t.start();
-        work(c);
-        us.push_back(double(t.nsecsElapsed()) / 1000.0);
-    }
-    return us;
-}
-
 void sendKey(QWidget* w, int key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
@@ -95,49 +77,60 @@ void run(const QString& database, const Access& access, const QStringList& codes
     if (!window.state().VerificaForeground)
         throw Error("the kiosk did not start");
 
-    // paint: the changed elements are painted before the clock stops.
-    // reset: the running list starts again after each scan, as when the idle
-    // delay passes between customers; otherwise it grows by one line a scan.
-    auto throughWindow = [&](bool paint, bool reset) {
-        window.display().resetRunningSum();
-        return percentiles(timeEach(
-            codes,
-            [&](const QString& code) {
-                for (QChar c : code)
-                    sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
-                QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-            },
-            [&](const QString&) {
-                sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
-                if (paint)
-                    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-                if (reset)
-                    window.display().resetRunningSum();
-            }));
-    };
-    const Figures painted = throughWindow(true, false);
-    const Figures paintedReset = throughWindow(true, true);
-    const Figures textsSet = throughWindow(false, true);
-    if (!boxes.boxes().isEmpty())
-        throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
-
     CompanyDatabase company;
     company.fbDatabase.setDatabaseName(database);
     company.fbDatabase.params() = access.params();
     company.fbDatabase.open();
     const PricingContext ctx{1, 1, 1};
-    const Figures alone = percentiles(timeEach(
-        codes, [](const QString&) {},
-        [&](const QString& code) { LookupPrice(company, code, ctx); }));
 
-    std::printf("%lld scans on the loopback server\n", static_cast<long long>(codes.size()));
-    auto row = [&](const char* what, const Figures& f) {
-        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   p50 / alone %.2f\n", what, f.p50, f.p99,
-                    f.p50 / alone.p50);
+    // Each code is scanned through the window and looked up alone, one after
+    // the other, so drifts in the machine's speed fall on both alike.
+    // paint: the changed elements are painted before the clock stops.
+    // reset: the running list starts again after each scan, as when the idle
+    // delay passes between customers; otherwise it grows by one line a scan.
+    struct Pair {
+        Figures window, alone;
     };
-    row("LookupPrice alone", alone);
-    row("Enter to result painted, list growing", painted);
+    auto throughWindow = [&](bool paint, bool reset) {
+        window.display().resetRunningSum();
+        std::vector<double> viaWindow, alone;
+        QElapsedTimer t;
+        for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
+            const QString& code = codes[i < 0 ? i + std::min<qsizetype>(codes.size(), 100) : i];
+            for (QChar c : code)
+                sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            t.start();
+            sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+            if (paint)
+                QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            const double w = double(t.nsecsElapsed()) / 1000.0;
+            if (reset)
+                window.display().resetRunningSum();
+            t.start();
+            LookupPrice(company, code, ctx);
+            const double a = double(t.nsecsElapsed()) / 1000.0;
+            if (i >= 0) { // the first hundred warm up
+                viaWindow.push_back(w);
+                alone.push_back(a);
+            }
+        }
+        return Pair{percentiles(viaWindow), percentiles(alone)};
+    };
+    const Pair painted = throughWindow(true, false);
+    const Pair paintedReset = throughWindow(true, true);
+    const Pair textsSet = throughWindow(false, true);
+    if (!boxes.boxes().isEmpty())
+        throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
+
+    std::printf("%lld scans on the loopback server, each also looked up alone\n",
+                static_cast<long long>(codes.size()));
+    auto row = [&](const char* what, const Pair& f) {
+        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f\n", what,
+                    f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50);
+    };
     row("Enter to result painted, list reset", paintedReset);
+    row("Enter to result painted, list growing", painted);
     row("Enter to texts set (no paint), list reset", textsSet);
 }
 

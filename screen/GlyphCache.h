@@ -20,8 +20,16 @@ namespace lz {
 // which made painting a scan's result cost more than looking it up.
 class GlyphCache {
 public:
-    // Every line of a laid-out text, the layout's origin placed at origin.
-    void draw(QPainter& painter, const QTextLayout& layout, QPointF origin, const QColor& color);
+    // A drop shadow to the lower right; size 0 draws none.
+    struct Shadow {
+        QColor color;
+        int size = 0;
+    };
+
+    // Every line of a laid-out text, the layout's origin placed at origin, over
+    // its shadow.
+    void draw(QPainter& painter, const QTextLayout& layout, QPointF origin, const QColor& color,
+              const Shadow& shadow);
 
     // The cache is for the UI thread, like every painting.
     static GlyphCache& instance();
@@ -32,17 +40,20 @@ private:
         int pixels;
         quint32 glyph;
         QRgb color;
+        QRgb shadowColor;
+        int shadowSize;
         bool operator==(const Key&) const = default;
     };
     friend size_t qHash(const Key& key, size_t seed) {
-        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color);
+        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color, key.shadowColor, key.shadowSize);
     }
     struct Glyph {
         QImage image;
         QPoint offset;
     };
     static QString faceKey(const QRawFont& font);
-    const Glyph& glyph(const QRawFont& font, const QString& face, quint32 index, const QColor& color);
+    const Glyph& glyph(const QRawFont& font, const QString& face, quint32 index, const QColor& color,
+                       const Shadow& shadow);
     static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
                                 const QColor& color);
 

@@ -199,10 +199,7 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     GlyphCache& glyphs = GlyphCache::instance();
     for (const auto& [y, para] : placed) {
         const QPointF origin(area.left(), top + y);
-        if (m_shadowSize > 0)
-            glyphs.draw(p, *para.layout, origin + QPointF(m_shadowSize, m_shadowSize),
-                        m_shadowColor);
-        glyphs.draw(p, *para.layout, origin, m_textColor);
+        glyphs.draw(p, *para.layout, origin, m_textColor, {m_shadowColor, m_shadowSize});
     }
     if (m_frameColor.isValid()) {
         p.setPen(m_frameColor);
