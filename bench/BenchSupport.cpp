@@ -13,6 +13,11 @@ Figures percentiles(std::vector<double> us) {
     return {at(0.50), at(0.99)};
 }
 
+QString option(const QStringList& args, const char* name, const QString& fallback) {
+    const qsizetype i = args.indexOf(QLatin1String(name));
+    return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+}
+
 int firebirdServer(const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -15,6 +15,9 @@ struct Figures {
 
 Figures percentiles(std::vector<double> us);
 
+// The value after "--name" on the command line, or the fallback.
+QString option(const QStringList& args, const char* name, const QString& fallback);
+
 // Runs scripts/firebird-server with the arguments; returns its exit code.
 int firebirdServer(const QStringList& args);
 // The SYSDBA password of the server started in dir.

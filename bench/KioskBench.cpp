@@ -142,10 +142,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) {
-        const qsizetype i = args.indexOf(QLatin1String(name));
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
+    auto option = [&](const char* name, const QString& fallback) { return bench::option(args, name, fallback); };
     const int articles = option("--articles", "10000").toInt();
     const int scans = option("--scans", "1000").toInt();
     const int port = option("--port", "3059").toInt();

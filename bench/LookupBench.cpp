@@ -141,10 +141,7 @@ void runVariants(const char* where, const QString& database, const Access& acces
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) {
-        const qsizetype i = args.indexOf(QLatin1String(name));
-        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
+    auto option = [&](const char* name, const QString& fallback) { return bench::option(args, name, fallback); };
     const int articles = option("--articles", "100000").toInt();
     const int lookups = option("--lookups", "2000").toInt();
     const int port = option("--port", "3058").toInt();
