@@ -26,11 +26,16 @@ int firebirdServer(const QStringList& args) {
     return p.exitCode();
 }
 
-QString serverPassword(const QString& dir) {
+std::optional<fixture::Access> startServer(const QString& dir, int port) {
+    if (firebirdServer({"start", dir, QString::number(port)}) != 0)
+        return std::nullopt;
     QFile f(dir + "/password");
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
+        return std::nullopt;
+    fixture::Access access;
+    access.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
+    access.password = QString::fromUtf8(f.readAll()).trimmed();
+    return access;
 }
 
 } // namespace lz::bench

@@ -2,9 +2,12 @@
 
 // What the benchmarks share: percentiles of timings and the throw-away server.
 
+#include "fixture/Fixture.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace lz::bench {
@@ -20,7 +23,8 @@ QString option(const QStringList& args, const char* name, const QString& fallbac
 
 // Runs scripts/firebird-server with the arguments; returns its exit code.
 int firebirdServer(const QStringList& args);
-// The SYSDBA password of the server started in dir.
-QString serverPassword(const QString& dir);
+// Starts the throw-away server in dir on the port and returns how to reach it
+// as SYSDBA, or nothing when it did not start.
+std::optional<fixture::Access> startServer(const QString& dir, int port);
 
 } // namespace lz::bench

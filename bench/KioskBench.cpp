@@ -150,13 +150,12 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
     try {
-        if (bench::firebirdServer({"start", serverDir, QString::number(port)}) != 0) {
+        const std::optional<Access> started = bench::startServer(serverDir, port);
+        if (!started) {
             std::fprintf(stderr, "could not start the loopback server\n");
             return 1;
         }
-        Access server;
-        server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
-        server.password = bench::serverPassword(serverDir);
+        const Access server = *started;
         const QString path = tmp.filePath(QStringLiteral("catalogue.fdb"));
         std::printf("building a catalogue of %d articles ...\n", articles);
         std::fflush(stdout);

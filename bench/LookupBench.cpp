@@ -175,13 +175,12 @@ int main(int argc, char** argv) {
         QFile::remove(served);
         QFile::copy(embedded, served);
         const QString serverDir = dir + "/server";
-        if (bench::firebirdServer({"start", serverDir, QString::number(port)}) != 0) {
+        const std::optional<Access> started = bench::startServer(serverDir, port);
+        if (!started) {
             std::fprintf(stderr, "could not start the loopback server\n");
             return 1;
         }
-        Access server;
-        server.prefix = QStringLiteral("127.0.0.1/%1:").arg(port);
-        server.password = bench::serverPassword(serverDir);
+        const Access server = *started;
         runVariants("loopback server", server.prefix + served, Access{"", server.user, server.password, ""},
                     codes);
         bench::firebirdServer({"stop", serverDir});

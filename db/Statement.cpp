@@ -237,12 +237,7 @@ void Statement::setParam(int index, const QVariant& value) {
 }
 
 void Statement::setParam(const QString& name, const QVariant& value) {
-    const QString text = m_sql.join(u'\n');
-    if (text != m_text) {
-        m_text = text;
-        m_positional = toPositional(text);
-        m_encoded = toWin1252(m_positional.text);
-    }
+    updateText();
     bool any = false;
     for (qsizetype i = 0; i < m_positional.names.size(); ++i) {
         if (m_positional.names[i].compare(name, Qt::CaseInsensitive) == 0) {
@@ -269,13 +264,18 @@ int Statement::paramByteLength(const QString& name) {
 
 void Statement::prepare() { ensurePrepared(); }
 
-void Statement::ensurePrepared() {
+// The lines as one text, its markers made positional, in the code page sent.
+void Statement::updateText() {
     const QString text = m_sql.join(u'\n');
-    if (text != m_text) {
-        m_text = text;
-        m_positional = toPositional(text);
-        m_encoded = toWin1252(m_positional.text);
-    }
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_positional = toPositional(text);
+    m_encoded = toWin1252(m_positional.text);
+}
+
+void Statement::ensurePrepared() {
+    updateText();
     if (!m_connection.connected())
         throw usageError(QStringLiteral("Database is not connected"));
     if (!m_transaction.active()) {

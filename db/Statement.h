@@ -101,6 +101,7 @@ private:
         QString alias;
     };
 
+    void updateText();
     void ensurePrepared();
     void loadMetadata();
     QByteArray buildInput(Firebird::IMessageMetadata*& meta);

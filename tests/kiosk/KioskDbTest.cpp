@@ -11,6 +11,12 @@ using namespace lz::fixture;
 
 const QChar CR(13);
 
+// 10.00 plus 16 % tax, on offer at 10 % in the suite's company.
+Article coffee() {
+    return {100, QStringLiteral("Café de olla"), QStringLiteral("Bolsa"), QStringLiteral("10"),
+            {QStringLiteral("A100")}, {QStringLiteral("16")}};
+}
+
 QString dashes(int n) {
     return QString(n, QChar(0x2013));
 }
@@ -25,12 +31,7 @@ protected:
         path = dir->filePath(QStringLiteral("TIENDA.fdb"));
         createCompany(path, Access{});
         Session s(path, Access{});
-        addArticle(s, {100,
-                       QStringLiteral("Café de olla"),
-                       QStringLiteral("Bolsa"),
-                       QStringLiteral("10"),
-                       {QStringLiteral("A100")},
-                       {QStringLiteral("16")}});
+        addArticle(s, coffee());
         Policy offer;
         offer.percent = QStringLiteral("10");
         offer.articleId = 100;
@@ -111,12 +112,7 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsRep
     createCompany(barePath, Access{});
     {
         Session s(barePath, Access{});
-        addArticle(s, {100,
-                       QStringLiteral("Café de olla"),
-                       QStringLiteral("Bolsa"),
-                       QStringLiteral("10"),
-                       {QStringLiteral("A100")},
-                       {QStringLiteral("16")}});
+        addArticle(s, coffee());
     }
     startOn(barePath, [](TfMain& w) { w.services().InstallDiscountProcedure = [] {}; });
     const QString before = text(screen().vPrecio);
