@@ -1,13 +1,13 @@
 #include "kiosk/KioskScreen.h"
 
+#include "screen/Maker.h"
+
 #include <QApplication>
 #include <QStyle>
 
 namespace lz {
 
 namespace {
-
-const QString WebAddress = QStringLiteral("www.lumbrazetal.example");
 
 QFont pixelFont(const QString& family, int pixels) {
     QFont font(family);
@@ -64,7 +64,7 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.lbQuelvara = new ShadowLabel(window);
     s.lbQuelvara->setFont(pixelFont(QStringLiteral("Arial Rounded MT Bold"), 13));
     s.lbQuelvara->setAlignment(centred);
-    s.lbQuelvara->setText(WebAddress);
+    s.lbQuelvara->setText(MakerWebAddress);
     s.lbQuelvara->setGeometry(310, 17, 141, 15);
 
     s.vDescuento =

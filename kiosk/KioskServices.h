@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiosk/SetupDialog.h"
 #include "pricing/PriceResult.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ struct KioskServices {
     std::function<void()> ShowLayoutPreview;
     // Shows the splash modally and releases it, whatever happens while it shows.
     std::function<void()> showSplash;
+    // Makes the setup dialog for one edit; the program wires the real one in.
+    SetupDialogFactory createSetupDialog;
     // The slideshow's change of picture.
     std::function<void()> ShowNextImage;
 

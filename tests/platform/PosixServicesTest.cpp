@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Program.h"
 #include "platform/Registry.h"
+#include "platform/ShellOpen.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TextEncoding.h"
 #include "platform/UserName.h"
@@ -15,7 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <string>
 
 namespace lz {
@@ -122,6 +125,31 @@ TEST(PosixIniPermissions, NewFileIsOwnerOnlyAndExistingModeIsKept) {
     ASSERT_TRUE(writeIniString(dir / "old.ini", u"S", u"k", u"v"));
     ASSERT_EQ(stat((dir / "old.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(PosixShellOpen, TheAddressReachesTheOpenerAsOneArgumentUntouched) {
+    test::TempDir dir;
+    const auto recorder = dir / "opener";
+    const auto record = dir / "args";
+    // The recorder writes each argument it got on a line of its own.
+    test::writeFile(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                  record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" +
+                                  record.string() + "\"\n");
+    ASSERT_EQ(chmod(recorder.c_str(), 0700), 0);
+    ScopedEnv env("LZ_SHELL_OPENER", recorder.c_str());
+
+    const std::u16string address = u"http://www.example/a b;$(touch x)&c=ñ";
+    ASSERT_TRUE(shellOpen(address));
+    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(test::readFile(record), utf16ToUtf8(address) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "x"));
+}
+
+TEST(PosixShellOpen, AMissingOpenerOrAnEmptyAddressIsReported) {
+    ScopedEnv env("LZ_SHELL_OPENER", "/nonexistent/opener");
+    EXPECT_FALSE(shellOpen(u"www.example"));
+    EXPECT_FALSE(shellOpen(u""));
 }
 
 } // namespace

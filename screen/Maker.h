@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace lz {
+
+// The maker's web address, shown on the kiosk, the splash and the setup dialog.
+inline const QString MakerWebAddress = QStringLiteral("www.lumbrazetal.example");
+
+// The maker's logo, drawn to fill the given size: a price tag over a bar code
+// beside the program's name. Transparent where nothing is drawn.
+QPixmap makerLogo(const QSize& size);
+
+} // namespace lz
