@@ -10,8 +10,6 @@
 
 namespace lz {
 
-class TfMain;
-
 // One text element's row on the "Diseño" tab.
 struct FontRow {
     // The face picker's face name.
@@ -69,8 +67,8 @@ public:
     virtual ConnectionChoice connectionChoice() const = 0;
 };
 
-// Makes the setup dialog over the kiosk window's connections and timers. The
+// Makes a new setup dialog over the kiosk window's connections and timers. The
 // program wires the real dialog in; tests of the editor answer with a double.
-using SetupDialogFactory = std::function<std::unique_ptr<SetupDialog>(TfMain&)>;
+using SetupDialogFactory = std::function<std::unique_ptr<SetupDialog>()>;
 
 } // namespace lz
