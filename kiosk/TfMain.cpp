@@ -20,14 +20,8 @@ const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
-      m_display(m_screen), m_editor(m_state, m_tImagen, m_services),
-      m_scan(m_state, m_tImagen, m_display,
-             {[this] { EditaConfig(); }, [this] { return layoutMode(); },
-              [this] { m_services.ShowLayoutPreview(); },
-              [this](const QString& code) { return m_services.LookupPrice(code); },
-              [this] { m_services.closeCompanyDatabase(); },
-              [this] { return m_services.Reconectar(); }}),
-      m_keeper(*this) {
+      m_display(m_screen), m_editor({m_state, m_screen, m_display, m_tImagen, m_services}),
+      m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor}), m_keeper(*this) {
     setWindowTitle(app::Title);
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -64,10 +58,11 @@ TfMain::~TfMain() {
 
 void TfMain::setDefaultServices() {
     // The real parts; tests replace some of them through the wiring.
-    m_connections.setUi({[this](const QString& text) { m_connectionScreen.notify(text); },
-                         [this](const QString& failure) { m_connectionScreen.waitBeforeRetry(failure); },
-                         [this] { m_connectionScreen.clearResult(); },
-                         [this](bool busy) { m_connectionScreen.busyCursor(busy); }});
+    m_connections.setUi(
+        {[this](const QString& text) { m_connectionScreen.notify(text); },
+         [this](const QString& failure) { m_connectionScreen.waitBeforeRetry(failure); },
+         [this] { m_connectionScreen.clearResult(); },
+         [this](bool busy) { m_connectionScreen.busyCursor(busy); }});
     m_services.CargaConfig = [this] { return m_settingsLoad.CargaConfig(); };
     m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };

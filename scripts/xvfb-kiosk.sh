@@ -105,3 +105,69 @@ stop_kiosk_and_xvfb() {
   [ -n "${XVFB_PID:-}" ] && stop_pid "$XVFB_PID"
   return 0
 }
+
+# write_program_data FIXTURE_TOOL FOLDER DATA_FOLDER: Microsip's connection list
+# naming the installation in DATA_FOLDER as "Local", in FOLDER/xdg, and the XDG
+# variables that lead the program's discovery there.
+write_program_data() {
+  local fixture="$1" folder="$2" data="$3"
+  "$fixture" programdata "$folder/xdg/etc" "$folder/xdg/data" Local "$data"
+  export XDG_CONFIG_DIRS="$folder/xdg/etc" XDG_DATA_HOME="$folder/xdg/data"
+}
+
+# wait_window NAME PID: prints the id of the visible window of that name that
+# the process shows, waiting for it up to 20 s.
+wait_window() {
+  local name="$1" pid="$2" id
+  for _ in $(seq 200); do
+    id="$(xdotool search --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1)" || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before \"$name\" showed" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "the window \"$name\" did not appear" >&2
+  return 1
+}
+
+# press KEY...: keys as an operator presses them, with time for the dialog to answer.
+press() {
+  xdotool key --delay 100 "$@"
+  sleep 0.4
+}
+
+# first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens,
+# signs in, connects, picks the company, the price list and the walk-in
+# customer with the keyboard alone, saves a picture of the filled dialog and
+# presses "&Guardar". The program starts a new instance of itself and ends;
+# KIOSK_PID becomes the new instance, once its kiosk window shows.
+first_run_setup() {
+  local program="$1" shot="$2" dialog old new=""
+  dialog="$(wait_window "Quelvara Punto de Venta" "$KIOSK_PID")"
+  # No window manager hands out the focus: give it to the dialog as a click would.
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.5
+  xdotool type --delay 40 SYSDBA
+  press Return            # user name -> connection
+  press Return            # connection -> password
+  xdotool type --delay 40 masterkey
+  press Return            # password -> "&Conectar"
+  press space             # connect: lists the companies and opens the first
+  sleep 2
+  press Tab               # the company list, its first company chosen
+  press Tab Down          # the first price list
+  press Tab Down          # the first customer
+  import -window "$dialog" "$shot"
+  old="$KIOSK_PID"
+  press alt+g
+  for _ in $(seq 300); do
+    new="$(pgrep -x -f "$program" | grep -vx "$old" | head -1)" || true
+    [ -n "$new" ] && ! kill -0 "$old" 2>/dev/null && break
+    new=""
+    sleep 0.1
+  done
+  wait "$old" 2>/dev/null || true
+  [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
+  KIOSK_PID="$new"
+  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null
+  sleep 1 # the start sequence attaches the company and installs its procedures
+}

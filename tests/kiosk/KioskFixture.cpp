@@ -31,7 +31,8 @@ PriceResult notFound(const QString& code) {
 TfMain& KioskTest::create() {
     QApplication::setQuitOnLastWindowClosed(false);
     FakeParts& f = fake;
-    window = std::make_unique<TfMain>([&f](TfMain& w, KioskServices& s) {
+    window = std::make_unique<TfMain>([&f, this](TfMain& w, KioskServices& s) {
+        s.createSetupDialog = dialog.factory();
         s.CargaConfig = [&f, &w] {
             f.calls << QStringLiteral("CargaConfig");
             if (f.loadHook)

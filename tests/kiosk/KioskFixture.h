@@ -2,6 +2,7 @@
 
 #include "kiosk/TfMain.h"
 #include "screen/RecordingMessageService.h"
+#include "tests/kiosk/FakeSetupDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
     RecordingMessageService boxes;
     ScopedMessageService useBoxes{boxes};
     FakeParts fake;
+    SetupDialogScript dialog;
     std::unique_ptr<TfMain> window;
 
     // Builds the window; does not show it.
