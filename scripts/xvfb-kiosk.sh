@@ -67,16 +67,8 @@ start_xvfb() {
 start_kiosk() {
   QT_QPA_PLATFORM=xcb "$1" &
   KIOSK_PID=$!
-  for _ in $(seq 200); do
-    if xdotool search --onlyvisible --name "Lumbrazetal" >/dev/null 2>&1; then
-      sleep 1 # the start sequence attaches the company and installs its procedures
-      return 0
-    fi
-    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk ended early" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "the kiosk window did not appear" >&2
-  return 1
+  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null || return 1
+  sleep 1 # the start sequence attaches the company and installs its procedures
 }
 
 # scan CODE: types the code and Enter, as a scanner does.
@@ -168,6 +160,15 @@ first_run_setup() {
   wait "$old" 2>/dev/null || true
   [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
   KIOSK_PID="$new"
-  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null
-  sleep 1 # the start sequence attaches the company and installs its procedures
+  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null || return 1
+  sleep 1
+}
+
+# screen_text PICTURE: saves the screen there and prints what OCR reads on it.
+screen_text() {
+  local picture="$1"
+  import -window root "$picture"
+  # Black on white reads best.
+  convert "$picture" -colorspace Gray -threshold 60% -resize 200% "${picture%.png}-ocr.png"
+  tesseract "${picture%.png}-ocr.png" - -l spa --psm 11 2>/dev/null
 }

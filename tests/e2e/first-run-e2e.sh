@@ -41,17 +41,10 @@ mode="$(stat -c %a "$settings")"
 grep -qx "Empresa=TIENDA" <(tr -d '\r' <"$settings") || fail "the company is not TIENDA"
 grep -q "masterkey" "$settings" && fail "the password is in the settings file in clear"
 
-# screen_text NAME: saves the screen as screen-NAME.png and prints what OCR reads on it.
-screen_text() {
-  import -window root "$work/screen-$1.png"
-  convert "$work/screen-$1.png" -colorspace Gray -threshold 60% -resize 200% "$work/ocr-$1.png"
-  tesseract "$work/ocr-$1.png" - -l spa --psm 11 2>/dev/null
-}
-
 # Coffee on offer, then chocolate: the tape lists 87.75 and 53.59.
 scan 7501000000005
 scan 7501000000006
-text="$(screen_text priced)"
+text="$(screen_text "$work/screen-priced.png")"
 for want in "Chocolate en tableta" "87.75" "53.59"; do
   grep -qF -- "$want" <<<"$text" || fail "the restarted kiosk's screen does not show \"$want\"; it reads: $(echo $text)"
 done
