@@ -79,7 +79,10 @@ void TfMain::setDefaultServices() {
     m_services.showSplash = [] {};
     m_services.ShowNextImage = [] {};
     m_services.terminate = [] { app::terminate(); };
-    m_services.restart = [] { app::restart(); };
+    m_services.restart = [this] {
+        m_restartWhenClosed = true;
+        app::terminate();
+    };
 }
 
 bool TfMain::layoutMode() const {
@@ -136,6 +139,10 @@ void TfMain::FormClose() {
         m_services.closeConnections();
         m_services.WriteControlPlacement();
     });
+    // The new instance starts only once this one has let go of its databases:
+    // the embedded engine opens a database file for one process at a time.
+    if (m_restartWhenClosed)
+        app::reportErrors([] { app::restart(); });
 }
 
 void TfMain::FormKeyPress(const QString& text) {

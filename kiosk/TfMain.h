@@ -95,10 +95,11 @@ private:
     ForegroundKeeper m_keeper;
     ConnectionScreen m_connectionScreen{m_screen, m_tCuenta};
     ConnectionManager m_connections{m_db, m_state.ErrorDB};
-    SettingsLoad m_settingsLoad{{m_screen, m_state, m_display.MostrarDescr, m_tImagen, m_connections,
-                                 m_context, [this] { EditaConfig(); }}};
+    SettingsLoad m_settingsLoad{{m_screen, m_state, m_display.MostrarDescr, m_tImagen,
+                                 m_connections, m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
+    bool m_restartWhenClosed = false;
 };
 
 } // namespace lz
