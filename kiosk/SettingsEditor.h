@@ -32,10 +32,9 @@ public:
     // program is not restarted in any of these cases.
     void EditaConfig();
 
+private:
     // What the "Diseño" tab shows for the settings file at ArchivoConfig.
     static DesignValues readDesign();
-
-private:
     bool refusesLineBreaks(const DesignValues& design, const ConnectionChoice& choice) const;
     void save(const DesignValues& design, const ConnectionChoice& choice);
     void cancelled();
