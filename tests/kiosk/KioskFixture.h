@@ -7,6 +7,9 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -40,6 +43,8 @@ protected:
     RecordingMessageService boxes;
     ScopedMessageService useBoxes{boxes};
     FakeParts fake;
+    // Holds the placement file; the window is built without one.
+    QTemporaryDir placementDir;
     std::unique_ptr<TfMain> window;
 
     // Builds the window; does not show it.
@@ -65,6 +70,7 @@ protected:
     KioskScreen& screen() { return window->elements(); }
     QString text(ShadowLabel* label) const { return label->text(); }
     QStringList boxTexts() const;
+    std::filesystem::path placementFile() const;
 };
 
 } // namespace lz::test
