@@ -84,6 +84,14 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.bSavePos->setFocusPolicy(Qt::NoFocus);
     s.bSavePos->setGeometry(728, 503, 33, 33);
     s.bSavePos->setVisible(false);
+
+    // The placement file names each element's section by its name.
+    const char* const names[] = {"Imagen",      "ImagenFdo", "vArt",       "vPrecio",    "vUnidad",
+                                 "vClave",      "vOferta",   "lbQuelvara", "vDescuento", "vTotal",
+                                 "vAcumulados", "bCerrar",   "bSavePos"};
+    const QList<QWidget*> elements = s.inOrder();
+    for (qsizetype i = 0; i < elements.size(); ++i)
+        elements[i]->setObjectName(QLatin1String(names[i]));
     return s;
 }
 

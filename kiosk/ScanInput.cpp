@@ -68,7 +68,7 @@ void ScanInput::enter() {
     if (isConfCommand(m_clave)) {
         m.state.VerificaForeground = false;
         operatorAction([this] { m.editor.EditaConfig(); });
-    } else if (m.screen.bSavePos->isVisible()) {
+    } else if (m.screen.layoutMode()) {
         operatorAction([this] { m.services.ShowLayoutPreview(); });
     } else {
         lookupWithRetry();

@@ -5,6 +5,8 @@
 #include "pricing/LookupPrice.h"
 #include "screen/Application.h"
 #include "screen/MessageBox.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -45,6 +47,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     connect(&m_tBackground, &WindowTimer::timeout, this, [this] { tBackgroundTimer(); });
     connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { tCuentaTimer(); });
     connect(m_screen.bCerrar, &ShadowLabel::clicked, this, [this] { bCerrarClick(); });
+    connect(m_screen.bSavePos, &QPushButton::clicked, this, [this] { bSavePosClick(); });
     // Ending the program some other way than closing the window still closes
     // the connections and keeps the placement.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { FormClose(); });
@@ -73,9 +76,9 @@ void TfMain::setDefaultServices() {
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
     m_services.companyDatabaseAttached = [this] { return m_db.fbDatabase.connected(); };
     m_services.closeConnections = [this] { m_connections.closeAll(); };
-    m_services.ReadControlPlacement = [] {};
-    m_services.WriteControlPlacement = [] {};
-    m_services.ShowLayoutPreview = [] {};
+    m_services.ReadControlPlacement = [this] { m_placement.ReadControlPlacement(); };
+    m_services.WriteControlPlacement = [this] { m_placement.WriteControlPlacement(); };
+    m_services.ShowLayoutPreview = [this] { ShowLayoutPreview(m_screen, m_state); };
     m_services.showSplash = [] {};
     m_services.ShowNextImage = [] {};
     m_services.terminate = [] { app::terminate(); };
@@ -86,7 +89,7 @@ void TfMain::setDefaultServices() {
 }
 
 bool TfMain::layoutMode() const {
-    return m_screen.bSavePos->isVisible();
+    return m_screen.layoutMode();
 }
 
 void TfMain::FormCreate() {
@@ -98,6 +101,7 @@ void TfMain::FormCreate() {
     m_state.Imagenes.clear();
     m_state.ImagenIdx = 0;
     m_state.TiempoProtector = 6000;
+    m_placement.attachMouseHandlers();
 }
 
 void TfMain::FormShow() {
@@ -152,6 +156,14 @@ void TfMain::FormKeyPress(const QString& text) {
 void TfMain::bCerrarClick() {
     if (showMessage(ExitQuestion, QStringLiteral("Salir"), mb::Question) == mb::IdYes)
         close();
+}
+
+void TfMain::bSavePosClick() {
+    app::reportErrors([this] {
+        writeSetting(sectionLumbrazetal, QStringLiteral("MoverElementos"), QStringLiteral("N"));
+        m_services.WriteControlPlacement();
+        RestartThisApp();
+    });
 }
 
 void TfMain::tEntradaTimer() {
@@ -235,7 +247,7 @@ void TfMain::resizeEvent(QResizeEvent* event) {
     m_screen.ImagenFdo->setGeometry(client);
     QPushButton* save = m_screen.bSavePos;
     save->move(client.width() - save->width(), client.height() - save->height());
-    m_screen.bCerrar->move(client.width() - m_screen.bCerrar->width(), m_screen.bCerrar->y());
+    app::reportErrors([this] { m_scaling.FormResize(); });
 }
 
 } // namespace lz

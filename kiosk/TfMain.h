@@ -2,12 +2,14 @@
 
 #include "connect/ConnectionManager.h"
 #include "kiosk/ConnectionScreen.h"
+#include "kiosk/ControlPlacement.h"
 #include "kiosk/ForegroundKeeper.h"
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/ScanInput.h"
+#include "kiosk/ScreenScaling.h"
 #include "kiosk/SettingsEditor.h"
 #include "kiosk/SettingsLoad.h"
 #include "pricing/CompanyDatabase.h"
@@ -42,6 +44,8 @@ public:
     // The configuration, metadata and company connections.
     ConnectionManager& connections() { return m_connections; }
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
+    ControlPlacement& placement() { return m_placement; }
+    ScreenScaling& scaling() { return m_scaling; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -58,6 +62,7 @@ public:
     void EditaConfig();
     void RestartThisApp();
     void bCerrarClick();
+    void bSavePosClick();
     void tEntradaTimer();
     void tBackgroundTimer();
     void tImagenTimer();
@@ -82,6 +87,8 @@ private:
 
     KioskScreen m_screen;
     KioskState m_state;
+    ControlPlacement m_placement{m_screen, m_state};
+    ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); }};
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;

@@ -17,48 +17,93 @@ QString GlyphCache::faceKey(const QRawFont& font) {
            QString::number(int(font.weight()));
 }
 
-const GlyphCache::Glyph& GlyphCache::glyph(const QRawFont& font, const QString& face, quint32 index,
+namespace {
+
+// The glyph over its own shadow, in one image: one blend per glyph at paint.
+QRect glyphBox(const QPainterPath& path, int shadowSize) {
+    const QRectF bounds = path.boundingRect();
+    return (shadowSize > 0 ? bounds.united(bounds.translated(shadowSize, shadowSize)) : bounds)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+void fillGlyph(QPainter& p, const QPainterPath& path, const QColor& color,
+               const GlyphCache::Shadow& shadow) {
+    if (path.isEmpty())
+        return;
+    if (shadow.size > 0)
+        p.fillPath(path.translated(shadow.size, shadow.size), shadow.color);
+    p.fillPath(path, color);
+}
+
+// Above this a glyph is drawn from its outline and not kept.
+constexpr qsizetype MaxGlyphBytes = GlyphCache::ByteLimit / 8;
+
+// Glyphs this large are few to a screen: the ones outside what is painted are
+// skipped before their images are made.
+constexpr qreal LargePixels = 256;
+
+} // namespace
+
+const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, const QString& face, quint32 index,
                                            const QColor& color, const Shadow& shadow) {
     Key key{face, qRound(font.pixelSize()), index, color.rgba(), shadow.color.rgba(), shadow.size};
     auto it = m_glyphs.constFind(key);
     if (it != m_glyphs.constEnd())
-        return *it;
-    if (m_glyphs.size() >= MaxGlyphs)
-        m_glyphs.clear();
+        return &*it;
     const QPainterPath path = font.pathForGlyph(index);
-    // The glyph over its own shadow, in one image: one blend per glyph at paint.
-    const QRectF bounds = path.boundingRect();
-    const QRect box = (shadow.size > 0 ? bounds.united(bounds.translated(shadow.size, shadow.size)) : bounds)
-                          .toAlignedRect()
-                          .adjusted(-1, -1, 1, 1);
-    QImage image(box.size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    const QRect box = glyphBox(path, shadow.size);
+    const QSize size = box.size().expandedTo({1, 1});
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+    if (bytes > MaxGlyphBytes)
+        return nullptr;
+    if (m_glyphs.size() >= MaxGlyphs || m_bytes + bytes > ByteLimit) {
+        m_glyphs.clear();
+        m_bytes = 0;
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (!path.isEmpty()) {
+    {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(-box.topLeft());
-        if (shadow.size > 0)
-            p.fillPath(path.translated(shadow.size, shadow.size), shadow.color);
-        p.fillPath(path, color);
+        fillGlyph(p, path, color, shadow);
     }
-    return *m_glyphs.insert(key, {image, box.topLeft()});
+    m_bytes += image.sizeInBytes();
+    return &*m_glyphs.insert(key, {image, box.topLeft()});
 }
 
 void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF origin,
                       const QColor& color, const Shadow& shadow) {
+    const QRectF painted = painter.transform().inverted().mapRect(
+        QRectF(0, 0, painter.device()->width(), painter.device()->height()));
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         // Naming the face asks the font engine; once a run is enough.
         const QString face = faceKey(font);
-        const bool decorated = !indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline());
+        const bool large = font.pixelSize() > LargePixels;
+        const bool decorated =
+            !indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline());
         if (decorated && shadow.size > 0)
             drawDecorations(painter, run, origin + QPointF(shadow.size, shadow.size), shadow.color);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const Glyph& g = glyph(font, face, indexes[i], color, shadow);
             const QPointF at = origin + positions[i];
-            painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g.offset, g.image);
+            if (large && !font.boundingRect(indexes[i])
+                              .translated(at)
+                              .adjusted(-1, -1, shadow.size + 1, shadow.size + 1)
+                              .intersects(painted))
+                continue;
+            if (const Glyph* g = glyph(font, face, indexes[i], color, shadow)) {
+                painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image);
+                continue;
+            }
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(at);
+            fillGlyph(painter, font.pathForGlyph(indexes[i]), color, shadow);
+            painter.restore();
         }
         if (decorated)
             drawDecorations(painter, run, origin, color);
@@ -77,8 +122,9 @@ void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, QPoint
     const qreal baseline = positions.first().y();
     const qreal thickness = std::max<qreal>(1.0, font.lineThickness());
     auto line = [&](qreal y) {
-        painter.fillRect(QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),
-                         color);
+        painter.fillRect(
+            QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),
+            color);
     };
     if (run.strikeOut())
         line(baseline - font.ascent() / 3);

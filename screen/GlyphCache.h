@@ -34,6 +34,10 @@ public:
     // The cache is for the UI thread, like every painting.
     static GlyphCache& instance();
 
+    // What the glyph images held now take; it stays within ByteLimit.
+    qsizetype bytes() const { return m_bytes; }
+    static constexpr qsizetype ByteLimit = qsizetype(64) << 20;
+
 private:
     struct Key {
         QString face;
@@ -45,20 +49,23 @@ private:
         bool operator==(const Key&) const = default;
     };
     friend size_t qHash(const Key& key, size_t seed) {
-        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color, key.shadowColor, key.shadowSize);
+        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color, key.shadowColor,
+                          key.shadowSize);
     }
     struct Glyph {
         QImage image;
         QPoint offset;
     };
     static QString faceKey(const QRawFont& font);
-    const Glyph& glyph(const QRawFont& font, const QString& face, quint32 index, const QColor& color,
-                       const Shadow& shadow);
+    // Null when the glyph's image would be too large to keep.
+    const Glyph* glyph(const QRawFont& font, const QString& face, quint32 index,
+                       const QColor& color, const Shadow& shadow);
     static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
                                 const QColor& color);
 
     static constexpr qsizetype MaxGlyphs = 2048;
     QHash<Key, Glyph> m_glyphs;
+    qsizetype m_bytes = 0;
 };
 
 } // namespace lz

@@ -4,6 +4,7 @@
 #include "screen/Cursor.h"
 #include "screen/ShadowLabel.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -33,32 +34,89 @@ QMessageBox::Icon iconFor(unsigned flags) {
     }
 }
 
+// Swallows the keys a scanner might send to an open box: only Enter (the
+// default button) and Escape (the escape button) answer it.
+class KeyGuard : public QObject {
+public:
+    KeyGuard(QMessageBox& box, QAbstractButton& byDefault, QAbstractButton& onEscape)
+        : QObject(&box), m_default(byDefault), m_escape(onEscape) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Claimed, so no shortcut of the box (mnemonic or copy) fires.
+            event->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_default.click();
+            else if (key == Qt::Key_Escape)
+                m_escape.click();
+        }
+        return true;
+    }
+
+private:
+    QAbstractButton& m_default;
+    QAbstractButton& m_escape;
+};
+
+const char* const AnswerProperty = "lzAnswer";
+
 } // namespace
 
-int QtMessageService::show(const QString& text, const QString& title, unsigned flags) {
-    QMessageBox box;
-    box.setTextFormat(Qt::PlainText);
-    box.setText(ShadowLabel::displayText(text));
-    box.setWindowTitle(title);
-    box.setIcon(iconFor(flags));
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& title,
+                                            unsigned flags) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ShadowLabel::displayText(text));
+    box->setWindowTitle(title);
+    box->setIcon(iconFor(flags));
     // Modality first: setting it gives the box its window flags afresh.
-    box.setWindowModality(Qt::ApplicationModal);
+    box->setWindowModality(Qt::ApplicationModal);
     if (flags & mb::SystemModal)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    const unsigned buttons = flags & 0xF;
-    if (buttons == mb::YesNo) {
-        QPushButton* yes = box.addButton(QStringLiteral("&Sí"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton((flags & mb::DefaultButton2) ? no : yes);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == yes ? mb::IdYes : mb::IdNo;
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // No "&" in the captions: a letter must never answer the box.
+    QPushButton* byDefault = nullptr;
+    QPushButton* onEscape = nullptr;
+    if ((flags & 0xF) == mb::YesNo) {
+        QPushButton* yes = box->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+        QPushButton* no = box->addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        yes->setProperty(AnswerProperty, mb::IdYes);
+        no->setProperty(AnswerProperty, mb::IdNo);
+        byDefault = (flags & mb::DefaultButton2) ? no : yes;
+        onEscape = no;
+    } else {
+        byDefault = box->addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+        byDefault->setProperty(AnswerProperty, mb::IdOk);
+        onEscape = byDefault;
     }
-    QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    return mb::IdOk;
+    box->setDefaultButton(byDefault);
+    box->setEscapeButton(onEscape);
+    auto* guard = new KeyGuard(*box, *byDefault, *onEscape);
+    box->installEventFilter(guard);
+    for (QAbstractButton* button : box->buttons()) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->installEventFilter(guard);
+    }
+    return box;
+}
+
+int messageBoxAnswer(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    const QAbstractButton* fallback = box.escapeButton();
+    const QAbstractButton* answered = clicked ? clicked : fallback;
+    return answered ? answered->property(AnswerProperty).toInt() : mb::IdCancel;
+}
+
+int QtMessageService::show(const QString& text, const QString& title, unsigned flags) {
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(text, title, flags);
+    box->exec();
+    return messageBoxAnswer(*box);
 }
 
 MessageService& messageService() {

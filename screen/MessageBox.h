@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
+
 namespace lz {
 
 // Windows message-box flags and answers, the vocabulary every caller speaks.
@@ -37,6 +41,14 @@ class QtMessageService : public MessageService {
 public:
     int show(const QString& text, const QString& title, unsigned flags) override;
 };
+
+// The real box, built but not shown. A scanner types like a keyboard, so the
+// box answers no letter, Tab or Space: Enter and Escape take the default
+// button's answer, and only the mouse or a touch picks another button.
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& title,
+                                            unsigned flags);
+// The answer of a box from makeMessageBox, once it has closed.
+int messageBoxAnswer(const QMessageBox& box);
 
 // The service every box goes through; a QtMessageService unless replaced.
 MessageService& messageService();

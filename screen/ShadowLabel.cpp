@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -23,6 +24,23 @@ QString ShadowLabel::displayText(const QString& text) {
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return out;
+}
+
+QFont ShadowLabel::drawnFont() const {
+    if (m_drawnFont)
+        return *m_drawnFont;
+    QFont f = font();
+    const QScreen* s = screen();
+    const int limit = s ? s->geometry().height() : 0;
+    qreal spacing = QFontMetricsF(f).lineSpacing();
+    if (limit > 0 && spacing > limit) {
+        f.setPixelSize(std::max(1, int(QFontInfo(font()).pixelSize() * (limit / spacing))));
+        for (spacing = QFontMetricsF(f).lineSpacing(); spacing > limit && f.pixelSize() > 1;
+             spacing = QFontMetricsF(f).lineSpacing())
+            f.setPixelSize(f.pixelSize() - 1);
+    }
+    m_drawnFont = f;
+    return f;
 }
 
 void ShadowLabel::setText(const QString& text) {
@@ -82,13 +100,14 @@ int ShadowLabel::lineWidth(const QString& line) const {
         return *it;
     if (m_widths.size() > 4096)
         m_widths.clear();
-    return *m_widths.insert(line, QFontMetrics(font()).horizontalAdvance(line));
+    return *m_widths.insert(line, QFontMetrics(drawnFont()).horizontalAdvance(line));
 }
 
 void ShadowLabel::adjustSize() {
     if (!m_autoSize)
         return;
-    const QFontMetrics fm(font());
+    const QFont font = drawnFont();
+    const QFontMetrics fm(font);
     const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
     int w = 0;
     int h = 0;
@@ -100,7 +119,7 @@ void ShadowLabel::adjustSize() {
     } else {
         for (const QString& line : lines)
             w = std::max(w, lineWidth(line));
-        h = qCeil(qreal(lines.size()) * QFontMetricsF(font()).lineSpacing());
+        h = qCeil(qreal(lines.size()) * QFontMetricsF(font).lineSpacing());
     }
     w += m_shadowSize;
     h += m_shadowSize;
@@ -151,7 +170,8 @@ std::shared_ptr<QTextLayout> ShadowLabel::lineLayout(const QString& line, int wi
         return *it;
     if (m_lines.size() > 256)
         m_lines.clear();
-    return *m_lines.insert(line, layOut(line, font(), m_alignment, width, false, leading).layout);
+    return *m_lines.insert(line,
+                           layOut(line, drawnFont(), m_alignment, width, false, leading).layout);
 }
 
 void ShadowLabel::paintEvent(QPaintEvent* event) {
@@ -159,8 +179,9 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     if (!m_transparent)
         p.fillRect(rect(), palette().color(QPalette::Window));
     const QRect area = rect().adjusted(0, 0, -m_shadowSize, -m_shadowSize);
+    const QFont font = drawnFont();
     // Fractional metrics, as the text layout places its lines.
-    const QFontMetricsF fm(font());
+    const QFontMetricsF fm(font);
     const qreal leading = fm.leading();
     const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
     const Qt::Alignment align = m_alignment;
@@ -171,7 +192,7 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     qreal total = 0;
     if (m_wordWrap) {
         for (const QString& line : lines) {
-            Paragraph para = layOut(line, font(), align, area.width(), true, leading);
+            Paragraph para = layOut(line, font, align, area.width(), true, leading);
             if (!placed.empty())
                 total += leading;
             const qreal h = para.height;
@@ -227,6 +248,7 @@ void ShadowLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void ShadowLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
+        m_drawnFont.reset();
         m_widths.clear();
         m_lines.clear();
         adjustSize();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QTextLayout;
 
@@ -47,6 +48,10 @@ public:
 
     // The text with every line break made a line feed, as it is drawn.
     static QString displayText(const QString& text);
+    // The font the text is drawn in: the label's own, or, when one of its lines
+    // would be taller than the screen (a size typed with a zero too many), the
+    // largest size whose lines fit.
+    QFont drawnFont() const;
 
 signals:
     void clicked();
@@ -80,6 +85,7 @@ private:
     mutable QHash<QString, int> m_widths;
     mutable QHash<QString, std::shared_ptr<QTextLayout>> m_lines;
     mutable int m_layoutWidth = -1;
+    mutable std::optional<QFont> m_drawnFont;
 };
 
 } // namespace lz

@@ -32,10 +32,11 @@ expect_on_screen() {
 
 # Coffee on offer: 89.00 + 16 % = 103.24, less 15 % = 87.75. The large price
 # and the struck-out normal price are hard for OCR; the prices are read off the
-# tape, whose lines start with the second article.
+# tape, whose lines start with the second article. A lone "g" under its shadow
+# is read as "y" as often as not, so the description is matched without it.
 scan 7501000000005
 text="$(screen_text "$work/screen-coffee.png")"
-expect_on_screen "the coffee" "$text" "Café molido 400 g" "Oferta"
+expect_on_screen "the coffee" "$text" "Café molido 400" "Oferta"
 
 # Chocolate, two compounding policies capped at 12 %: 60.90 less 12 % = 53.59,
 # and the tape lists both. (Its total overlaps the rule until the layout keeps

@@ -31,7 +31,7 @@ PriceResult notFound(const QString& code) {
 TfMain& KioskTest::create() {
     QApplication::setQuitOnLastWindowClosed(false);
     FakeParts& f = fake;
-    window = std::make_unique<TfMain>([&f, this](TfMain& w, KioskServices& s) {
+    window = std::make_unique<TfMain>([this, &f](TfMain& w, KioskServices& s) {
         s.createSetupDialog = dialog.factory();
         s.CargaConfig = [&f, &w] {
             f.calls << QStringLiteral("CargaConfig");
@@ -65,9 +65,20 @@ TfMain& KioskTest::create() {
             s.companyDatabaseAttached = [&f] { return f.attached; };
             s.closeConnections = [&f] { f.calls << QStringLiteral("closeConnections"); };
         }
-        s.ReadControlPlacement = [&f] { f.calls << QStringLiteral("ReadControlPlacement"); };
-        s.WriteControlPlacement = [&f] { f.calls << QStringLiteral("WriteControlPlacement"); };
-        s.ShowLayoutPreview = [&f] { f.calls << QStringLiteral("ShowLayoutPreview"); };
+        // The real placement file and preview, the file in the test's own folder.
+        w.placement().setPathResolver([this] { return placementFile(); });
+        s.ReadControlPlacement = [&f, &w] {
+            f.calls << QStringLiteral("ReadControlPlacement");
+            w.placement().ReadControlPlacement();
+        };
+        s.WriteControlPlacement = [&f, &w] {
+            f.calls << QStringLiteral("WriteControlPlacement");
+            w.placement().WriteControlPlacement();
+        };
+        s.ShowLayoutPreview = [&f, &w] {
+            f.calls << QStringLiteral("ShowLayoutPreview");
+            ShowLayoutPreview(w.elements(), w.state());
+        };
         s.showSplash = [&f] { f.calls << QStringLiteral("showSplash"); };
         s.terminate = [&f] { f.calls << QStringLiteral("terminate"); };
         s.restart = [&f] { f.calls << QStringLiteral("restart"); };
@@ -116,6 +127,11 @@ void KioskTest::type(const QString& text) {
 
 void KioskTest::enter() {
     QTest::keyClick(window.get(), Qt::Key_Return);
+}
+
+std::filesystem::path KioskTest::placementFile() const {
+    return std::filesystem::path(
+        placementDir.filePath(QStringLiteral("lumbrazetal.ini")).toStdU16String());
 }
 
 QStringList KioskTest::boxTexts() const {

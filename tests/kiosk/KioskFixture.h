@@ -8,6 +8,9 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <functional>
 #include <memory>
@@ -42,6 +45,8 @@ protected:
     ScopedMessageService useBoxes{boxes};
     FakeParts fake;
     SetupDialogScript dialog;
+    // Holds the placement file; the window is built without one.
+    QTemporaryDir placementDir;
     std::unique_ptr<TfMain> window;
 
     // Builds the window; does not show it.
@@ -67,6 +72,7 @@ protected:
     KioskScreen& screen() { return window->elements(); }
     QString text(ShadowLabel* label) const { return label->text(); }
     QStringList boxTexts() const;
+    std::filesystem::path placementFile() const;
 };
 
 } // namespace lz::test

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace lz {
@@ -111,8 +113,72 @@ TEST(QtMessageService, ShowsTheFlagsAsIconButtonsAndDefaultAndBreaksLinesAtCR) {
         EXPECT_TRUE(onTop);
         EXPECT_TRUE(modal);
         if (c.buttons == 2) {
-            EXPECT_EQ(QStringLiteral("&No"), defaultButton);
+            EXPECT_EQ(QStringLiteral("No"), defaultButton);
         }
+    }
+}
+
+// A scanner types like a keyboard: after someone touched the exit corner, the
+// next customer's code must not answer the question, and its closing Enter
+// takes the default No.
+TEST(QtMessageService, TheScannersKeysNeverAnswerAndEnterTakesTheDefault) {
+    const struct {
+        const char* name;
+        unsigned flags;
+        int onEnter;
+    } cases[] = {
+        {"No by default", mb::Question | mb::SystemModal, mb::IdNo},
+        {"Yes by default", mb::YesNo | mb::IconQuestion, mb::IdYes},
+        {"OK", mb::IconInformation, mb::IdOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = makeMessageBox(QStringLiteral("¿Desea salir del sistema?"),
+                                        QStringLiteral("Salir"), c.flags);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        QList<QWidget*> targets{box.get()};
+        for (QAbstractButton* b : box->buttons()) {
+            targets << b;
+            EXPECT_FALSE(b->text().contains(QLatin1Char('&'))) << b->text().toStdString();
+        }
+        for (QWidget* target : targets) {
+            QTest::keyClicks(target, QStringLiteral("S7501SIsiNnAa 0"));
+            for (Qt::Key key : {Qt::Key_S, Qt::Key_N, Qt::Key_Y, Qt::Key_Tab, Qt::Key_Space})
+                for (Qt::KeyboardModifiers mods :
+                     {Qt::NoModifier, Qt::AltModifier, Qt::ShiftModifier})
+                    QTest::keyClick(target, key, mods);
+            QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                               QStringLiteral("í"));
+            QApplication::sendEvent(target, &accented);
+        }
+        // A mnemonic clicks its button after a short animation: give it the time.
+        QTest::qWait(150);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(nullptr, box->clickedButton());
+        QTest::keyClick(box->buttons().last(), Qt::Key_Return);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(c.onEnter, messageBoxAnswer(*box));
+    }
+    // Escape answers No, the mouse can still pick Yes.
+    for (const auto& [pick, answer] : {std::pair{"escape", mb::IdNo}, std::pair{"Sí", mb::IdYes}}) {
+        SCOPED_TRACE(pick);
+        const auto box = makeMessageBox(QStringLiteral("¿?"), QStringLiteral("Salir"),
+                                        mb::Question | mb::SystemModal);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        if (QString::fromUtf8(pick) == QStringLiteral("escape")) {
+            QTest::keyClick(box.get(), Qt::Key_Escape);
+        } else {
+            QAbstractButton* yes = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Sí"))
+                    yes = b;
+            ASSERT_NE(nullptr, yes);
+            QTest::mouseClick(yes, Qt::LeftButton);
+        }
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(answer, messageBoxAnswer(*box));
     }
 }
 

@@ -1,10 +1,14 @@
 #include "screen/ShadowLabel.h"
 
+#include "screen/GlyphCache.h"
+
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -148,7 +152,8 @@ TEST(ShadowLabel, StrikeOutAndUnderlineCrossTheWholeText) {
         const char* what;
         bool strike, underline;
     };
-    for (const Case c : {Case{"plain", false, false}, Case{"struck", true, false}, Case{"underlined", false, true}}) {
+    for (const Case c : {Case{"plain", false, false}, Case{"struck", true, false},
+                         Case{"underlined", false, true}}) {
         Scene scene(QStringLiteral("......"));
         scene.label->setShadowSize(0);
         QFont font = scene.label->font();
@@ -221,6 +226,73 @@ TEST(ShadowLabel, ClickedOnlyWhenTheLeftButtonIsLetGoInside) {
     QTest::mousePress(scene.label, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(scene.label, Qt::LeftButton, {}, QPoint(170, 5));
     EXPECT_EQ(1, clicked.count());
+}
+
+} // namespace
+} // namespace lz
+
+namespace lz {
+namespace {
+
+QImage renderSample(int pixels) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    ShadowLabel label;
+    label.setFont(font);
+    label.setShadowSize(2);
+    label.setTextColor(QColor(0, 0, 128));
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setText(QStringLiteral("Café de grano 1,234.56"));
+    label.setGeometry(0, 0, 700, 260);
+    QImage image(700, 260, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    return image;
+}
+
+// Images drawn before sizes were fitted to the screen.
+TEST(ShadowLabel, SaneSizesLookExactlyAsTheyAlwaysHave) {
+    for (int pixels : {37, 96}) {
+        SCOPED_TRACE(pixels);
+        const QImage before(QStringLiteral(LZ_SCREEN_TEST_DATA "/label-%1.png").arg(pixels));
+        ASSERT_FALSE(before.isNull());
+        EXPECT_EQ(before.convertToFormat(QImage::Format_RGB32), renderSample(pixels));
+    }
+}
+
+// A size typed with two zeros too many must neither exhaust the memory nor
+// draw nothing: it draws at the largest size whose lines fit the screen.
+TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QWidget parent;
+    parent.resize(screen);
+    auto* label = new ShadowLabel(&parent);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(7200);
+    label->setFont(font);
+    label->setShadowSize(2);
+    label->setTextColor(Qt::black);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(QStringLiteral("WÑ 1,234.56 Café de grano molido"));
+    label->setGeometry(QRect(QPoint(0, 0), screen));
+    QImage image(screen, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label->render(&image);
+    EXPECT_LE(GlyphCache::instance().bytes(), GlyphCache::ByteLimit);
+    EXPECT_LE(QFontMetricsF(label->drawnFont()).lineSpacing(), screen.height());
+
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_GT(ink.height(), screen.height() / 2);
+
+    // Sized to its text, it stays within the screen's height too.
+    label->setAutoSize(true);
+    label->setText(QStringLiteral("1"));
+    EXPECT_LE(label->height(), screen.height() + label->shadowSize());
 }
 
 } // namespace
