@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/StoredProc.h"
 #include "db/Transaction.h"
+#include "pricing/LookupBlock.h"
 
 namespace lz {
 
@@ -19,6 +20,7 @@ struct CompanyDatabase {
     db::StoredProc fbSP1{fbDatabase, fbViewTrans};
     db::StoredProc fbSP2{fbDatabase, fbViewTrans};
     db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
+    LookupBlock lookupBlock{fbDatabase, fbUpdateTrans};
 
     CompanyDatabase();
 };
