@@ -50,6 +50,9 @@ public:
     WindowTimer& tImagen() { return m_tImagen; }
     WindowTimer& tBackground() { return m_tBackground; }
     WindowTimer& tCuenta() { return m_tCuenta; }
+    // Ends the company transactions a few seconds after the last scan.
+    WindowTimer& idleEnd() { return m_idleEnd; }
+    static constexpr int IdleEndMs = 3000;
 
     // Layout editing is on while the save-placement button shows.
     bool layoutMode() const;
@@ -62,6 +65,7 @@ public:
     void tBackgroundTimer();
     void tImagenTimer();
     void tCuentaTimer();
+    void idleEndTimer();
 
     static constexpr int DesignWidth = 761;
     static constexpr int DesignHeight = 536;
@@ -89,16 +93,18 @@ private:
     WindowTimer m_tImagen{1000, false};
     WindowTimer m_tBackground{5000, true};
     WindowTimer m_tCuenta{5000, false};
+    WindowTimer m_idleEnd{IdleEndMs, false};
     ResultDisplay m_display;
     SettingsEditor m_editor;
     ScanInput m_scan;
     ForegroundKeeper m_keeper;
     ConnectionScreen m_connectionScreen{m_screen, m_tCuenta};
     ConnectionManager m_connections{m_db, m_state.ErrorDB};
-    SettingsLoad m_settingsLoad{{m_screen, m_state, m_display.MostrarDescr, m_tImagen, m_connections,
-                                 m_context, [this] { EditaConfig(); }}};
+    SettingsLoad m_settingsLoad{{m_screen, m_state, m_display.MostrarDescr, m_tImagen,
+                                 m_connections, m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
+    int m_editing = 0; // settings editors open, one inside another at times
 };
 
 } // namespace lz

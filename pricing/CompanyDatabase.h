@@ -30,5 +30,10 @@ void EnsureCompanyTransactions(CompanyDatabase& db);
 // Commits / rolls back the update transaction when it is active.
 void CommitUpdate(CompanyDatabase& db);
 void RollbackUpdate(CompanyDatabase& db);
+// Ends both transactions: while one is open the shop's database cannot collect
+// the garbage of every till behind it. Nothing is written through them, so
+// committing loses nothing. Never raises: a transaction whose connection went
+// away is over all the same, and the next lookup attaches again.
+void EndCompanyTransactions(CompanyDatabase& db);
 
 } // namespace lz
