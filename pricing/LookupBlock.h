@@ -23,6 +23,9 @@ public:
     std::optional<PriceResult> run(CompanyDatabase& db, const QString& code,
                                    const PricingContext& context);
 
+    // Whether the block served the last lookup's attachment.
+    bool available() const { return m_available; }
+
 private:
     bool ready(CompanyDatabase& db);
     bool build(CompanyDatabase& db);
