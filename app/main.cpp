@@ -1,10 +1,13 @@
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
+#include "screen/EndSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    lz::app::blockEndSignals();
     QApplication application(argc, argv);
+    lz::app::endOnSignals();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
     lz::TfMain window;

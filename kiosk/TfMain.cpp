@@ -52,6 +52,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     connect(&m_tImagen, &WindowTimer::timeout, this, [this] { tImagenTimer(); });
     connect(&m_tBackground, &WindowTimer::timeout, this, [this] { tBackgroundTimer(); });
     connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { tCuentaTimer(); });
+    connect(&m_idleEnd, &WindowTimer::timeout, this, [this] { idleEndTimer(); });
     connect(m_screen.bCerrar, &ShadowLabel::clicked, this, [this] { bCerrarClick(); });
     connect(m_screen.bSavePos, &QPushButton::clicked, this, [this] { bSavePosClick(); });
     // Ending the program some other way than closing the window still closes
@@ -76,7 +77,10 @@ void TfMain::setDefaultServices() {
     m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
-        return LookupPrice(m_db, code, m_context);
+        PriceResult r = LookupPrice(m_db, code, m_context);
+        m_idleEnd.setEnabled(false);
+        m_idleEnd.setEnabled(true);
+        return r;
     };
     m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
@@ -128,9 +132,22 @@ void TfMain::FormActivate() {
         m_state.VerificaForeground = true;
         m_screen.bCerrar->raise();
     });
+    // The settings load and the procedure install leave transactions behind.
+    m_idleEnd.setEnabled(true);
 }
 
 void TfMain::EditaConfig() {
+    // The setup dialog runs its own statements; the transactions end once it
+    // is closed.
+    ++m_editing;
+    m_idleEnd.setEnabled(false);
+    struct Done {
+        TfMain& w;
+        ~Done() {
+            if (--w.m_editing == 0)
+                w.m_idleEnd.setEnabled(true);
+        }
+    } done{*this};
     m_editor.EditaConfig();
 }
 
@@ -202,6 +219,12 @@ void TfMain::tImagenTimer() {
 
 void TfMain::tCuentaTimer() {
     m_tCuenta.setEnabled(false);
+}
+
+void TfMain::idleEndTimer() {
+    m_idleEnd.setEnabled(false);
+    if (m_editing == 0)
+        EndCompanyTransactions(m_db);
 }
 
 bool TfMain::event(QEvent* event) {
