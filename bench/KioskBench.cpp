@@ -70,7 +70,9 @@ void scanThrough(QWidget& window, const QString& code) {
     for (QChar c : code)
         sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
     sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
-    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    // Back to the event loop, as the program is between two scans: every
+    // posted event is handled, not only the window's repaint.
+    QCoreApplication::processEvents();
 }
 
 void run(const QString& database, const Access& access, const QStringList& allCodes) {
