@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a stand-in installation (offscreen), ended by SIGTERM and
 # by SIGINT once its embedded engine has attached the company: it must take
-# the normal way out (windows closed, databases detached) and exit with 0.
+# the normal way out (windows closed, databases detached, the places of the
+# screen's elements written beside the program) and exit with 0.
 #   kiosk-signals.sh PROGRAM FIXTURE_TOOL WORK_FOLDER
 set -euo pipefail
 program="$1" fixture="$2" work="$3"
@@ -15,7 +16,9 @@ data="$("$fixture" install "$work/datos" TIENDA)"
 write_demo_settings "$work/kiosk" "$data" TIENDA
 
 failures=0
+placement="$work/kiosk/lumbrazetal.ini"
 for signal in TERM INT; do
+  rm -f "$placement"
   QT_QPA_PLATFORM=offscreen "$work/kiosk/lumbrazetal" &
   pid=$!
   # The engine installs its own handlers when it attaches the company.
@@ -43,6 +46,9 @@ for signal in TERM INT; do
   wait "$pid" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "FAIL: after SIG$signal the kiosk exited with $status, not through its close path"
+    failures=$((failures + 1))
+  elif ! grep -q '^\[vArt\]' "$placement" 2>/dev/null; then
+    echo "FAIL: after SIG$signal the kiosk did not write its placement file"
     failures=$((failures + 1))
   fi
 done
