@@ -6,6 +6,7 @@
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
 #include "screen/Cursor.h"
+#include "screen/FormLook.h"
 #include "screen/Maker.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowsColor.h"
@@ -122,13 +123,7 @@ TfConecta::~TfConecta() = default;
 
 void TfConecta::FormCreate() {
     setWindowTitle(Caption);
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(11);
-    setFont(tahoma);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyFormLook(*this);
     setFixedSize(ClientWidth, ClientHeight);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

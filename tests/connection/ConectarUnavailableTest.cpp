@@ -1,29 +1,18 @@
 #include "connect/ConnectionManager.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace lz;
 
 namespace {
 
-// A one-PC shop whose Firebird service is stopped: only the network provider is
-// left, and no provider takes the plain path. Set before anything in this
-// process loads the client library.
+// A one-PC shop whose Firebird service is stopped.
 class ConectarUnavailable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        conf = new QTemporaryDir;
-        QFile f(conf->filePath("firebird.conf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Providers = Remote\n");
-        f.close();
-        qputenv("FIREBIRD", conf->path().toLocal8Bit());
-    }
-    static void TearDownTestSuite() { delete conf; }
-    static inline QTemporaryDir* conf = nullptr;
+    static void SetUpTestSuite() { test::useNetworkProviderOnly(); }
 
     QTemporaryDir dir;
     CompanyDatabase company;

@@ -1,26 +1,17 @@
 #include "tests/setup/SetupFixture.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QComboBox>
 #include <QTimer>
 
 namespace lz::test {
 namespace {
 
-// A machine whose Firebird service is stopped: the client library has only its
-// network provider, which does not take a plain path. Set before anything in
-// this process loads the client library.
+// A machine whose Firebird service is stopped.
 class SetupUnavailable : public SetupTest {
 protected:
-    static void SetUpTestSuite() {
-        conf = new QTemporaryDir;
-        QFile f(conf->filePath("firebird.conf"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Providers = Remote\n");
-        f.close();
-        qputenv("FIREBIRD", conf->path().toLocal8Bit());
-    }
-    static void TearDownTestSuite() { delete conf; }
-    static inline QTemporaryDir* conf = nullptr;
+    static void SetUpTestSuite() { useNetworkProviderOnly(); }
 };
 
 TEST_F(SetupUnavailable, AStoppedServiceIsRetriedLikeAnUnreachableServer) {
