@@ -1,6 +1,7 @@
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
+#include "setup/TfConecta.h"
 
 #include <QApplication>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
     lz::TfMain window;
+    window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
+        return std::make_unique<lz::TfConecta>(window);
+    };
     window.show();
     return QApplication::exec();
 }

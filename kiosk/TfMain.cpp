@@ -4,6 +4,7 @@
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/Application.h"
+#include "screen/FormLook.h"
 #include "screen/MessageBox.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -31,13 +32,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
               [this] { return m_services.Reconectar(); }}),
       m_keeper(*this) {
     setWindowTitle(app::Title);
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyFormLook(*this);
     setFocusPolicy(Qt::StrongFocus);
 
     resize(DesignWidth, DesignHeight);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace lz::test {
 
@@ -47,6 +48,16 @@ void startServer() {
 void restartServer() {
     stopServer();
     startServer();
+}
+
+void useNetworkProviderOnly() {
+    // Lives as long as the process: the library reads it when it loads.
+    static QTemporaryDir conf;
+    QFile f(conf.filePath("firebird.conf"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("Providers = Remote\n") < 0)
+        ADD_FAILURE() << "cannot write " << f.fileName().toStdString();
+    f.close();
+    qputenv("FIREBIRD", conf.path().toLocal8Bit());
 }
 
 QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
