@@ -1,13 +1,20 @@
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
+#include "screen/EndSignals.h"
+#include "setup/TfConecta.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    lz::app::blockEndSignals();
     QApplication application(argc, argv);
+    lz::app::endOnSignals();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
     lz::TfMain window;
+    window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
+        return std::make_unique<lz::TfConecta>(window);
+    };
     window.show();
     return QApplication::exec();
 }

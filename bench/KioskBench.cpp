@@ -6,6 +6,10 @@
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
 // by a plain attach so the figures hold the window's own cost only.
+// The timings take the first 1,000 codes; then every code is scanned through
+// the window, the tape cleared every 20 scans as the idle tick does between
+// customers, and the growth of the resident memory after the first 1,000
+// scans is printed: weeks of running must not grow it.
 
 #include "bench/BenchSupport.h"
 #include "fixture/Fixture.h"
@@ -52,7 +56,27 @@ void sendKey(QWidget* w, int key, const QString& text) {
     QApplication::sendEvent(w, &release);
 }
 
-void run(const QString& database, const Access& access, const QStringList& codes) {
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void scanThrough(QWidget& window, const QString& code) {
+    for (QChar c : code)
+        sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
+    sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+    // Back to the event loop, as the program is between two scans: every
+    // posted event is handled, not only the window's repaint.
+    QCoreApplication::processEvents();
+}
+
+void run(const QString& database, const Access& access, const QStringList& allCodes) {
+    const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
     TfMain window([&](TfMain& w, KioskServices& s) {
@@ -126,12 +150,28 @@ void run(const QString& database, const Access& access, const QStringList& codes
     std::printf("%lld scans on the loopback server, each also looked up alone\n",
                 static_cast<long long>(codes.size()));
     auto row = [&](const char* what, const Pair& f) {
-        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f\n", what,
-                    f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50);
+        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f\n",
+                    what, f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50);
     };
     row("Enter to result painted, list reset", paintedReset);
     row("Enter to result painted, list growing", painted);
     row("Enter to texts set (no paint), list reset", textsSet);
+
+    constexpr int WarmUp = 1000;
+    long before = 0;
+    for (qsizetype i = 0; i < allCodes.size(); ++i) {
+        if (i == WarmUp)
+            before = residentKiB();
+        scanThrough(window, allCodes[i]);
+        if (i % 20 == 19)
+            window.display().resetRunningSum();
+    }
+    if (allCodes.size() > WarmUp)
+        std::printf(
+            "%lld scans through the window: rss growth: %ld KiB after a warm-up of %d scans\n",
+            static_cast<long long>(allCodes.size()), residentKiB() - before, WarmUp);
+    if (!boxes.boxes().isEmpty())
+        throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 }
 
 } // namespace
@@ -142,7 +182,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) { return bench::option(args, name, fallback); };
+    auto option = [&](const char* name, const QString& fallback) {
+        return bench::option(args, name, fallback);
+    };
     const int articles = option("--articles", "10000").toInt();
     const int scans = option("--scans", "1000").toInt();
     const int port = option("--port", "3059").toInt();

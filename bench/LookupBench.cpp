@@ -8,9 +8,14 @@
 //   b) LookupPrice with statement reuse off (every statement prepared again);
 //   c) the floor: an already prepared trivial statement run as often, and in the
 //      same shapes (selects and procedure calls), as the lookup runs its own.
+// Then, through a relay of its own between the program and the loopback server
+// (on port P + 1), it counts the round trips of a priced and of a not-found
+// scan in a burst, and times each way of looking up with 0.5 ms and 2 ms added
+// to every round trip, as on a shop's LAN and Wi-Fi.
 
-#include "db/StoredProc.h"
 #include "bench/BenchSupport.h"
+#include "bench/Relay.h"
+#include "db/StoredProc.h"
 #include "fixture/Fixture.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace lz;
@@ -47,10 +53,13 @@ std::vector<Code> randomCodes(int count, int articles, quint32 seed) {
         const int id = int(rng.bounded(articles)) + 1;
         switch (rng.bounded(4)) {
         case 0: // missing
-            codes.push_back({QStringLiteral("99%1").arg(rng.bounded(100000000u), 11, 10, QChar(u'0')), false});
+            codes.push_back(
+                {QStringLiteral("99%1").arg(rng.bounded(100000000u), 11, 10, QChar(u'0')), false});
             break;
         case 1: // second key of an even article
-            codes.push_back({QStringLiteral("K%1").arg(id - id % 2 + 2 > articles ? 2 : id - id % 2 + 2), true});
+            codes.push_back(
+                {QStringLiteral("K%1").arg(id - id % 2 + 2 > articles ? 2 : id - id % 2 + 2),
+                 true});
             break;
         default:
             codes.push_back({catalogueCode(id), true});
@@ -64,7 +73,8 @@ using Work = std::function<void(const Code&)>;
 // Runs each code once through every variant and returns each variant's times,
 // in µs. The variants take turns code by code (in rotating order), so drifts
 // in the machine's speed fall on all of them alike.
-std::vector<std::vector<double>> timeInterleaved(const std::vector<Code>& codes, const std::vector<Work>& variants) {
+std::vector<std::vector<double>> timeInterleaved(const std::vector<Code>& codes,
+                                                 const std::vector<Work>& variants) {
     for (std::size_t i = 0; i < std::min<std::size_t>(codes.size(), 100); ++i)
         for (const Work& w : variants)
             w(codes[i]); // warm-up
@@ -90,9 +100,11 @@ void attach(CompanyDatabase& company, const QString& database, const Access& acc
 void runVariants(const char* where, const QString& database, const Access& access,
                  const std::vector<Code>& codes) {
     PricingContext ctx{1, 1, 1};
-    std::printf("\n%s (%zu lookups, %d%% existing)\n", where, codes.size(),
-                int(100 * std::count_if(codes.begin(), codes.end(), [](const Code& c) { return c.exists; }) /
-                    codes.size()));
+    std::printf(
+        "\n%s (%zu lookups, %d%% existing)\n", where, codes.size(),
+        int(100 *
+            std::count_if(codes.begin(), codes.end(), [](const Code& c) { return c.exists; }) /
+            codes.size()));
 
     CompanyDatabase built, unshared, floor;
     for (CompanyDatabase* db : {&built, &unshared, &floor})
@@ -131,9 +143,71 @@ void runVariants(const char* where, const QString& database, const Access& acces
                 }});
     const Figures a = percentiles(us[0]), b = percentiles(us[1]), c = percentiles(us[2]);
     std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "a) LookupPrice", a.p50, a.p99);
-    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "b) LookupPrice, no statement reuse", b.p50, b.p99);
-    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "c) floor: prepared trivial calls", c.p50, c.p99);
+    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "b) LookupPrice, no statement reuse",
+                b.p50, b.p99);
+    std::printf("  %-34s p50 %8.1f us   p99 %8.1f us\n", "c) floor: prepared trivial calls", c.p50,
+                c.p99);
     std::printf("  a/c (p50) = %.2f   b/a (p50) = %.2f\n", a.p50 / c.p50, b.p50 / a.p50);
+}
+
+struct Way {
+    const char* name;
+    std::function<PriceResult(CompanyDatabase&, const QString&, const PricingContext&)> lookup;
+};
+
+// The most round trips one scan of each kind took, over a burst of scans.
+void countRoundTrips(bench::Relay& relay, CompanyDatabase& db, const Way& way,
+                     const std::vector<Code>& codes) {
+    const PricingContext ctx{1, 1, 1};
+    long long priced = 0, missing = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const long long before = relay.roundTrips();
+        const PriceResult r = way.lookup(db, codes[i].text, ctx);
+        const long long trips = relay.roundTrips() - before;
+        if (!r.ErrorText.isEmpty()) {
+            std::fprintf(stderr, "lookup of %s failed: %s\n", qPrintable(codes[i].text),
+                         qPrintable(r.ErrorText));
+            std::exit(1);
+        }
+        if (i < 10)
+            continue; // statements prepared, transactions started
+        (codes[i].exists ? priced : missing) = std::max(codes[i].exists ? priced : missing, trips);
+    }
+    std::printf(
+        "  %s\n    round trips per priced scan: %lld\n    round trips per not-found scan: %lld\n",
+        way.name, priced, missing);
+}
+
+void runThroughRelay(int relayPort, int serverPort, const QString& database, const Access& access,
+                     const std::vector<Code>& codes, const std::vector<Way>& ways) {
+    bench::Relay relay(relayPort, serverPort);
+    const QString path = QString::fromStdString(relay.prefix()) + database;
+    std::vector<std::unique_ptr<CompanyDatabase>> dbs;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        dbs.push_back(std::make_unique<CompanyDatabase>());
+        attach(*dbs.back(), path, access);
+    }
+    std::printf("\nthrough the relay (burst of %zu scans)\n", codes.size());
+    for (std::size_t i = 0; i < ways.size(); ++i)
+        countRoundTrips(relay, *dbs[i], ways[i], codes);
+
+    const std::vector<Code> timed(codes.begin(),
+                                  codes.begin() + std::min<std::size_t>(codes.size(), 300));
+    for (int perTripUs : {500, 2000}) {
+        relay.setDelay(std::chrono::microseconds(perTripUs / 2));
+        std::vector<Work> variants;
+        for (std::size_t i = 0; i < ways.size(); ++i)
+            variants.push_back([&, i](const Code& code) {
+                ways[i].lookup(*dbs[i], code.text, {1, 1, 1});
+            });
+        const auto us = timeInterleaved(timed, variants);
+        std::printf("  %.1f ms added per round trip (%zu lookups)\n", perTripUs / 1000.0,
+                    timed.size());
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            const Figures f = percentiles(us[i]);
+            std::printf("    %-32s p50 %8.1f us   p99 %8.1f us\n", ways[i].name, f.p50, f.p99);
+        }
+    }
 }
 
 } // namespace
@@ -141,7 +215,9 @@ void runVariants(const char* where, const QString& database, const Access& acces
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback) { return bench::option(args, name, fallback); };
+    auto option = [&](const char* name, const QString& fallback) {
+        return bench::option(args, name, fallback);
+    };
     const int articles = option("--articles", "100000").toInt();
     const int lookups = option("--lookups", "2000").toInt();
     const int port = option("--port", "3058").toInt();
@@ -153,15 +229,17 @@ int main(int argc, char** argv) {
     const QString served = dir + "/catalogue-server.fdb";
     try {
         if (!QFile::exists(embedded)) {
-            std::printf("building a catalogue of %d articles in %s ...\n", articles, qPrintable(embedded));
+            std::printf("building a catalogue of %d articles in %s ...\n", articles,
+                        qPrintable(embedded));
             std::fflush(stdout);
             QElapsedTimer t;
             t.start();
             createCompany(embedded, Access{});
             Session s(embedded, Access{});
             generateCatalogue(s, articles);
-            s.script(QStringLiteral("SET TERM ^ ;\nCREATE PROCEDURE LZ_NOOP RETURNS (X INTEGER) AS BEGIN X = 1; END^\n"
-                                    "SET TERM ; ^\n"));
+            s.script(QStringLiteral(
+                "SET TERM ^ ;\nCREATE PROCEDURE LZ_NOOP RETURNS (X INTEGER) AS BEGIN X = 1; END^\n"
+                "SET TERM ; ^\n"));
             CompanyDatabase company;
             attach(company, embedded, Access{});
             InstallDiscountProcedure(company);
@@ -181,8 +259,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         const Access server = *started;
-        runVariants("loopback server", server.prefix + served, Access{"", server.user, server.password, ""},
-                    codes);
+        const Access user{"", server.user, server.password, ""};
+        runVariants("loopback server", server.prefix + served, user, codes);
+        runThroughRelay(port + 1, port, served, user, codes,
+                        {{"step by step (before)", LookupPriceStepByStep},
+                         {"LookupPrice (one block)", LookupPrice}});
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "lookup-bench: %s\n", e.what());

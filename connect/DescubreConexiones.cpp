@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "platform/SpecialFolders.h"
+#include "platform/TextEncoding.h"
 #include "platform/UserName.h"
 
 #include <QDir>
@@ -40,6 +41,19 @@ bool tooDeep(const QByteArray& bytes) {
     return false;
 }
 
+// Files written by hand or by older tools on Windows come in the ANSI code page
+// without saying so; XML would take them for UTF-8 and refuse them.
+bool isUndeclaredAnsi(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    if (bytes.startsWith("<?xml")) {
+        const QByteArray declaration = bytes.left(bytes.indexOf("?>"));
+        if (declaration.contains("encoding"))
+            return false;
+    }
+    return !isValidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
 // Loads the file into the document, replacing what it held; raises lz::Error.
 void loadXml(QDomDocument& doc, const QString& path) {
     doc.clear();
@@ -59,7 +73,13 @@ void loadXml(QDomDocument& doc, const QString& path) {
     QString error;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(bytes, &error, &line, &column)) {
+    const bool parsed =
+        isUndeclaredAnsi(bytes)
+            ? doc.setContent(QString::fromStdU16String(cp1252ToUtf16(
+                                 std::string_view(bytes.constData(), std::size_t(bytes.size())))),
+                             &error, &line, &column)
+            : doc.setContent(bytes, &error, &line, &column);
+    if (!parsed) {
         doc.clear();
         throw Error(QStringLiteral("Error in XML file \"%1\" at line %2, column %3: %4")
                         .arg(path)

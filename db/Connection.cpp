@@ -13,7 +13,9 @@ using namespace Firebird;
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 QByteArray Connection::buildDpb(bool create, const QString& charset, int pageSize) const {
     detail::Status status;
@@ -76,11 +78,13 @@ void Connection::attach(bool create, const QString& charset, int pageSize) {
     const auto* block = reinterpret_cast<const unsigned char*>(dpb.constData());
     detail::Status status;
     IProvider* p = detail::provider();
-    IAttachment* att = create ? p->createDatabase(status.get(), name.constData(), unsigned(dpb.size()), block)
-                              : p->attachDatabase(status.get(), name.constData(), unsigned(dpb.size()), block);
+    IAttachment* att =
+        create ? p->createDatabase(status.get(), name.constData(), unsigned(dpb.size()), block)
+               : p->attachDatabase(status.get(), name.constData(), unsigned(dpb.size()), block);
     status.check();
     m_attachment = att;
     m_prepareCount = 0;
+    ++m_generation;
 }
 
 void Connection::dropDatabase() {
@@ -135,9 +139,13 @@ void Connection::dropHandles(bool talkToServer) {
     m_cache.clear();
 }
 
-void Connection::registerTransaction(Transaction* t) { m_transactions.push_back(t); }
+void Connection::registerTransaction(Transaction* t) {
+    m_transactions.push_back(t);
+}
 
-void Connection::unregisterTransaction(Transaction* t) { std::erase(m_transactions, t); }
+void Connection::unregisterTransaction(Transaction* t) {
+    std::erase(m_transactions, t);
+}
 
 IStatement* Connection::prepared(ITransaction* tra, const QByteArray& sql, bool& owned) {
     owned = !m_reuse;
@@ -147,8 +155,9 @@ IStatement* Connection::prepared(ITransaction* tra, const QByteArray& sql, bool&
             return *it;
     }
     detail::Status status;
-    IStatement* s = m_attachment->prepare(status.get(), tra, unsigned(sql.size()), sql.constData(),
-                                          unsigned(m_dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    IStatement* s =
+        m_attachment->prepare(status.get(), tra, unsigned(sql.size()), sql.constData(),
+                              unsigned(m_dialect), IStatement::PREPARE_PREFETCH_METADATA);
     status.check();
     ++m_prepareCount;
     if (m_reuse)
@@ -156,7 +165,9 @@ IStatement* Connection::prepared(ITransaction* tra, const QByteArray& sql, bool&
     return s;
 }
 
-Statement* Connection::cursorOwner(IStatement* stmt) const { return m_cursorOwners.value(stmt); }
+Statement* Connection::cursorOwner(IStatement* stmt) const {
+    return m_cursorOwners.value(stmt);
+}
 
 void Connection::setCursorOwner(IStatement* stmt, Statement* owner) {
     if (owner)

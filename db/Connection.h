@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <QHash>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -75,14 +75,16 @@ public:
     bool statementReuse() const { return m_reuse; }
     // How many statement texts were prepared on this attachment (for tests).
     int prepareCount() const { return m_prepareCount; }
+    // Counts the attaches, so what was learnt on one attachment is not
+    // trusted on the next.
+    int generation() const { return m_generation; }
 
     // --- for the access layer's own classes
     Firebird::IAttachment* attachment() const { return m_attachment; }
     void registerTransaction(Transaction* t);
     void unregisterTransaction(Transaction* t);
     // A prepared statement for the text, prepared now or reused.
-    Firebird::IStatement* prepared(Firebird::ITransaction* tra, const QByteArray& sql,
-                                   bool& owned);
+    Firebird::IStatement* prepared(Firebird::ITransaction* tra, const QByteArray& sql, bool& owned);
     // Marks which Statement has a cursor open on a shared prepared statement, so
     // a second user of the same text closes the first cursor instead of failing.
     Statement* cursorOwner(Firebird::IStatement* stmt) const;
@@ -100,6 +102,7 @@ private:
     bool m_reuse = true;
     bool m_lost = false;
     int m_prepareCount = 0;
+    int m_generation = 0;
     Firebird::IAttachment* m_attachment = nullptr;
     Transaction* m_defaultTransaction = nullptr;
     Transaction* m_defaultUpdateTransaction = nullptr;

@@ -6,8 +6,12 @@ namespace lz::db {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNamePart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isNamePart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Length of the literal, quoted name or comment starting at i, or 0 when none does.
 qsizetype skippable(const QString& s, qsizetype i) {
@@ -59,7 +63,7 @@ QString withoutComments(const QString& s) {
 
 } // namespace
 
-PositionalSql toPositional(const QString& sql) {
+PositionalSql toPositional(const QString& sql, bool named) {
     PositionalSql out;
     out.text.reserve(sql.size());
     qsizetype i = 0;
@@ -74,7 +78,7 @@ PositionalSql toPositional(const QString& sql) {
             out.names.append(QString());
             out.text += c;
             ++i;
-        } else if (c == u':' && i + 1 < sql.size() && isNameStart(sql[i + 1])) {
+        } else if (named && c == u':' && i + 1 < sql.size() && isNameStart(sql[i + 1])) {
             qsizetype j = i + 1;
             while (j < sql.size() && isNamePart(sql[j]))
                 ++j;
@@ -90,9 +94,8 @@ PositionalSql toPositional(const QString& sql) {
 }
 
 QStringList splitScript(const QString& script) {
-    static const QRegularExpression setTerm(
-        QStringLiteral(R"(^\s*SET\s+TERM\s+(\S+)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTerm(QStringLiteral(R"(^\s*SET\s+TERM\s+(\S+)\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
     QString terminator = QStringLiteral(";");
     QString current;

@@ -13,7 +13,9 @@ struct PositionalSql {
     QStringList names; // one per marker, in order; empty for "?"
 };
 
-PositionalSql toPositional(const QString& sql);
+// With named false, ":name" stays as written (a PSQL block names its own
+// variables that way) and only "?" marks a parameter.
+PositionalSql toPositional(const QString& sql, bool named = true);
 
 // Splits a script into statements at the terminator in force: ";" until
 // "SET TERM x ;" names another one. Quoted strings, quoted names and comments

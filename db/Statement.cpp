@@ -25,10 +25,13 @@ constexpr unsigned CharsetNone = 0;
 constexpr int IscDateOffset = 2400001; // ISC_DATE 0 is 1858-11-17
 
 lz::Error conversionError(const QString& text, const char* what) {
-    return usageError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)));
+    return usageError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)));
 }
 
-bool isInteger(unsigned type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64; }
+bool isInteger(unsigned type) {
+    return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
+}
 
 template <typename T> T readAs(const unsigned char* p) {
     T v;
@@ -38,10 +41,11 @@ template <typename T> T readAs(const unsigned char* p) {
 
 QString decimalText(std::int64_t raw, int scale) {
     if (scale >= 0)
-        return QString::number(static_cast<long long>(raw * static_cast<std::int64_t>(pow10i(scale))));
+        return QString::number(
+            static_cast<long long>(raw * static_cast<std::int64_t>(pow10i(scale))));
     const bool negative = raw < 0;
-    const unsigned long long mag =
-        negative ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+    const unsigned long long mag = negative ? 0ULL - static_cast<unsigned long long>(raw)
+                                            : static_cast<unsigned long long>(raw);
     QString digits = QString::number(mag).rightJustified(-scale + 1, u'0');
     digits.insert(digits.size() + scale, u'.');
     return negative ? u'-' + digits : digits;
@@ -90,7 +94,9 @@ bool parseDecimal(const QString& text, int decimals, std::int64_t& out) {
 
 // ---------------------------------------------------------------- Field
 
-bool Field::isNull() const { return m_statement.current(m_index) == nullptr; }
+bool Field::isNull() const {
+    return m_statement.current(m_index) == nullptr;
+}
 
 QString Field::asString() const {
     const auto* col = m_statement.current(m_index);
@@ -98,7 +104,8 @@ QString Field::asString() const {
         return {};
     const unsigned char* p = m_statement.m_row.data() + col->offset;
     auto decode = [&](const char* data, qsizetype size) {
-        return col->charset == CharsetUtf8 ? QString::fromUtf8(data, size) : fromWin1252(data, size);
+        return col->charset == CharsetUtf8 ? QString::fromUtf8(data, size)
+                                           : fromWin1252(data, size);
     };
     switch (col->type) {
     case SQL_TEXT: {
@@ -136,11 +143,14 @@ QString Field::asString() const {
     }
 }
 
-std::int64_t Field::asInt64() const { return asScaled(0); }
+std::int64_t Field::asInt64() const {
+    return asScaled(0);
+}
 
 std::int32_t Field::asInt() const {
     const std::int64_t v = asInt64();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
         throw conversionError(QString::number(v), "integer");
     return static_cast<std::int32_t>(v);
 }
@@ -161,7 +171,8 @@ double Field::asDouble() const {
         const double raw = col->type == SQL_SHORT  ? readAs<std::int16_t>(p)
                            : col->type == SQL_LONG ? readAs<std::int32_t>(p)
                                                    : double(readAs<std::int64_t>(p));
-        return col->scale >= 0 ? raw * std::pow(10.0, col->scale) : raw / std::pow(10.0, -col->scale);
+        return col->scale >= 0 ? raw * std::pow(10.0, col->scale)
+                               : raw / std::pow(10.0, -col->scale);
     }
     default: {
         const QString text = asString().trimmed();
@@ -184,8 +195,8 @@ std::int64_t Field::asScaled(int decimals) const {
                                  : col->type == SQL_LONG ? readAs<std::int32_t>(p)
                                                          : readAs<std::int64_t>(p);
         const int shift = col->scale + decimals; // value = raw * 10^scale
-        const __int128 v = shift >= 0 ? __int128(raw) * pow10i(shift)
-                                      : roundDivEven(raw, pow10i(-shift));
+        const __int128 v =
+            shift >= 0 ? __int128(raw) * pow10i(shift) : roundDivEven(raw, pow10i(-shift));
         if (v > std::numeric_limits<std::int64_t>::max() ||
             v < std::numeric_limits<std::int64_t>::min())
             throw conversionError(asString(), "integer");
@@ -262,7 +273,9 @@ int Statement::paramByteLength(const QString& name) {
     throw usageError(QStringLiteral("Parameter \"%1\" not found").arg(name));
 }
 
-void Statement::prepare() { ensurePrepared(); }
+void Statement::prepare() {
+    ensurePrepared();
+}
 
 // The lines as one text, its markers made positional, in the code page sent.
 void Statement::updateText() {
@@ -270,7 +283,7 @@ void Statement::updateText() {
     if (text == m_text)
         return;
     m_text = text;
-    m_positional = toPositional(text);
+    m_positional = toPositional(text, m_named);
     m_encoded = toWin1252(m_positional.text);
 }
 
@@ -391,7 +404,8 @@ QByteArray Statement::buildInput(IMessageMetadata*& meta) {
     for (unsigned i = 0; i < n; ++i) {
         const QVariant v = i < m_params.size() ? m_params[i] : QVariant();
         const unsigned offset = meta->getOffset(status.get(), i);
-        const short isNull = (v.isNull() && v.typeId() != QMetaType::QString) || !v.isValid() ? -1 : 0;
+        const short isNull =
+            (v.isNull() && v.typeId() != QMetaType::QString) || !v.isValid() ? -1 : 0;
         std::memcpy(base + meta->getNullOffset(status.get(), i), &isNull, sizeof isNull);
         if (isNull)
             continue;
@@ -528,6 +542,60 @@ Field Statement::field(const QString& name) const {
     if (i < 0)
         throw usageError(QStringLiteral("Field \"%1\" not found").arg(name));
     return Field(*this, i);
+}
+
+QString Statement::declaration(const Column& c) {
+    auto numeric = [&](const char* plain, int precision) {
+        return c.scale == 0 ? QString::fromLatin1(plain)
+                            : QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(-c.scale);
+    };
+    auto text = [&](const char* kind) {
+        // Only UTF-8 is read as such; every other set reaches the client as its
+        // stored bytes, which NONE passes on unchanged.
+        const bool utf8 = c.charset == CharsetUtf8;
+        return QStringLiteral("%1(%2) CHARACTER SET %3")
+            .arg(QLatin1String(kind))
+            .arg(utf8 ? c.length / 4 : c.length)
+            .arg(utf8 ? QStringLiteral("UTF8") : QStringLiteral("NONE"));
+    };
+    switch (c.type) {
+    case SQL_SHORT:
+        return numeric("SMALLINT", 4);
+    case SQL_LONG:
+        return numeric("INTEGER", 9);
+    case SQL_INT64:
+        return numeric("BIGINT", 18);
+    case SQL_FLOAT:
+        return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+        return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TYPE_DATE:
+        return QStringLiteral("DATE");
+    case SQL_TYPE_TIME:
+        return QStringLiteral("TIME");
+    case SQL_TIMESTAMP:
+        return QStringLiteral("TIMESTAMP");
+    case SQL_BOOLEAN:
+        return QStringLiteral("BOOLEAN");
+    case SQL_TEXT:
+        return text("CHAR");
+    case SQL_VARYING:
+        return text("VARCHAR");
+    default:
+        return {};
+    }
+}
+
+QString Statement::fieldDeclaration(int index) const {
+    if (index < 0 || std::size_t(index) >= m_fields.size())
+        throw usageError(QStringLiteral("Field index %1 out of range").arg(index));
+    return declaration(m_fields[std::size_t(index)]);
+}
+
+QString Statement::paramDeclaration(int index) const {
+    if (index < 0 || std::size_t(index) >= m_inputs.size())
+        throw usageError(QStringLiteral("Parameter index %1 out of range").arg(index));
+    return declaration(m_inputs[std::size_t(index)]);
 }
 
 const Statement::Column* Statement::current(int index) const {

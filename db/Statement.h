@@ -60,6 +60,8 @@ public:
     void setTrimChar(bool on) { m_trimChar = on; }
     // Starts its transaction at execute when it is not active.
     void setAutoStartTransaction(bool on) { m_autoStart = on; }
+    // Off: ":name" is sent as written and only "?" marks a parameter.
+    void setNamedParams(bool on) { m_named = on; }
 
     // Parameters keep their values across executions until cleared or set again.
     void setParam(int index, const QVariant& value);
@@ -79,6 +81,11 @@ public:
     Field field(int index) const;
     Field field(const QString& name) const;
     int fieldIndex(const QString& name) const; // -1 when absent
+    // How the prepared statement's output column / input parameter would be
+    // declared in PSQL to hold its values unchanged, as the client reads them;
+    // empty for a type that has no such declaration here.
+    QString fieldDeclaration(int index) const;
+    QString paramDeclaration(int index) const;
 
     // --- for the access layer's own classes
     void closeCursor();
@@ -101,6 +108,7 @@ private:
         QString alias;
     };
 
+    static QString declaration(const Column& c);
     void updateText();
     void ensurePrepared();
     void loadMetadata();
@@ -116,6 +124,7 @@ private:
     std::vector<QVariant> m_params;
     bool m_trimChar = false;
     bool m_autoStart = false;
+    bool m_named = true;
 
     Firebird::IStatement* m_stmt = nullptr;
     bool m_owned = false; // prepared for this execution only (reuse off)

@@ -21,6 +21,16 @@ void StoredProc::setInput(int index, const QVariant& value) {
 }
 
 void StoredProc::executeProcedure() {
+    setCallText();
+    execute();
+}
+
+void StoredProc::prepareProcedure() {
+    setCallText();
+    prepare();
+}
+
+void StoredProc::setCallText() {
     if (m_name.isEmpty())
         throw usageError(QStringLiteral("No procedure name given"));
     QStringList markers;
@@ -30,7 +40,6 @@ void StoredProc::executeProcedure() {
     if (m_inputCount > 0)
         text += u'(' + markers.join(u',') + u')';
     setSql({text});
-    execute();
 }
 
 } // namespace lz::db

@@ -16,10 +16,14 @@ public:
     // Inputs keep their values until set again or the name changes.
     void setInput(int index, const QVariant& value);
     void executeProcedure();
+    // Prepares the call as executeProcedure would run it, without running it.
+    void prepareProcedure();
     Field output(int index) const { return field(index); }
     Field output(const QString& name) const { return field(name); }
 
 private:
+    void setCallText();
+
     QString m_name;
     int m_inputCount = 0;
 };

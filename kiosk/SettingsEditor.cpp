@@ -138,6 +138,15 @@ DesignValues SettingsEditor::readDesign() {
 void SettingsEditor::EditaConfig() {
     if (!m.services.createSetupDialog)
         throw Error("La configuración del sistema no está disponible en este programa.");
+    ++m_open;
+    m.idleEnd.setEnabled(false);
+    struct Closed {
+        SettingsEditor& editor;
+        ~Closed() {
+            if (--editor.m_open == 0)
+                editor.m.idleEnd.setEnabled(true);
+        }
+    } closed{*this};
     const std::unique_ptr<SetupDialog> dialog = m.services.createSetupDialog();
     m.tImagen.setEnabled(false);
     dialog->setDesign(readDesign());

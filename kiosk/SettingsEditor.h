@@ -22,6 +22,9 @@ public:
         KioskScreen& screen;
         ResultDisplay& display;
         WindowTimer& tImagen;
+        // Ends the company transactions once the kiosk is idle; the setup
+        // dialog runs its own statements on the company database.
+        WindowTimer& idleEnd;
         KioskServices& services;
     };
     explicit SettingsEditor(Parts parts) : m(parts) {}
@@ -32,6 +35,9 @@ public:
     // program is not restarted in any of these cases.
     void EditaConfig();
 
+    // The setup dialog is showing (one editor inside another at times).
+    bool isOpen() const { return m_open > 0; }
+
 private:
     // What the "Diseño" tab shows for the settings file at ArchivoConfig.
     static DesignValues readDesign();
@@ -40,6 +46,7 @@ private:
     void cancelled();
 
     Parts m;
+    int m_open = 0;
 };
 
 } // namespace lz

@@ -4,6 +4,7 @@
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/Application.h"
+#include "screen/FormLook.h"
 #include "screen/MessageBox.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -22,16 +23,10 @@ const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
-      m_display(m_screen), m_editor({m_state, m_screen, m_display, m_tImagen, m_services}),
+      m_display(m_screen), m_editor({m_state, m_screen, m_display, m_tImagen, m_idleEnd, m_services}),
       m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor}), m_keeper(*this) {
     setWindowTitle(app::Title);
-    QFont windowFont(QStringLiteral("Tahoma"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applyFormLook(*this);
     setFocusPolicy(Qt::StrongFocus);
 
     resize(DesignWidth, DesignHeight);
@@ -46,6 +41,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     connect(&m_tImagen, &WindowTimer::timeout, this, [this] { tImagenTimer(); });
     connect(&m_tBackground, &WindowTimer::timeout, this, [this] { tBackgroundTimer(); });
     connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { tCuentaTimer(); });
+    connect(&m_idleEnd, &WindowTimer::timeout, this, [this] { idleEndTimer(); });
     connect(m_screen.bCerrar, &ShadowLabel::clicked, this, [this] { bCerrarClick(); });
     connect(m_screen.bSavePos, &QPushButton::clicked, this, [this] { bSavePosClick(); });
     // Ending the program some other way than closing the window still closes
@@ -70,7 +66,10 @@ void TfMain::setDefaultServices() {
     m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
-        return LookupPrice(m_db, code, m_context);
+        PriceResult r = LookupPrice(m_db, code, m_context);
+        m_idleEnd.setEnabled(false);
+        m_idleEnd.setEnabled(true);
+        return r;
     };
     m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
@@ -125,6 +124,8 @@ void TfMain::FormActivate() {
         m_state.VerificaForeground = true;
         m_screen.bCerrar->raise();
     });
+    // The settings load and the procedure install leave transactions behind.
+    m_idleEnd.setEnabled(true);
 }
 
 void TfMain::EditaConfig() {
@@ -203,6 +204,12 @@ void TfMain::tImagenTimer() {
 
 void TfMain::tCuentaTimer() {
     m_tCuenta.setEnabled(false);
+}
+
+void TfMain::idleEndTimer() {
+    m_idleEnd.setEnabled(false);
+    if (!m_editor.isOpen())
+        EndCompanyTransactions(m_db);
 }
 
 bool TfMain::event(QEvent* event) {

@@ -54,6 +54,9 @@ public:
     WindowTimer& tImagen() { return m_tImagen; }
     WindowTimer& tBackground() { return m_tBackground; }
     WindowTimer& tCuenta() { return m_tCuenta; }
+    // Ends the company transactions a few seconds after the last scan.
+    WindowTimer& idleEnd() { return m_idleEnd; }
+    static constexpr int IdleEndMs = 3000;
 
     // Layout editing is on while the save-placement button shows.
     bool layoutMode() const;
@@ -67,6 +70,7 @@ public:
     void tBackgroundTimer();
     void tImagenTimer();
     void tCuentaTimer();
+    void idleEndTimer();
 
     static constexpr int DesignWidth = 761;
     static constexpr int DesignHeight = 536;
@@ -96,6 +100,7 @@ private:
     WindowTimer m_tImagen{1000, false};
     WindowTimer m_tBackground{5000, true};
     WindowTimer m_tCuenta{5000, false};
+    WindowTimer m_idleEnd{IdleEndMs, false};
     ResultDisplay m_display;
     SettingsEditor m_editor;
     ScanInput m_scan;

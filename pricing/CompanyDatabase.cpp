@@ -28,4 +28,19 @@ void RollbackUpdate(CompanyDatabase& db) {
         db.fbUpdateTrans.rollback();
 }
 
+void EndCompanyTransactions(CompanyDatabase& db) {
+    for (db::Transaction* t : {&db.fbUpdateTrans, &db.fbViewTrans}) {
+        if (!t->active())
+            continue;
+        try {
+            t->commit();
+        } catch (const Error&) {
+            try {
+                t->rollback();
+            } catch (const Error&) {
+            }
+        }
+    }
+}
+
 } // namespace lz

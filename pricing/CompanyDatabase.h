@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/StoredProc.h"
 #include "db/Transaction.h"
+#include "pricing/LookupBlock.h"
 
 namespace lz {
 
@@ -19,6 +20,7 @@ struct CompanyDatabase {
     db::StoredProc fbSP1{fbDatabase, fbViewTrans};
     db::StoredProc fbSP2{fbDatabase, fbViewTrans};
     db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
+    LookupBlock lookupBlock{fbDatabase, fbUpdateTrans};
 
     CompanyDatabase();
 };
@@ -28,5 +30,10 @@ void EnsureCompanyTransactions(CompanyDatabase& db);
 // Commits / rolls back the update transaction when it is active.
 void CommitUpdate(CompanyDatabase& db);
 void RollbackUpdate(CompanyDatabase& db);
+// Ends both transactions: while one is open the shop's database cannot collect
+// the garbage of every till behind it. Nothing is written through them, so
+// committing loses nothing. Never raises: a transaction whose connection went
+// away is over all the same, and the next lookup attaches again.
+void EndCompanyTransactions(CompanyDatabase& db);
 
 } // namespace lz

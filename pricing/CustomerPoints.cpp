@@ -1,13 +1,17 @@
 #include "pricing/CustomerPoints.h"
 
-#include "pricing/KeyParameter.h"
 #include "db/Text.h"
+#include "pricing/KeyParameter.h"
 
 namespace lz {
 
 std::optional<CustomerPoints> QueryCustomerPoints(CompanyDatabase& db, const QString& code) {
-    if (!TableExists(db, QStringLiteral("quelvara_puntos")))
+    if (!TableExists(db, QString::fromLatin1(PointsTable)))
         return std::nullopt;
+    return CustomerPointsByKey(db, code);
+}
+
+std::optional<CustomerPoints> CustomerPointsByKey(CompanyDatabase& db, const QString& code) {
     auto& q = db.Query;
     q.clear();
     q.sql() << "SELECT c.nombre, coalesce(SUM(CASE WHEN e.naturaleza='E' THEN e.valor_puntos else "
@@ -34,7 +38,9 @@ bool TableExists(CompanyDatabase& db, const QString& name) {
     upper = upper.toUpper();
     auto& q = db.Query;
     q.clear();
-    q.sql() << "select count(*)" << "from rdb$relations" << "where rdb$relation_name=:n";
+    q.sql() << "select count(*)"
+            << "from rdb$relations"
+            << "where rdb$relation_name=:n";
     q.setParam(QStringLiteral("n"), upper);
     q.execute();
     return q.field(0).asInt() > 0;

@@ -1,18 +1,21 @@
 #include "pricing/LookupPrice.h"
 
+#include "db/Text.h"
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
 #include "pricing/KeyParameter.h"
-#include "db/Text.h"
+#include "pricing/LookupSteps.h"
 
 namespace lz {
 
 namespace {
 
+using namespace lookup;
+
 void findArticle(CompanyDatabase& db, const QString& code, PriceResult& r) {
     auto& q = db.Query;
     q.clear();
-    q.sql() << "select articulo_id" << "from claves_articulos" << "where clave_articulo=:c";
+    q.sql() << Key;
     const auto key = keyParameter(q, QStringLiteral("c"), code);
     if (key) {
         q.setParam(QStringLiteral("c"), *key);
@@ -26,7 +29,7 @@ void findArticle(CompanyDatabase& db, const QString& code, PriceResult& r) {
 
 std::int32_t priceList(CompanyDatabase& db, const PriceResult& r, const PricingContext& ctx) {
     auto& sp = db.fbSP2;
-    sp.setProcedureName(QStringLiteral("GET_PRECIO_ARTCLI"));
+    sp.setProcedureName(QString::fromLatin1(ListProcedure));
     sp.setInput(0, ctx.ClienteID);
     sp.setInput(1, r.ArticleID);
     sp.setInput(2, localNow().date());
@@ -36,7 +39,7 @@ std::int32_t priceList(CompanyDatabase& db, const PriceResult& r, const PricingC
     const QString listName = sp.output(QStringLiteral("NOMBRE_PRECIO")).asString();
     auto& q = db.Query;
     q.clear();
-    q.sql() << "select precio_empresa_id" << "from precios_empresa" << "where nombre=:p";
+    q.sql() << List;
     q.setParam(QStringLiteral("p"), listName);
     q.execute();
     return q.field(0).asInt();
@@ -45,7 +48,7 @@ std::int32_t priceList(CompanyDatabase& db, const PriceResult& r, const PricingC
 void readArticle(CompanyDatabase& db, PriceResult& r) {
     auto& q = db.Query;
     q.clear();
-    q.sql() << "select nombre, unidad_venta" << "from articulos" << "where articulo_id=:id";
+    q.sql() << Article;
     q.setParam(QStringLiteral("id"), r.ArticleID);
     q.execute();
     r.Description = db::withoutTrailingBlanks(q.field(0).asString());
@@ -55,7 +58,7 @@ void readArticle(CompanyDatabase& db, PriceResult& r) {
 
 void priceWithTaxes(CompanyDatabase& db, PriceResult& r, const PricingContext& ctx) {
     auto& sp = db.fbSP;
-    sp.setProcedureName(QStringLiteral("GET_PRECIO_ART"));
+    sp.setProcedureName(QString::fromLatin1(PriceProcedure));
     sp.setInput(0, r.ArticleID);
     sp.setInput(1, r.PriceListID);
     sp.setInput(2, ctx.MonedaID);
@@ -66,33 +69,28 @@ void priceWithTaxes(CompanyDatabase& db, PriceResult& r, const PricingContext& c
 
     auto& q = db.Query;
     q.clear();
-    q.sql() << "SELECT factor_pctje" << "FROM FACTORES_IMPTO_ART_SI(:id,'N',0,0,0,'N')";
+    q.sql() << Tax;
     q.setParam(QStringLiteral("id"), r.ArticleID);
     q.execute();
     Money tax;
     for (; !q.eof(); q.next())
-        tax = tax.plusProduct(Money::fromCount(q.field(0).asScaled(4)), r.NetPrice);
+        tax = plusTax(tax, q.field(0), r.NetPrice);
     r.TaxAmount = tax;
     r.NormalPrice = r.NetPrice + tax;
     r.Stage = LookupStage::PriceTaxed;
 }
 
-void applyDiscount(CompanyDatabase& db, PriceResult& r, const PricingContext& ctx) {
+void discount(CompanyDatabase& db, PriceResult& r, const PricingContext& ctx) {
     auto& sp = db.fbSP1;
     const QDateTime now = localNow();
-    sp.setProcedureName(QStringLiteral("QUELVARA_GET_DSCTO_ART"));
+    sp.setProcedureName(QString::fromLatin1(DiscountProcedure));
     sp.setInput(0, ctx.ClienteID);
     sp.setInput(1, r.ArticleID);
     sp.setInput(2, now.date());
     sp.setInput(3, now.time());
     sp.setInput(4, 1);
     sp.executeProcedure();
-    const db::Field discount = sp.output(QStringLiteral("DESCUENTO"));
-    r.DiscountPercent = discount.asDouble();
-    const std::int64_t millionths = discount.asScaled(6);
-    r.OnOffer = millionths > 0;
-    r.FinalPrice = r.OnOffer ? r.NormalPrice.lessPercent(millionths) : r.NormalPrice;
-    r.Stage = LookupStage::PriceFinal;
+    applyDiscount(r, sp.output(QStringLiteral("DESCUENTO")));
 }
 
 void runLookup(CompanyDatabase& db, const PricingContext& ctx, PriceResult& r) {
@@ -105,12 +103,13 @@ void runLookup(CompanyDatabase& db, const PricingContext& ctx, PriceResult& r) {
     r.PriceListID = priceList(db, r, ctx);
     readArticle(db, r);
     priceWithTaxes(db, r, ctx);
-    applyDiscount(db, r, ctx);
+    discount(db, r, ctx);
 }
 
 } // namespace
 
-PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
+                                  const PricingContext& context) {
     PriceResult r;
     try {
         db.fbDatabase.withReconnect([&] {
@@ -123,6 +122,12 @@ PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingC
     }
     r.Code = code;
     return r;
+}
+
+PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+    if (std::optional<PriceResult> r = db.lookupBlock.run(db, code, context))
+        return *r;
+    return LookupPriceStepByStep(db, code, context);
 }
 
 } // namespace lz

@@ -7,6 +7,13 @@ namespace lz {
 
 // Turns one scanned code into a price (or a customer's points). Every lz::Error
 // is caught and returned in ErrorText; anything else propagates.
+// On a network each read is a round trip, so the reads are gathered into one
+// call where this database allows it; on any failure the lookup runs again
+// step by step, which reports the stage reached and the failure itself.
 PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context);
+
+// The same lookup as a sequence of single reads.
+PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
+                                  const PricingContext& context);
 
 } // namespace lz

@@ -78,12 +78,13 @@ scan() {
   sleep 0.5
 }
 
-# stop_pid PID: asks the process to end, and ends it when it does not within 3 s.
-# (The Firebird engine in the kiosk's process takes over SIGTERM.)
+# stop_pid PID: asks the process to end with SIGTERM (the kiosk then closes its
+# window the normal way, keeping its placement), and kills it only when it has
+# not ended within 5 s.
 stop_pid() {
   local pid="$1"
   kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 30); do
+  for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
     sleep 0.1
   done

@@ -128,6 +128,33 @@ TEST_F(Discovery, UserFileMissingShowsTheOpenErrorAfterListing) {
     EXPECT_FALSE(r.message.contains(u'\n'));
 }
 
+TEST_F(Discovery, FilesInTheWindowsCodePageWithoutADeclarationAreRead) {
+    // Windows-1252 and Latin-1 agree on the Spanish letters.
+    const auto ansi = [](const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); };
+    const QByteArray ano = ansi("Año"), senal = ansi("Señal"), pena = ansi("Peña");
+    const QByteArray machine = "<ProgramData><LocalMachine><Software><Microsip><Conexiones><" +
+                               ano + "><Directorio_de_datos>C:\\" + senal +
+                               "\\</Directorio_de_datos></" + ano +
+                               "></Conexiones></Microsip></Software></LocalMachine></ProgramData>";
+    const QByteArray ansiUser = userFile("cajero", "<Usuario>" + pena + "</Usuario>").mid(38);
+    const struct {
+        const char* what;
+        QByteArray user;
+    } cases[] = {
+        {"no encoding declared", "<?xml version=\"1.0\"?>" + ansiUser},
+        {"no prolog", ansiUser},
+        {"valid UTF-8 stays UTF-8", userFile("cajero", "<Usuario>Peña</Usuario>")},
+    };
+    for (const auto& c : cases) {
+        machineXml(machine);
+        userXml(c.user);
+        const DiscoveryResult r = DescubreConexiones(m_sources);
+        EXPECT_EQ(r.connections, entries({{"Año", "C:\\Señal\\"}})) << c.what;
+        EXPECT_EQ(r.userName, QString::fromUtf8("Peña")) << c.what;
+        EXPECT_EQ(r.message, u"") << c.what;
+    }
+}
+
 TEST_F(Discovery, UserNameAccentRuleAndLauncherBarParts) {
     struct Case {
         const char* windowsUser;

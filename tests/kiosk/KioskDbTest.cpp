@@ -13,8 +13,12 @@ const QChar CR(13);
 
 // 10.00 plus 16 % tax, on offer at 10 % in the suite's company.
 Article coffee() {
-    return {100, QStringLiteral("Café de olla"), QStringLiteral("Bolsa"), QStringLiteral("10"),
-            {QStringLiteral("A100")}, {QStringLiteral("16")}};
+    return {100,
+            QStringLiteral("Café de olla"),
+            QStringLiteral("Bolsa"),
+            QStringLiteral("10"),
+            {QStringLiteral("A100")},
+            {QStringLiteral("16")}};
 }
 
 QString dashes(int n) {
@@ -127,6 +131,42 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsRep
     EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("QUELVARA_GET_DSCTO_ART")))
         << boxes.boxes()[0].text.toStdString();
     EXPECT_TRUE(window->tImagen().isEnabled());
+}
+
+TEST_F(KioskDbTest, TheCompanyTransactionsEndWhenTheIdleTimerTicksAndStartAgainOnTheNextScan) {
+    startOn(path);
+    CompanyDatabase& db = window->companyDatabase();
+    WindowTimer& idle = window->idleEnd();
+    for (const char* code : {"A100", "NO-EXISTE"}) {
+        SCOPED_TRACE(code);
+        scan(QString::fromLatin1(code));
+        EXPECT_TRUE(db.fbUpdateTrans.active());
+        EXPECT_TRUE(idle.isEnabled());
+        EXPECT_LE(idle.interval(), 5000);
+        EXPECT_GT(idle.remainingTime(), idle.interval() - 1000); // counted from this scan
+
+        idle.fire();
+        EXPECT_FALSE(db.fbUpdateTrans.active());
+        EXPECT_FALSE(db.fbViewTrans.active());
+        EXPECT_FALSE(idle.isEnabled());
+    }
+    scan(QStringLiteral("A100"));
+    EXPECT_EQ(QStringLiteral("10.44"), text(screen().vPrecio));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+TEST_F(KioskDbTest, TheIdleTickLeavesTheTransactionsToAnOpenSettingsEditor) {
+    startOn(path);
+    scan(QStringLiteral("A100"));
+    bool editorSawTransaction = false;
+    dialog.operate = [&](FakeSetupDialog&) {
+        window->idleEnd().fire();
+        editorSawTransaction = window->companyDatabase().fbUpdateTrans.active();
+        return false;
+    };
+    window->EditaConfig();
+    EXPECT_TRUE(editorSawTransaction);
+    EXPECT_TRUE(window->idleEnd().isEnabled()); // armed again once the editor is closed
 }
 
 TEST_F(KioskDbTest, ClosingTheWindowDetachesTheCompany) {

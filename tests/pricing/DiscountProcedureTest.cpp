@@ -1,6 +1,6 @@
+#include "pricing/DiscountProcedure.h"
 #include "db/StoredProc.h"
 #include "fixture/Fixture.h"
-#include "pricing/DiscountProcedure.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +67,29 @@ TEST(DiscountProcedure, CombinesPoliciesAsMicrosipDoes) {
     };
     const Case cases[] = {
         {"none", {}, nullptr, {"0.000000", "N", "0.000000", "0.000000", "0.000000"}},
-        {"compounding", {{"10", false, 'P'}, {"5", false, 'C'}}, nullptr,
+        {"compounding",
+         {{"10", false, 'P'}, {"5", false, 'C'}},
+         nullptr,
          {"14.500000", "N", "5.000000", "0.000000", "10.000000"}},
-        {"exclusive beats larger non-exclusive", {{"20", false, 'V'}, {"5", true, 'P'}}, nullptr,
+        {"exclusive beats larger non-exclusive",
+         {{"20", false, 'V'}, {"5", true, 'P'}},
+         nullptr,
          {"5.000000", "N", "5.000000", "0.000000", "0.000000"}},
-        {"largest exclusive", {{"5", true, 'P'}, {"8", true, 'V'}, {"3", true, 'C'}}, nullptr,
+        {"largest exclusive",
+         {{"5", true, 'P'}, {"8", true, 'V'}, {"3", true, 'C'}},
+         nullptr,
          {"8.000000", "N", "8.000000", "0.000000", "0.000000"}},
-        {"exclusive zero has no effect", {{"0", true, 'P'}, {"20", false, 'V'}}, nullptr,
+        {"exclusive zero has no effect",
+         {{"0", true, 'P'}, {"20", false, 'V'}},
+         nullptr,
          {"20.000000", "N", "0.000000", "20.000000", "0.000000"}},
-        {"cap", {{"10", false, 'P'}, {"5", false, 'C'}}, "12",
+        {"cap",
+         {{"10", false, 'P'}, {"5", false, 'C'}},
+         "12",
          {"12.000000", "S", "12.000000", "0.000000", "0.000000"}},
-        {"under the cap", {{"10", false, 'P'}}, "12",
+        {"under the cap",
+         {{"10", false, 'P'}},
+         "12",
          {"10.000000", "N", "0.000000", "0.000000", "10.000000"}},
     };
     QTemporaryDir dir;
@@ -153,7 +165,8 @@ TEST(DiscountProcedure, InstallsAndGrantsTheVariantThatFitsEachMicrosipVersion) 
             InstallDiscountProcedure(company);
             EXPECT_FALSE(company.fbUpdateTrans.active());
         }
-        EXPECT_EQ(grantees(s, c.installed), (QStringList{"SYSDBA", "USUARIO_MICROSIP"})) << c.installed;
+        EXPECT_EQ(grantees(s, c.installed), (QStringList{"SYSDBA", "USUARIO_MICROSIP"}))
+            << c.installed;
         EXPECT_EQ(s.scalar("select count(*) from rdb$procedures where rdb$procedure_name = ?",
                            {QString(c.refused)}),
                   "0");

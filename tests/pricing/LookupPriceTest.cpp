@@ -1,8 +1,8 @@
+#include "pricing/LookupPrice.h"
 #include "fixture/Fixture.h"
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
 #include "pricing/DiscountProcedure.h"
-#include "pricing/LookupPrice.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +136,8 @@ TEST_F(Lookup, CustomerKeysShowPointsAndArticleKeysWin) {
     data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C30', 30)");
     data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C31', 31)");
     data->exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('B140', 30)");
-    const char* entries[][3] = {{"E", "100", "F"}, {"S", "30.5", "F"}, {"E", "1000", "X"},
-                                {nullptr, "4", "F"}};
+    const char* entries[][3] = {
+        {"E", "100", "F"}, {"S", "30.5", "F"}, {"E", "1000", "X"}, {nullptr, "4", "F"}};
     for (auto& e : entries)
         data->exec("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, VALOR_PUNTOS, TIPO_DOCTO)"
                    " VALUES (30, ?, ?, ?)",
@@ -176,7 +176,7 @@ TEST_F(Lookup, OutsideInputIsAPlainNotFound) {
         QString::fromUtf8("中文😀"),
         QString("\x01\x02\t\x7f") + QChar(0),
         "\"quoted\"",
-        "123456789012345678901",      // 21 characters, more than the key column holds
+        "123456789012345678901", // 21 characters, more than the key column holds
         QString(300, u'9'),
         "REAL150" + QString(30, u' '), // blanks past the column's length are ignored
     };
@@ -241,4 +241,101 @@ TEST(LookupWithoutPoints, NotFoundRunsOnlyTheTableTest) {
     EXPECT_EQ(r.ErrorText, "");
     EXPECT_FALSE(r.Found);
     EXPECT_FALSE(r.Points.has_value());
+}
+
+namespace {
+
+void expectSameResult(const PriceResult& a, const PriceResult& b) {
+    EXPECT_EQ(a.Code, b.Code);
+    EXPECT_EQ(a.Stage, b.Stage);
+    EXPECT_EQ(a.Found, b.Found);
+    EXPECT_EQ(a.ArticleID, b.ArticleID);
+    EXPECT_EQ(a.PriceListID, b.PriceListID);
+    EXPECT_EQ(a.Description, b.Description);
+    EXPECT_EQ(a.Unit, b.Unit);
+    EXPECT_EQ(a.NetPrice, b.NetPrice);
+    EXPECT_EQ(a.TaxAmount, b.TaxAmount);
+    EXPECT_EQ(a.NormalPrice, b.NormalPrice);
+    EXPECT_EQ(a.DiscountPercent, b.DiscountPercent);
+    EXPECT_EQ(a.OnOffer, b.OnOffer);
+    EXPECT_EQ(a.FinalPrice, b.FinalPrice);
+    ASSERT_EQ(a.Points.has_value(), b.Points.has_value());
+    if (a.Points) {
+        EXPECT_EQ(a.Points->CustomerName, b.Points->CustomerName);
+        EXPECT_EQ(a.Points->PointsText, b.Points->PointsText);
+    }
+    EXPECT_EQ(a.ErrorText, b.ErrorText);
+}
+
+} // namespace
+
+// The lookup gathered into one block answers exactly as the steps do, on both
+// forms of Microsip's procedures (on the older one the block cannot be
+// prepared and the steps report the failure).
+TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
+    setClockForTesting([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    for (const MaxDiscountForm form : {MaxDiscountForm::TwoOutputs, MaxDiscountForm::OneOutput}) {
+        SCOPED_TRACE(form == MaxDiscountForm::TwoOutputs ? "two outputs" : "one output");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("EMPRESA.fdb");
+        createCompany(path, Access{}, {form, true});
+        {
+            Session s(path, Access{});
+            addArticle(s, {1, QString::fromUtf8("Café de olla"), "Bolsa", "10", {"A1"}, {"16"}});
+            addArticle(s, {2, "Capped", "Pieza", "0.5", {"B2", "K2"}, {"0.02", "0.01", "8"}});
+            addArticle(s, {3, "Five taxes", "Pieza", "7.25", {"T3"}, {"1", "2", "3", "4", "5"}});
+            addArticle(s, {4, "Listed", "Pieza", "20", {"L4"}, {}});
+            s.exec("INSERT INTO PRECIOS_ARTICULOS VALUES (4, 2, 1, 15)");
+            s.exec("INSERT INTO CLIENTES VALUES (20, 'Mayorista', 'Mayoreo')");
+            s.exec(QString::fromUtf8("INSERT INTO CLIENTES VALUES (30, 'Ana Núñez', NULL)"));
+            s.exec("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) VALUES ('C30', 30)");
+            s.exec("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, VALOR_PUNTOS, TIPO_DOCTO) "
+                   "VALUES (30, 'E', 250, 'F')");
+            s.exec(
+                "INSERT INTO CLAVES_ARTICULOS (CLAVE_ARTICULO, ARTICULO_ID) VALUES ('GHOST', 999)");
+            for (const char* pct : {"10", "5"}) {
+                Policy p;
+                p.percent = pct;
+                p.articleId = 2;
+                addPolicy(s, p);
+            }
+            Policy offer;
+            offer.percent = "10";
+            offer.articleId = 1;
+            addPolicy(s, offer);
+            setMaxDiscount(s, 2, "12");
+        }
+        CompanyDatabase one, steps;
+        for (CompanyDatabase* db : {&one, &steps}) {
+            db->fbDatabase.setDatabaseName(path);
+            db->fbDatabase.params() = Access{}.params();
+            db->fbDatabase.setConnected(true);
+        }
+        InstallDiscountProcedure(one);
+        const QString codes[] = {"A1",
+                                 "B2",
+                                 "K2",
+                                 "T3",
+                                 "L4",
+                                 "GHOST",
+                                 "NO-EXISTE",
+                                 "C30",
+                                 "",
+                                 "  A1",
+                                 "A1       ",
+                                 "ñandú",
+                                 QString(40, u'9'),
+                                 QString::fromUtf8("€uro"),
+                                 "x'; drop table articulos; --"};
+        for (const int customer : {1, 20}) {
+            for (const QString& code : codes) {
+                SCOPED_TRACE(code.toStdString() + " for customer " + std::to_string(customer));
+                const PricingContext ctx{customer, 1, 1};
+                expectSameResult(LookupPrice(one, code, ctx),
+                                 LookupPriceStepByStep(steps, code, ctx));
+            }
+        }
+        EXPECT_EQ(one.lookupBlock.available(), form == MaxDiscountForm::TwoOutputs);
+    }
+    setClockForTesting({});
 }

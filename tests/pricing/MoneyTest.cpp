@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "pricing/Money.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,11 @@ TEST(Money, RunningTaxRoundsOnceAfterEachAdditionTiesToEven) {
     };
     const Case cases[] = {{1, 2}, {2, 2}, {3, 4}, {4, 4}, {0, 0}, {-1, 0}, {-2, -2}};
     for (const auto& c : cases)
-        EXPECT_EQ(Money::fromCount(c.running).plusProduct(tick, half).count(), c.expected) << c.running;
+        EXPECT_EQ(Money::fromCount(c.running).plusProduct(tick, half).count(), c.expected)
+            << c.running;
     // 1 + 1.5 is 2.5 and rounds to 2; rounding the product alone first would give 1 + 2 = 3.
-    EXPECT_EQ(Money::fromCount(1).plusProduct(Money::fromCount(3), Money::fromCount(5000)).count(), 2);
+    EXPECT_EQ(Money::fromCount(1).plusProduct(Money::fromCount(3), Money::fromCount(5000)).count(),
+              2);
 }
 
 TEST(Money, ConversionsRoundToNearestTiesToEven) {
@@ -38,21 +40,37 @@ TEST(Money, ConversionsRoundToNearestTiesToEven) {
         std::int64_t count;
     };
     const Case cases[] = {
-        {145, 1, 145000},   {16, 2, 1600},       {123455, 5, 12346}, {123445, 5, 12344},
-        {-123455, 5, -12346}, {-123445, 5, -12344}, {1, 5, 0},       {15, 5, 2},
-        {25, 5, 2},         {5, 0, 50000},       {123456785, 8, 12346},
+        {145, 1, 145000},
+        {16, 2, 1600},
+        {123455, 5, 12346},
+        {123445, 5, 12344},
+        {-123455, 5, -12346},
+        {-123445, 5, -12344},
+        {1, 5, 0},
+        {15, 5, 2},
+        {25, 5, 2},
+        {5, 0, 50000},
+        {123456785, 8, 12346},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Money::fromScaled(c.value, c.decimals).count(), c.count) << c.value << "e-" << c.decimals;
+        EXPECT_EQ(Money::fromScaled(c.value, c.decimals).count(), c.count)
+            << c.value << "e-" << c.decimals;
     EXPECT_EQ(Money::fromDouble(0.00005).count(), 0);
     EXPECT_EQ(Money::fromDouble(11.6).count(), 116000);
     EXPECT_THROW(Money::fromDouble(1e300), lz::Error);
-    EXPECT_THROW(Money::fromCount(INT64_MAX).plusProduct(Money::fromUnits(2), Money::fromUnits(1)), lz::Error);
+    EXPECT_THROW(Money::fromCount(INT64_MAX).plusProduct(Money::fromUnits(2), Money::fromUnits(1)),
+                 lz::Error);
 }
 
 TEST(Money, CentsRoundTiesToEvenOnTheMagnitude) {
-    const std::int64_t cases[][2] = {{134850, 134800}, {134950, 135000}, {-134850, -134800},
-                                     {-134950, -135000}, {134851, 134900}, {49, 0}, {50, 0}, {150, 200}};
+    const std::int64_t cases[][2] = {{134850, 134800},
+                                     {134950, 135000},
+                                     {-134850, -134800},
+                                     {-134950, -135000},
+                                     {134851, 134900},
+                                     {49, 0},
+                                     {50, 0},
+                                     {150, 200}};
     for (const auto& c : cases)
         EXPECT_EQ(Money::fromCount(c[0]).roundedToCents().count(), c[1]) << c[0];
 }

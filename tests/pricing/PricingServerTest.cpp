@@ -1,3 +1,4 @@
+#include "bench/Relay.h"
 #include "fixture/Fixture.h"
 #include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace lz;
@@ -96,4 +98,73 @@ TEST_F(ServerPricing, AUserOtherThanTheOwnerRunsTheDiscountThroughTheRole) {
     EXPECT_EQ(r.ErrorText, "");
     EXPECT_TRUE(r.OnOffer);
     EXPECT_EQ(r.FinalPrice.count(), 104400);
+}
+
+namespace {
+
+// Through a relay of our own, as from a till across the shop's network.
+class RelayedPricing : public ServerPricing {
+protected:
+    void SetUp() override {
+        ServerPricing::SetUp();
+        CompanyDatabase owner;
+        attach(owner, admin);
+        InstallDiscountProcedure(owner);
+        relay = std::make_unique<bench::Relay>(info.port + 1, info.port);
+        Access through = admin;
+        through.prefix = QString::fromStdString(relay->prefix());
+        attach(company, through);
+    }
+    long long tripsOf(const QString& code, PriceResult* out = nullptr) {
+        const long long before = relay->roundTrips();
+        const PriceResult r = LookupPrice(company, code, {1, 1, 1});
+        if (out)
+            *out = r;
+        return relay->roundTrips() - before;
+    }
+
+    std::unique_ptr<bench::Relay> relay;
+    CompanyDatabase company;
+};
+
+} // namespace
+
+TEST_F(RelayedPricing, AScanTakesAtMostTwoRoundTripsAndOneMoreAfterAnIdlePause) {
+    // The first scans of an attachment prepare their statements.
+    LookupPrice(company, "750", {1, 1, 1});
+    LookupPrice(company, "NO-EXISTE", {1, 1, 1});
+    ASSERT_TRUE(company.lookupBlock.available());
+    const struct {
+        const char* code;
+        bool found;
+    } codes[] = {{"750", true}, {"NO-EXISTE", false}, {"750", true}, {"", false}};
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.code);
+        PriceResult r;
+        EXPECT_LE(tripsOf(c.code, &r), 2);
+        EXPECT_EQ(r.ErrorText, "");
+        EXPECT_EQ(r.Found, c.found);
+
+        EndCompanyTransactions(company);
+        EXPECT_LE(tripsOf(c.code), 3);
+    }
+    PriceResult r;
+    tripsOf("750", &r);
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
+}
+
+TEST_F(RelayedPricing, EveryScanIsPricedWhenTheLinkIsCutEveryHundredScans) {
+    qint64 longest = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < 1000; ++i) {
+        if (i > 0 && i % 100 == 0)
+            relay->cutAll();
+        t.start();
+        const PriceResult r = LookupPrice(company, "750", {1, 1, 1});
+        longest = std::max(longest, t.elapsed());
+        ASSERT_EQ(r.ErrorText, "") << "scan " << i;
+        ASSERT_EQ(r.FinalPrice.count(), 104400) << "scan " << i;
+    }
+    EXPECT_GE(relay->accepted(), 10);
+    EXPECT_LT(longest, 5000); // a reattach, never the reconnect loop's waits
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -56,9 +57,17 @@ void restartServer() {
     startServer();
 }
 
-QString sourceDir() {
-    return QStringLiteral(LZ_SOURCE_DIR);
+void useNetworkProviderOnly() {
+    // Lives as long as the process: the library reads it when it loads.
+    static QTemporaryDir conf;
+    QFile f(conf.filePath("firebird.conf"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("Providers = Remote\n") < 0)
+        ADD_FAILURE() << "cannot write " << f.fileName().toStdString();
+    f.close();
+    qputenv("FIREBIRD", conf.path().toLocal8Bit());
 }
+
+QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
 
 FileSizeLimit::FileSizeLimit(long bytes) {
     rlimit limit{};

@@ -23,6 +23,11 @@ void restartServer();
 void stopServer();
 void startServer();
 
+// Leaves the Firebird client library of this process only its network
+// provider, as on a machine whose Firebird service is stopped: a plain path
+// then finds no provider. Call before anything loads the library.
+void useNetworkProviderOnly();
+
 // The source tree's root, for test data and scripts.
 QString sourceDir();
 

@@ -1,0 +1,227 @@
+#include "pricing/LookupBlock.h"
+
+#include "db/Text.h"
+#include "pricing/Clock.h"
+#include "pricing/CompanyDatabase.h"
+#include "pricing/CustomerPoints.h"
+#include "pricing/KeyParameter.h"
+#include "pricing/LookupSteps.h"
+
+namespace lz {
+
+namespace {
+
+using namespace lookup;
+
+// Tax rows the block hands back; an article with more is priced step by step.
+constexpr int TaxSlots = 4;
+
+// The block's outputs, in order.
+enum Output { ArticleId, ListId, Name, Unit, NetPrice, Taxes, Discount, PointsTable_, Factor1 };
+
+// "name TYPE, ..." for every output of a prepared statement, or empty when one
+// of its types cannot be declared.
+QString variables(const db::Statement& st, const QString& prefix) {
+    QString out;
+    for (int i = 0; i < st.fieldCount(); ++i) {
+        const QString type = st.fieldDeclaration(i);
+        if (type.isEmpty())
+            return {};
+        out += QStringLiteral("DECLARE VARIABLE %1%2 %3;\n").arg(prefix).arg(i).arg(type);
+    }
+    return out;
+}
+
+QString targets(const db::Statement& st, const QString& prefix) {
+    QStringList names;
+    for (int i = 0; i < st.fieldCount(); ++i)
+        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
+    return names.join(u',');
+}
+
+} // namespace
+
+LookupBlock::LookupBlock(db::Connection& connection, db::Transaction& transaction)
+    : m_block(connection, transaction) {
+    m_block.setAutoStartTransaction(true);
+    m_block.setNamedParams(false);
+}
+
+bool LookupBlock::ready(CompanyDatabase& db) {
+    const int generation = db.fbDatabase.generation();
+    if (generation == m_generation)
+        return m_available;
+    m_generation = generation;
+    m_available = false;
+    try {
+        m_available = build(db);
+    } catch (const Error&) {
+        // Not this database's procedures: the step-by-step lookup serves it.
+    }
+    return m_available;
+}
+
+bool LookupBlock::build(CompanyDatabase& db) {
+    // The step statements, prepared (the step-by-step lookup reuses them),
+    // tell the types the block must declare to pass values on unchanged.
+    EnsureCompanyTransactions(db);
+    db::Connection& c = db.fbDatabase;
+    db::Statement key(c, db.fbUpdateTrans), article(c, db.fbUpdateTrans), tax(c, db.fbUpdateTrans);
+    key.setSql(Key);
+    article.setSql(Article);
+    tax.setSql(Tax);
+    for (db::Statement* st : {&key, &article, &tax})
+        st->prepare();
+    db::StoredProc list(c, db.fbViewTrans), price(c, db.fbViewTrans), discount(c, db.fbViewTrans);
+    const struct {
+        db::StoredProc& call;
+        const char* name;
+        int inputs;
+    } calls[] = {{list, ListProcedure, ListInputs},
+                 {price, PriceProcedure, PriceInputs},
+                 {discount, DiscountProcedure, DiscountInputs}};
+    for (const auto& p : calls) {
+        p.call.setProcedureName(QString::fromLatin1(p.name));
+        for (int i = 0; i < p.inputs; ++i)
+            p.call.setInput(i, QVariant());
+        p.call.prepareProcedure();
+    }
+    const int listName = list.fieldIndex(QStringLiteral("NOMBRE_PRECIO"));
+    const int discountOut = discount.fieldIndex(QStringLiteral("DESCUENTO"));
+    if (list.fieldCount() < 3 || listName < 0 || price.fieldCount() < 2 || discountOut < 0 ||
+        key.fieldCount() < 1 || article.fieldCount() < 2 || tax.fieldCount() < 1)
+        return false;
+    const QString code = key.paramDeclaration(0);
+    const QString id = key.fieldDeclaration(0), name = article.fieldDeclaration(0),
+                  unit = article.fieldDeclaration(1), factor = tax.fieldDeclaration(0),
+                  percent = discount.fieldDeclaration(discountOut), net = price.fieldDeclaration(1);
+    const QString declared =
+        variables(list, "L") + variables(price, "P") + variables(discount, "D");
+    for (const QString& t : {code, id, name, unit, factor, percent, net})
+        if (t.isEmpty())
+            return false;
+    if (declared.isEmpty())
+        return false;
+
+    QStringList factors, assigns;
+    for (int i = 1; i <= TaxSlots; ++i) {
+        factors << QStringLiteral("F%1 %2").arg(i).arg(factor);
+        assigns << QStringLiteral("    %1IF (TAXES = %2) THEN F%2 = :F;")
+                       .arg(i == 1 ? "" : "ELSE ")
+                       .arg(i);
+    }
+    // Each read below is the step lookup's own statement or call; FIRST 1
+    // takes the first row as the steps do, and '' stands for a null list
+    // name as the steps pass its text.
+    const QString text =
+        QStringLiteral(
+            "EXECUTE BLOCK (CODE %1 = ?, SEARCH SMALLINT = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
+            "INTEGER = ?,\n"
+            "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?)\n"
+            "RETURNS (ARTICLE %2, LIST BIGINT, NAME %3, UNIT %4, NET %5, TAXES INTEGER, DISCOUNT "
+            "%6,\n"
+            "  POINTS_TABLE INTEGER, %7)\n"
+            "AS\n"
+            "DECLARE VARIABLE F %8;\n"
+            "%9"
+            "BEGIN\n"
+            "  IF (SEARCH = 1) THEN\n"
+            "    SELECT FIRST 1 articulo_id FROM claves_articulos WHERE clave_articulo = :CODE "
+            "INTO :ARTICLE;\n"
+            "  IF (ARTICLE IS NULL) THEN\n"
+            "  BEGIN\n"
+            "    SELECT count(*) FROM rdb$relations WHERE rdb$relation_name = '%10' INTO "
+            ":POINTS_TABLE;\n"
+            "    SUSPEND;\n"
+            "    EXIT;\n"
+            "  END\n"
+            "  EXECUTE PROCEDURE %11(:CUSTOMER, :ARTICLE, :TODAY) RETURNING_VALUES %12;\n"
+            "  IF (L2 IS NULL) THEN\n"
+            "    LIST = DEFAULT_LIST;\n"
+            "  ELSE\n"
+            "  BEGIN\n"
+            "    SELECT FIRST 1 precio_empresa_id FROM precios_empresa WHERE nombre = "
+            "COALESCE(:L%13, '')\n"
+            "      INTO :LIST;\n"
+            "    LIST = COALESCE(LIST, 0);\n"
+            "  END\n"
+            "  SELECT FIRST 1 nombre, unidad_venta FROM articulos WHERE articulo_id = :ARTICLE "
+            "INTO :NAME, :UNIT;\n"
+            "  EXECUTE PROCEDURE %14(:ARTICLE, :LIST, :CURRENCY, :TODAY, 0) RETURNING_VALUES %15;\n"
+            "  NET = P1;\n"
+            "  TAXES = 0;\n"
+            "  FOR SELECT factor_pctje FROM FACTORES_IMPTO_ART_SI(:ARTICLE,'N',0,0,0,'N') INTO :F "
+            "DO\n"
+            "  BEGIN\n"
+            "    TAXES = TAXES + 1;\n"
+            "%16\n"
+            "  END\n"
+            "  EXECUTE PROCEDURE %17(:CUSTOMER, :ARTICLE, :TODAY, :NOW_TIME, 1) RETURNING_VALUES "
+            "%18;\n"
+            "  DISCOUNT = D%19;\n"
+            "  SUSPEND;\n"
+            "END")
+            .arg(code, id, name, unit, net, percent, factors.join(QStringLiteral(", ")), factor,
+                 declared)
+            .arg(QString::fromLatin1(PointsTable).toUpper(), QString::fromLatin1(ListProcedure),
+                 targets(list, "L"), QString::number(listName), QString::fromLatin1(PriceProcedure),
+                 targets(price, "P"), assigns.join(u'\n'), QString::fromLatin1(DiscountProcedure),
+                 targets(discount, "D"))
+            .arg(discountOut);
+    m_block.setSql({text});
+    m_block.prepare();
+    return true;
+}
+
+std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& code,
+                                            const PricingContext& ctx) {
+    // A connection that went away is attached again by the step lookup.
+    if (db.fbDatabase.lost() || !db.fbDatabase.connected())
+        return std::nullopt;
+    try {
+        if (!ready(db))
+            return std::nullopt;
+        db::Statement key(db.fbDatabase, db.fbUpdateTrans);
+        key.setAutoStartTransaction(true);
+        key.setSql(Key);
+        const std::optional<QString> keyValue = keyParameter(key, QStringLiteral("c"), code);
+        const QDateTime now = localNow();
+        m_block.setParam(0, keyValue ? QVariant(*keyValue) : QVariant());
+        m_block.setParam(1, keyValue ? 1 : 0);
+        m_block.setParam(2, ctx.ClienteID);
+        m_block.setParam(3, ctx.PrecioID);
+        m_block.setParam(4, ctx.MonedaID);
+        m_block.setParam(5, now.date());
+        m_block.setParam(6, now.time());
+        m_block.execute();
+
+        PriceResult r;
+        r.Code = code;
+        r.Stage = LookupStage::KeySearched;
+        r.Found = !m_block.field(ArticleId).isNull();
+        if (!r.Found) {
+            if (m_block.field(PointsTable_).asInt() > 0)
+                r.Points = CustomerPointsByKey(db, code);
+            return r;
+        }
+        const int taxes = m_block.field(Taxes).asInt();
+        if (taxes > TaxSlots)
+            return std::nullopt;
+        r.ArticleID = m_block.field(ArticleId).asInt();
+        r.PriceListID = m_block.field(ListId).asInt();
+        r.Description = db::withoutTrailingBlanks(m_block.field(Name).asString());
+        r.Unit = db::withoutTrailingBlanks(m_block.field(Unit).asString());
+        r.NetPrice = Money::fromScaled(m_block.field(NetPrice).asScaled(4), 4);
+        Money tax;
+        for (int i = 0; i < taxes; ++i)
+            tax = plusTax(tax, m_block.field(Factor1 + i), r.NetPrice);
+        r.TaxAmount = tax;
+        r.NormalPrice = r.NetPrice + tax;
+        applyDiscount(r, m_block.field(Discount));
+        return r;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace lz

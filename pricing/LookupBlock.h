@@ -1,0 +1,38 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "pricing/PriceResult.h"
+
+#include <optional>
+
+namespace lz {
+
+struct CompanyDatabase;
+
+// A price lookup's reads gathered into one PSQL block, prepared once per
+// attachment: the same statements and procedure calls, in the same order and
+// with the same inputs, so a scan costs one round trip instead of one per read.
+// The block is written against this database's own procedure signatures, read
+// from the prepared step statements, so its values arrive in the same types.
+class LookupBlock {
+public:
+    LookupBlock(db::Connection& connection, db::Transaction& transaction);
+
+    // What the step-by-step lookup would answer, or nothing when the block
+    // cannot serve this database or anything failed on the way.
+    std::optional<PriceResult> run(CompanyDatabase& db, const QString& code,
+                                   const PricingContext& context);
+
+    // Whether the block served the last lookup's attachment.
+    bool available() const { return m_available; }
+
+private:
+    bool ready(CompanyDatabase& db);
+    bool build(CompanyDatabase& db);
+
+    db::Statement m_block;
+    int m_generation = -1;
+    bool m_available = false;
+};
+
+} // namespace lz

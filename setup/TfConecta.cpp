@@ -1,0 +1,731 @@
+#include "setup/TfConecta.h"
+
+#include "connect/ConnectionManager.h"
+#include "kiosk/ElementFont.h"
+#include "kiosk/SettingsLoad.h"
+#include "kiosk/TfMain.h"
+#include "screen/Application.h"
+#include "screen/Cursor.h"
+#include "screen/FormLook.h"
+#include "screen/Maker.h"
+#include "screen/MessageBox.h"
+#include "screen/WindowsColor.h"
+#include "settings/Base64.h"
+#include "settings/IntegerText.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "setup/ColorButton.h"
+#include "setup/FaceBox.h"
+#include "setup/LookupBox.h"
+#include "setup/SecondsBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace lz {
+
+namespace {
+
+const QString FolderPickerTitle = QStringLiteral("Seleccione una carpeta con imágenes");
+const QString MustConnect = QStringLiteral("Debe conectarse a una base de datos.");
+const QString MustPickPriceList = QStringLiteral("Debe seleccionar una lista de precios");
+const QString MustPickCustomer = QStringLiteral("Debe seleccionar un cliente");
+const QString ConfigAttachTitle = QStringLiteral("Error al conectar a la base de datos");
+const QString CompanyAttachTitle = QStringLiteral("Error");
+const QStringList SizeItems = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                               "20", "22", "24", "26", "28", "36", "48", "72"};
+constexpr int TextLength = 31;
+constexpr int LabelWidth = 92;
+
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+}
+
+QString withoutBlanks(QString text) {
+    text.remove(u' ');
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+// A value of the settings file as the dialog reads it, with the dialog's default.
+QString dialogSetting(const QString& key) {
+    return readSetting(sectionLumbrazetal, key,
+                       readerDefault(SettingsReader::Dialog, key).value_or(QString()));
+}
+
+// The entry whose text equals name without regard to case, or -1.
+int findNoCase(const QComboBox* box, const QString& name) {
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+FontRow fontRow(const TfConecta::FontControls& c) {
+    return {c.face->face(), c.size->currentText(), c.colour->colour(), c.face->styles()};
+}
+
+void setFontRow(const TfConecta::FontControls& c, const FontRow& row) {
+    c.face->setFace(row.face);
+    c.face->setStyles(row.style);
+    c.size->setEditText(row.size);
+    c.colour->setColour(row.colour);
+}
+
+void preview(ShadowLabel* label, const TfConecta::FontControls& c) {
+    const FontRow row = fontRow(c);
+    setElementFont(*label, row.face, wholeNumber(row.size), row.colour, row.style);
+}
+
+// The hourglass for as long as it lives.
+struct BusyCursor {
+    BusyCursor() { setScreenCursor(ScreenCursor::Hourglass); }
+    ~BusyCursor() { setScreenCursor(ScreenCursor::Default); }
+};
+
+} // namespace
+
+TfConecta::TfConecta(TfMain& window, SetupServices services)
+    // Over the kiosk window, which stays on top of everything else.
+    : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_window(window), m_services(std::move(services)) {
+    FormCreate();
+}
+
+TfConecta::~TfConecta() = default;
+
+void TfConecta::FormCreate() {
+    setWindowTitle(Caption);
+    applyFormLook(*this);
+    setFixedSize(ClientWidth, ClientHeight);
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(6);
+
+    Image1 = new QLabel(this);
+    const QSize logoSize(140, 92);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap logo = makerLogo(logoSize * ratio);
+    logo.setDevicePixelRatio(ratio);
+    Image1->setPixmap(logo);
+    Image1->setFixedSize(logoSize);
+    Image1->setToolTip(MakerWebAddress);
+    Image1->installEventFilter(this);
+    layout->addWidget(Image1, 0, Qt::AlignHCenter);
+
+    PageControl = new QTabWidget(this);
+    tabConfiguracion = createConfiguracion();
+    tabDiseno = createDiseno();
+    PageControl->addTab(tabConfiguracion, QStringLiteral("Configuración"));
+    PageControl->addTab(tabDiseno, QStringLiteral("Diseño"));
+    layout->addWidget(PageControl, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    bSave = new QPushButton(QStringLiteral("&Guardar"), this);
+    bCancel = new QPushButton(QStringLiteral("Ca&ncelar"), this);
+    for (QPushButton* b : {bSave, bCancel}) {
+        b->setMinimumWidth(84);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(bSave, &QPushButton::clicked, this,
+            [this] { app::reportErrors([this] { bSaveClick(); }); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
+    connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { m_tCuenta.setEnabled(false); });
+
+    setTabOrder(vUsuario, vConexiones);
+    setTabOrder(vConexiones, vPass);
+    setTabOrder(vPass, bConecta);
+    setTabOrder(bConecta, vEmpresas);
+    setTabOrder(vEmpresas, vPrecio);
+    setTabOrder(vPrecio, vCliente);
+}
+
+QWidget* TfConecta::createConfiguracion() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(14, 16, 14, 12);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setColumnMinimumWidth(0, LabelWidth + 14);
+    grid->setColumnStretch(1, 1);
+
+    vUsuario = new QLineEdit(page);
+    vUsuario->setMaxLength(TextLength);
+    vConexiones = new QComboBox(page);
+    vConexiones->setEditable(false);
+    vPass = new QLineEdit(page);
+    vPass->setMaxLength(TextLength);
+    vPass->setEchoMode(QLineEdit::Password);
+    bConecta = new QPushButton(QStringLiteral("&Conectar"), page);
+    bConecta->setEnabled(false);
+    bConecta->setMinimumWidth(84);
+    vEmpresas = new QComboBox(page);
+    vEmpresas->setEditable(false);
+    vEmpresas->setMaxVisibleItems(12);
+    vEmpresas->setEnabled(false);
+    vPrecio = new LookupBox(mPrecios, QStringLiteral(" < Seleccione una lista de precios >"), page);
+    vCliente =
+        new LookupBox(mClientes, QStringLiteral(" < Seleccione el cliente eventual >"), page);
+
+    int row = 0;
+    auto add = [&](const QString& label, QWidget* field) {
+        auto* l = new QLabel(label, page);
+        l->setBuddy(field);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(field, row++, 1);
+    };
+    add(QStringLiteral("Nombre de usuario:"), vUsuario);
+    add(QStringLiteral("Conexión:"), vConexiones);
+    add(QStringLiteral("Contraseña:"), vPass);
+    grid->addWidget(bConecta, row++, 1, Qt::AlignRight);
+    grid->setRowMinimumHeight(row++, 10);
+    add(QStringLiteral("Empresa:"), vEmpresas);
+    add(QStringLiteral("Precio a mostrar:"), vPrecio);
+    add(QStringLiteral("Cliente eventual:"), vCliente);
+    grid->setRowStretch(row, 1);
+
+    connect(vUsuario, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
+    connect(vPass, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
+    // Only the operator's pick: an entry selected from code leaves the rule alone.
+    connect(vConexiones, &QComboBox::activated, this, [this] { vUsuarioChange(); });
+    connect(bConecta, &QPushButton::clicked, this,
+            [this] { app::reportErrors([this] { bConectaClick(); }); });
+    connect(vEmpresas, &QComboBox::activated, this,
+            [this] { app::reportErrors([this] { SeleccionaEmpresa(); }); });
+    for (QWidget* w : {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
+                       static_cast<QWidget*>(vPass)})
+        w->installEventFilter(this);
+    return page;
+}
+
+TfConecta::FontControls TfConecta::createFontRow(QWidget* page) {
+    FontControls c;
+    c.face = new FaceBox(page);
+    c.size = new QComboBox(page);
+    c.size->setEditable(true);
+    c.size->setInsertPolicy(QComboBox::NoInsert);
+    c.size->addItems(SizeItems);
+    c.size->setCurrentText(QStringLiteral("11"));
+    c.size->setMaxVisibleItems(SizeItems.size());
+    c.size->setFixedWidth(52);
+    c.colour = new ColorButton(page);
+    c.colour->setFixedWidth(44);
+    connect(c.colour, &QPushButton::clicked, this, [this, button = c.colour] {
+        if (const auto picked = m_services.chooseColour(this, toQColor(button->colour())))
+            button->setColour(*picked);
+    });
+    return c;
+}
+
+QWidget* TfConecta::createDiseno() {
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(10, 6, 10, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    grid->setColumnMinimumWidth(0, 14);
+    grid->setColumnMinimumWidth(1, LabelWidth - 14);
+    grid->setColumnStretch(2, 1);
+    int row = 0;
+
+    auto label = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, page);
+        l->setBuddy(buddy);
+        grid->addWidget(l, row, 0, 1, 2);
+    };
+    auto picker = [&](const QString& text, QLineEdit*& edit, QToolButton*& button) {
+        edit = new QLineEdit(page);
+        label(text, edit);
+        button = new QToolButton(page);
+        button->setText(QStringLiteral("…"));
+        button->setFixedWidth(26);
+        auto* box = new QHBoxLayout;
+        box->setSpacing(2);
+        box->addWidget(edit, 1);
+        box->addWidget(button);
+        grid->addLayout(box, row++, 2, 1, 3);
+    };
+    auto fontRow = [&](const QString& text, FontControls& controls) {
+        controls = createFontRow(page);
+        label(text, controls.face);
+        grid->addWidget(controls.face, row, 2);
+        grid->addWidget(controls.size, row, 3);
+        grid->addWidget(controls.colour, row++, 4);
+    };
+
+    grid->addWidget(heading(QStringLiteral("Imágenes"), page), row++, 0, 1, 5);
+    picker(QStringLiteral("Carpeta:"), vImg, vImgButton);
+    vSegIniciar = new SecondsBox(page);
+    vSegCambio = new SecondsBox(page);
+    {
+        label(QStringLiteral("Iniciar (seg):"), vSegIniciar);
+        auto* box = new QHBoxLayout;
+        box->setSpacing(8);
+        vSegIniciar->setFixedWidth(64);
+        vSegCambio->setFixedWidth(64);
+        auto* cambio = new QLabel(QStringLiteral("Cambio (seg):"), page);
+        cambio->setBuddy(vSegCambio);
+        box->addWidget(vSegIniciar);
+        box->addSpacing(16);
+        box->addWidget(cambio);
+        box->addWidget(vSegCambio);
+        box->addStretch(1);
+        grid->addLayout(box, row++, 2, 1, 3);
+    }
+    picker(QStringLiteral("Fondo:"), vFondo, vFondoButton);
+
+    grid->setRowMinimumHeight(row++, 4);
+    grid->addWidget(heading(QStringLiteral("Fuentes y color del texto"), page), row++, 0, 1, 5);
+    fontRow(QStringLiteral("Artículo:"), vNombre);
+    fontRow(QStringLiteral("Unidad:"), vUnidad);
+    fontRow(QStringLiteral("Precio final:"), vPrecioFont);
+    fontRow(QStringLiteral("Precio normal:"), vNormal);
+    fontRow(QStringLiteral("Aviso Oferta:"), vOferta);
+    chSuma = new QCheckBox(QStringLiteral("Sumatoria:"), page);
+    vTotal = createFontRow(page);
+    grid->addWidget(chSuma, row, 0, 1, 2);
+    grid->addWidget(vTotal.face, row, 2);
+    grid->addWidget(vTotal.size, row, 3);
+    grid->addWidget(vTotal.colour, row++, 4);
+    vMostrarDesc = new QCheckBox(QStringLiteral("Mostrar la descripción del artículo"), page);
+    vMostrarDesc->setChecked(true);
+    grid->addWidget(vMostrarDesc, row++, 1, 1, 4);
+
+    grid->setRowMinimumHeight(row++, 4);
+    grid->addWidget(heading(QStringLiteral("Texto de los elementos"), page), row++, 0, 1, 5);
+    vTextoOferta = new QLineEdit(page);
+    label(QStringLiteral("Aviso Oferta:"), vTextoOferta);
+    grid->addWidget(vTextoOferta, row++, 2, 1, 3);
+
+    grid->setRowMinimumHeight(row++, 4);
+    grid->addWidget(heading(QStringLiteral("Posición de los elementos"), page), row++, 0, 1, 5);
+    chkPositionRunTime =
+        new QCheckBox(QStringLiteral("Permitir mover los elementos de la pantalla"), page);
+    chkPositionRunTime->setChecked(true);
+    grid->addWidget(chkPositionRunTime, row++, 0, 1, 5);
+    grid->setRowStretch(row, 1);
+
+    connect(chSuma, &QCheckBox::toggled, this, [this] { chSumaClick(); });
+    connect(vImgButton, &QToolButton::clicked, this, [this] { vImgRightButtonClick(); });
+    connect(vFondoButton, &QToolButton::clicked, this, [this] { vFondoRightButtonClick(); });
+    chSumaClick();
+    return page;
+}
+
+// --- the settings editor's side
+
+void TfConecta::setDesign(const DesignValues& v) {
+    vImg->setText(v.imagenes);
+    vFondo->setText(v.fondo);
+    vSegCambio->setText(v.segsEntre);
+    vSegIniciar->setText(v.segsIniciar);
+    vTextoOferta->setText(v.textoOferta);
+    setFontRow(vNombre, v.nom);
+    setFontRow(vUnidad, v.uni);
+    setFontRow(vPrecioFont, v.pre);
+    setFontRow(vTotal, v.tot);
+    setFontRow(vNormal, v.nor);
+    setFontRow(vOferta, v.oferta);
+    chkPositionRunTime->setChecked(v.moverElementos);
+    chSuma->setChecked(v.mostrarSuma);
+    vMostrarDesc->setChecked(v.mostrarDescr);
+}
+
+DesignValues TfConecta::design() const {
+    DesignValues v;
+    v.imagenes = vImg->text();
+    v.fondo = vFondo->text();
+    v.segsEntre = vSegCambio->text();
+    v.segsIniciar = vSegIniciar->text();
+    v.textoOferta = vTextoOferta->text();
+    v.nom = fontRow(vNombre);
+    v.uni = fontRow(vUnidad);
+    v.pre = fontRow(vPrecioFont);
+    v.tot = fontRow(vTotal);
+    v.nor = fontRow(vNormal);
+    v.oferta = fontRow(vOferta);
+    v.moverElementos = chkPositionRunTime->isChecked();
+    v.mostrarSuma = chSuma->isChecked();
+    v.mostrarDescr = vMostrarDesc->isChecked();
+    return v;
+}
+
+bool TfConecta::showModal() {
+    return exec() == QDialog::Accepted;
+}
+
+ConnectionChoice TfConecta::connectionChoice() const {
+    ConnectionManager& c = m_window.connections();
+    ConnectionChoice choice;
+    if (selectedConnection())
+        choice.conexion = vConexiones->currentText();
+    choice.usuario = vUsuario->text();
+    choice.passw = vPass->text();
+    choice.db = m_window.companyDatabase().fbDatabase.databaseName();
+    choice.dbm = c.fbMetadatos.databaseName();
+    choice.precio = vPrecio->shownName();
+    choice.precioId = vPrecio->value();
+    choice.clienteId = vCliente->value();
+    return choice;
+}
+
+// --- opening
+
+void TfConecta::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the dialog's own loop runs: the steps wait and ask, and a close
+    // asked for before the loop started would leave it running.
+    if (!m_opened)
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TfConecta::FormShow() {
+    if (m_opened)
+        return;
+    m_opened = true;
+    app::reportErrors([this] { opening(); });
+}
+
+void TfConecta::opening() {
+    EmpresaActual.clear();
+
+    DiscoveryResult found = m_services.discover();
+    if (!found.message.isEmpty())
+        showMessage(found.message, DefaultMessageTitle, mb::IconInformation);
+    m_entries = std::move(found.connections);
+    vConexiones->clear();
+    for (const ConnectionEntry& e : m_entries)
+        vConexiones->addItem(e.name);
+    if (found.userName)
+        vUsuario->setText(*found.userName);
+    int last = findNoCase(vConexiones, found.lastConnection);
+    if (last < 0 && !m_entries.empty())
+        last = 0;
+    vConexiones->setCurrentIndex(last);
+
+    vUsuario->setText(decodeBase64(dialogSetting(QStringLiteral("Usuario"))));
+    vPass->setText(decodeBase64(dialogSetting(QStringLiteral("passw"))));
+    if (!m_entries.empty())
+        vConexiones->setCurrentIndex(
+            findNoCase(vConexiones, dialogSetting(QStringLiteral("Conexion"))));
+
+    if (!vUsuario->text().isEmpty() && !vPass->text().isEmpty() && m_window.state().ErrorDB != 1)
+        bConectaClick();
+    // Cancelled while connecting: what the cancel decided stands.
+    if (m_closed)
+        return;
+
+    if (vEmpresas->count() > 0) {
+        selectCompany(dialogSetting(QStringLiteral("Empresa")));
+        SeleccionaEmpresa();
+        vPrecio->setValue(dialogSetting(QStringLiteral("PrecioID")));
+        vCliente->setValue(dialogSetting(QStringLiteral("ClienteID")));
+    }
+
+    PageControl->setCurrentWidget(tabConfiguracion);
+    (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
+}
+
+// --- sign-in
+
+void TfConecta::vUsuarioChange() {
+    bConecta->setEnabled(!isBlank(vUsuario->text()) && !vPass->text().isEmpty() &&
+                         selectedConnection());
+    m_window.companyDatabase().fbDatabase.setConnected(false);
+}
+
+bool TfConecta::signInEnter(QObject* box) {
+    PageControl->setCurrentWidget(tabConfiguracion);
+    if (box == vUsuario)
+        vConexiones->setFocus(Qt::TabFocusReason);
+    else if (box == vConexiones)
+        vPass->setFocus(Qt::TabFocusReason);
+    else if (bConecta->isEnabled())
+        bConecta->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            setCursor(Qt::PointingHandCursor);
+            break;
+        case QEvent::Leave:
+            unsetCursor();
+            break;
+        case QEvent::MouseButtonRelease:
+            Image1Click();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return signInEnter(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+const TConn* TfConecta::selectedConnection() const {
+    const int i = vConexiones->currentIndex();
+    if (i < 0 || i >= int(m_entries.size()))
+        return nullptr;
+    return &m_entries[i].conn;
+}
+
+void TfConecta::emptyLookups() {
+    mPrecios.clear();
+    mClientes.clear();
+}
+
+void TfConecta::bConectaClick() {
+    const TConn* conn = selectedConnection();
+    emptyLookups();
+    vEmpresas->clear();
+    // A stored connection name that matches no entry leaves nothing to connect
+    // to: nothing is attached, and the button waits for the operator's pick.
+    if (!conn) {
+        vUsuarioChange();
+        return;
+    }
+    m_connecting = true;
+    try {
+        BusyCursor busy;
+        ConnectionManager& c = m_window.connections();
+        ConnectionManager::setSignIn(c.fbConfig, vUsuario->text(), vPass->text());
+        c.fbConfig.setDatabaseName(configDatabasePath(conn->DB));
+        ConectaMetadatos();
+        int retries = 0;
+        while (!ListaEmpresas() && c.ErrorDB == 1 && retries < MaxRetries) {
+            ++retries;
+            m_tCuenta.setEnabled(true);
+            while (m_tCuenta.isEnabled())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    } catch (...) {
+        m_connecting = false;
+        // The failure is reported first; a cancel asked for meanwhile follows it.
+        if (std::exchange(m_cancelPending, false))
+            QTimer::singleShot(0, this, [this] { bCancelClick(); });
+        throw;
+    }
+    m_connecting = false;
+    if (std::exchange(m_cancelPending, false))
+        bCancelClick();
+}
+
+bool TfConecta::ConectaMetadatos() {
+    const TConn* conn = selectedConnection();
+    if (!conn)
+        return false;
+    ConnectionManager& c = m_window.connections();
+    m_userid = withoutBlanks(vUsuario->text());
+    c.fbMetadatos.setConnected(false);
+    ConnectionManager::setSignIn(c.fbMetadatos, m_userid, vPass->text());
+    c.fbMetadatos.setDatabaseName(metadataDatabasePath(conn->DB));
+    QString eMsg;
+    return c.Conectar(c.fbMetadatos, eMsg);
+}
+
+bool TfConecta::ListaEmpresas() {
+    ConnectionManager& c = m_window.connections();
+    QString eMsg;
+    if (!c.Conectar(c.fbConfig, eMsg)) {
+        showMessage(eMsg, ConfigAttachTitle, mb::IconError);
+        return false;
+    }
+    if (!c.fbConfigTrans.active())
+        c.fbConfigTrans.start();
+    db::Statement& q = c.qConfig;
+    q.close();
+    q.setSql({QStringLiteral("select nombre_corto"), QStringLiteral("from empresas")});
+    QStringList names;
+    for (q.execute(); !q.eof(); q.next())
+        names << q.field(0).asString();
+    q.close();
+    std::stable_sort(names.begin(), names.end(), nameLess);
+    vEmpresas->clear();
+    vEmpresas->addItems(names);
+    if (vEmpresas->count() > 0) {
+        selectCompany(EmpresaActual);
+        if (vEmpresas->currentIndex() < 0)
+            vEmpresas->setCurrentIndex(0);
+        SeleccionaEmpresa();
+    }
+    vEmpresas->setEnabled(true);
+    c.fbConfig.setConnected(false);
+    return true;
+}
+
+void TfConecta::selectCompany(const QString& name) {
+    vEmpresas->setCurrentIndex(findNoCase(vEmpresas, name));
+}
+
+void TfConecta::SeleccionaEmpresa() {
+    emptyLookups();
+    EmpresaActual = vEmpresas->currentText();
+    if (isBlank(EmpresaActual))
+        return;
+    ConnectionManager& c = m_window.connections();
+    CompanyDatabase& company = m_window.companyDatabase();
+    company.fbDatabase.setConnected(false);
+    const TConn* conn = selectedConnection();
+    if (!conn)
+        return;
+    company.fbDatabase.params() = c.fbConfig.params();
+    company.fbDatabase.setDatabaseName(companyDatabasePath(conn->DB, EmpresaActual));
+    QString eMsg;
+    if (!c.Conectar(company.fbDatabase, eMsg)) {
+        showMessage(eMsg, CompanyAttachTitle, mb::IconError);
+        return;
+    }
+    auto fill = [&company](LookupList& list, const QStringList& sql) {
+        db::Statement& q = company.Query;
+        q.close();
+        q.setSql(sql);
+        for (q.execute(); !q.eof(); q.next())
+            list.append(q.field(0).asInt(), q.field(1).asString());
+        q.close();
+    };
+    fill(mPrecios, {QStringLiteral("select precio_empresa_id, nombre"),
+                    QStringLiteral("from precios_empresa")});
+    fill(mClientes, {QStringLiteral("select cliente_id, nombre"), QStringLiteral("from clientes")});
+    // Nothing of ours stays open on the shop's database while the operator decides.
+    CommitUpdate(company);
+}
+
+// --- the way out
+
+void TfConecta::applyPreview() {
+    KioskScreen& s = m_window.elements();
+    preview(s.vArt, vNombre);
+    preview(s.vPrecio, vPrecioFont);
+    preview(s.vUnidad, vUnidad);
+    preview(s.vAcumulados, vTotal);
+    preview(s.vDescuento, vNormal);
+}
+
+void TfConecta::refuse(QWidget* focus, const QString& text) {
+    if (focus) {
+        PageControl->setCurrentWidget(tabConfiguracion);
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    showMessage(text, DefaultMessageTitle, mb::IconInformation);
+}
+
+void TfConecta::bSaveClick() {
+    if (!m_window.companyDatabase().fbDatabase.connected()) {
+        refuse(nullptr, MustConnect);
+        return;
+    }
+    applyPreview();
+    const auto empty = [](const LookupBox* box) {
+        const QString value = box->value();
+        return value == LookupBox::EmptyValue || value.isEmpty();
+    };
+    if (empty(vPrecio)) {
+        refuse(vPrecio, MustPickPriceList);
+        return;
+    }
+    if (empty(vCliente)) {
+        refuse(vCliente, MustPickCustomer);
+        return;
+    }
+    m_closed = true;
+    done(QDialog::Accepted);
+}
+
+void TfConecta::bCancelClick() {
+    // The connect action may be waiting in a nested loop: leave once it ends.
+    if (m_connecting) {
+        m_cancelPending = true;
+        return;
+    }
+    m_window.tImagen().setEnabled(true);
+    m_window.state().VerificaForeground = true;
+    if (!m_window.companyDatabase().fbDatabase.connected())
+        m_window.services().terminate();
+    m_closed = true;
+    done(QDialog::Rejected);
+}
+
+void TfConecta::reject() {
+    bCancelClick();
+}
+
+void TfConecta::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    bCancelClick();
+}
+
+void TfConecta::keyPressEvent(QKeyEvent* event) {
+    // Enter does not press a default button: a button takes it only when it
+    // has the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfConecta::chSumaClick() {
+    const bool on = chSuma->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(vTotal.face), static_cast<QWidget*>(vTotal.size),
+                       static_cast<QWidget*>(vTotal.colour), static_cast<QWidget*>(vMostrarDesc)})
+        w->setEnabled(on);
+}
+
+void TfConecta::vImgRightButtonClick() {
+    if (const auto folder = m_services.chooseFolder(this, FolderPickerTitle, vImg->text()))
+        vImg->setText(*folder);
+}
+
+void TfConecta::vFondoRightButtonClick() {
+    if (const auto file = m_services.chooseFile(this, vFondo->text()))
+        vFondo->setText(*file);
+}
+
+void TfConecta::Image1Click() {
+    m_services.openAddress(MakerWebAddress);
+}
+
+} // namespace lz

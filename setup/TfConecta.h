@@ -1,0 +1,144 @@
+#pragma once
+
+#include "connect/DescubreConexiones.h"
+#include "kiosk/SetupDialog.h"
+#include "screen/WindowTimer.h"
+#include "setup/LookupList.h"
+#include "setup/SetupServices.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace lz {
+
+class ColorButton;
+class FaceBox;
+class LookupBox;
+class SecondsBox;
+class TfMain;
+
+// The setup dialog: signs in to Microsip, picks the connection, the company,
+// the price list and the walk-in customer, and holds the looks of the kiosk
+// screen. It works on the kiosk window's connections and is made for one edit.
+class TfConecta : public QDialog, public SetupDialog {
+    Q_OBJECT
+public:
+    static inline const QString Caption = QStringLiteral("Quelvara Punto de Venta");
+    static constexpr int ClientWidth = 410;
+    static constexpr int ClientHeight = 548;
+    // Between two attempts while the server cannot be reached, and how many
+    // attempts follow the first.
+    static constexpr int RetryIntervalMs = 6000;
+    static constexpr int MaxRetries = 50;
+
+    explicit TfConecta(TfMain& window, SetupServices services = SetupServices::real());
+    ~TfConecta() override;
+
+    // What the settings editor fills and reads.
+    void setDesign(const DesignValues& values) override;
+    DesignValues design() const override;
+    bool showModal() override;
+    ConnectionChoice connectionChoice() const override;
+
+    // The opening steps. Showing the dialog runs them once, as soon as its
+    // event loop runs; calling it first runs them at once instead.
+    void FormShow();
+    // The connect action.
+    void bConectaClick();
+    bool ConectaMetadatos();
+    bool ListaEmpresas();
+    void SeleccionaEmpresa();
+    void bSaveClick();
+    // Also Esc and the window's close box.
+    void bCancelClick();
+    void chSumaClick();
+    void vImgRightButtonClick();
+    void vFondoRightButtonClick();
+    void Image1Click();
+
+    WindowTimer& tCuenta() { return m_tCuenta; }
+    // True while the connect action runs (and waits).
+    bool connecting() const { return m_connecting; }
+    // The connections offered, in the order of vConexiones.
+    const std::vector<ConnectionEntry>& connections() const { return m_entries; }
+
+    // Tab "Configuración".
+    QTabWidget* PageControl = nullptr;
+    QWidget* tabConfiguracion = nullptr;
+    QWidget* tabDiseno = nullptr;
+    QLabel* Image1 = nullptr;
+    QLineEdit* vUsuario = nullptr;
+    QComboBox* vConexiones = nullptr;
+    QLineEdit* vPass = nullptr;
+    QPushButton* bConecta = nullptr;
+    QComboBox* vEmpresas = nullptr;
+    LookupBox* vPrecio = nullptr;
+    LookupBox* vCliente = nullptr;
+    // Tab "Diseño".
+    QLineEdit* vImg = nullptr;
+    QToolButton* vImgButton = nullptr;
+    SecondsBox* vSegIniciar = nullptr;
+    SecondsBox* vSegCambio = nullptr;
+    QLineEdit* vFondo = nullptr;
+    QToolButton* vFondoButton = nullptr;
+    struct FontControls {
+        FaceBox* face = nullptr;
+        QComboBox* size = nullptr;
+        ColorButton* colour = nullptr;
+    };
+    FontControls vNombre, vUnidad, vPrecioFont, vNormal, vOferta, vTotal;
+    QCheckBox* chSuma = nullptr;
+    QCheckBox* vMostrarDesc = nullptr;
+    QLineEdit* vTextoOferta = nullptr;
+    QCheckBox* chkPositionRunTime = nullptr;
+    QPushButton* bSave = nullptr;
+    QPushButton* bCancel = nullptr;
+
+    LookupList mPrecios;
+    LookupList mClientes;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void opening();
+    QWidget* createConfiguracion();
+    QWidget* createDiseno();
+    FontControls createFontRow(QWidget* page);
+    void vUsuarioChange();
+    // Enter in one of the sign-in boxes moves on to the next.
+    bool signInEnter(QObject* box);
+    void emptyLookups();
+    // The base of the selected connection, or nothing when none is selected.
+    const TConn* selectedConnection() const;
+    void selectCompany(const QString& name);
+    void applyPreview();
+    void refuse(QWidget* focus, const QString& text);
+
+    TfMain& m_window;
+    SetupServices m_services;
+    std::vector<ConnectionEntry> m_entries;
+    WindowTimer m_tCuenta{RetryIntervalMs, false};
+    // The user name without blanks, for the metadata attach.
+    QString m_userid;
+    bool m_opened = false;
+    bool m_connecting = false;
+    bool m_cancelPending = false;
+    bool m_closed = false;
+};
+
+} // namespace lz

@@ -1,0 +1,605 @@
+#include "tests/setup/SetupFixture.h"
+
+#include "tests/setup/InstallationTemplate.h"
+
+#include "screen/Maker.h"
+#include "setup/ColorButton.h"
+#include "setup/FaceBox.h"
+#include "setup/LookupBox.h"
+#include "setup/SecondsBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace lz::test {
+namespace {
+
+using namespace lz::fixture;
+
+const QString LongList =
+    QString::fromUtf8("Lista de precios de mayoreo para la compañía del norte, vigente");
+const QString LongCustomer =
+    QString::fromUtf8("O'Higgins \"El Güero\" Muñoz y asociados, distribuidora del Bajío");
+
+// An embedded installation with three companies: ABARROTES comes first in
+// alphabetical order, TIENDA has long and Spanish names, VACIA no price list.
+class SetupDialog : public SetupTest {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        base = installationFromTemplate("three-companies", dir->path(), [](const QString& folder) {
+            const QString b = createInstallation(folder, {}, {"TIENDA", "ABARROTES", "VACIA"});
+            Session tienda(b + "TIENDA.fdb", {});
+            tienda.exec("ALTER TABLE PRECIOS_EMPRESA ALTER NOMBRE TYPE VARCHAR(80)");
+            tienda.exec("INSERT INTO PRECIOS_EMPRESA VALUES (3, ?)", {LongList});
+            tienda.exec("INSERT INTO CLIENTES VALUES (2, ?, NULL)", {LongCustomer});
+            tienda.exec("INSERT INTO CLIENTES VALUES (3, ?, NULL)",
+                        {QString::fromUtf8("Ñandú Abarrotes")});
+            Session vacia(b + "VACIA.fdb", {});
+            vacia.exec("DELETE FROM PRECIOS_EMPRESA");
+        });
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    void SetUp() override {
+        SetupTest::SetUp();
+        offer(base);
+    }
+
+    QStringList companies() const {
+        QStringList names;
+        for (int i = 0; i < dialog->vEmpresas->count(); ++i)
+            names << dialog->vEmpresas->itemText(i);
+        return names;
+    }
+    static QStringList names(const LookupList& list) {
+        QStringList out;
+        for (int i = 0; i < list.rowCount(); ++i)
+            out << list.nombre(i);
+        return out;
+    }
+    // Types text as key events with text, as a keyboard would (non-ASCII too).
+    static void typeInto(QWidget* w, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &press);
+        }
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline QString base;
+};
+
+TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
+    TfConecta& d = open();
+    EXPECT_EQ("Quelvara Punto de Venta", d.windowTitle());
+    EXPECT_EQ(QSize(410, 548), d.size());
+    EXPECT_EQ(QSize(410, 548), d.minimumSize());
+    EXPECT_EQ(QSize(410, 548), d.maximumSize());
+    EXPECT_EQ(Qt::white, d.palette().color(QPalette::Window));
+    EXPECT_EQ("Tahoma", d.font().family());
+    EXPECT_EQ(QSize(140, 92), d.Image1->size());
+    ASSERT_EQ(2, d.PageControl->count());
+    EXPECT_EQ(QString::fromUtf8("Configuración"), d.PageControl->tabText(0));
+    EXPECT_EQ(QString::fromUtf8("Diseño"), d.PageControl->tabText(1));
+    EXPECT_EQ("&Guardar", d.bSave->text());
+    EXPECT_EQ("Ca&ncelar", d.bCancel->text());
+    EXPECT_EQ("&Conectar", d.bConecta->text());
+    EXPECT_EQ(31, d.vUsuario->maxLength());
+    EXPECT_EQ(31, d.vPass->maxLength());
+    EXPECT_EQ(QLineEdit::Password, d.vPass->echoMode());
+    EXPECT_EQ(12, d.vEmpresas->maxVisibleItems());
+    EXPECT_EQ(" < Seleccione una lista de precios >", d.vPrecio->placeholderText());
+    EXPECT_EQ(" < Seleccione el cliente eventual >", d.vCliente->placeholderText());
+    EXPECT_EQ(d.vConexiones, d.vUsuario->nextInFocusChain());
+    EXPECT_EQ(d.vPass, d.vConexiones->nextInFocusChain());
+
+    const QStringList sizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                               "20", "22", "24", "26", "28", "36", "48", "72"};
+    for (const auto* row :
+         {&d.vNombre, &d.vUnidad, &d.vPrecioFont, &d.vNormal, &d.vOferta, &d.vTotal}) {
+        QStringList items;
+        for (int i = 0; i < row->size->count(); ++i)
+            items << row->size->itemText(i);
+        EXPECT_EQ(sizes, items);
+        EXPECT_EQ("11", row->size->currentText());
+        EXPECT_TRUE(row->size->isEditable());
+    }
+    EXPECT_FALSE(d.chSuma->isChecked());
+    EXPECT_TRUE(d.vMostrarDesc->isChecked());
+    EXPECT_TRUE(d.chkPositionRunTime->isChecked());
+
+    // Every label and heading the operator reads.
+    QStringList texts;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        texts << l->text();
+    for (const char* t :
+         {"Nombre de usuario:", "Conexión:", "Contraseña:", "Empresa:", "Precio a mostrar:",
+          "Cliente eventual:", "Imágenes", "Carpeta:", "Iniciar (seg):", "Cambio (seg):", "Fondo:",
+          "Fuentes y color del texto", "Artículo:", "Unidad:", "Precio final:", "Precio normal:",
+          "Aviso Oferta:", "Texto de los elementos", "Posición de los elementos"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(2, texts.count(QStringLiteral("Aviso Oferta:")));
+}
+
+TEST_F(SetupDialog, OpensOnTheStoredSignInAttachingTheFirstCompanyThenTheStoredOne) {
+    settings("SYSDBA", "masterkey",
+             "Conexion=local\r\nEmpresa=tienda\r\nPrecioID=2\r\nClienteID=3\r\n");
+    // Which database each price list came from, in the order they were read.
+    dialog = std::make_unique<TfConecta>(*window, services());
+    QStringList readFrom;
+    QObject::connect(&dialog->mPrecios, &QAbstractItemModel::rowsInserted, [&] {
+        const QString db = company().databaseName();
+        if (readFrom.isEmpty() || readFrom.last() != db)
+            readFrom << db;
+    });
+    dialog->show();
+    dialog->FormShow();
+    TfConecta& d = *dialog;
+
+    EXPECT_EQ((QStringList{base + "ABARROTES.fdb", base + "TIENDA.fdb"}), readFrom);
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ((QStringList{"ABARROTES", "TIENDA", "VACIA"}), companies());
+    EXPECT_TRUE(d.vEmpresas->isEnabled());
+    EXPECT_EQ("TIENDA", d.vEmpresas->currentText());
+    EXPECT_EQ("TIENDA", EmpresaActual);
+    EXPECT_TRUE(company().connected());
+    EXPECT_FALSE(window->connections().fbConfig.connected());
+    EXPECT_TRUE(window->connections().fbMetadatos.connected());
+    EXPECT_TRUE(d.bConecta->isEnabled());
+    EXPECT_EQ(d.tabConfiguracion, d.PageControl->currentWidget());
+
+    const ConnectionChoice c = d.connectionChoice();
+    EXPECT_EQ("Local", c.conexion);
+    EXPECT_EQ("SYSDBA", c.usuario);
+    EXPECT_EQ("masterkey", c.passw);
+    EXPECT_EQ(base + "TIENDA.fdb", c.db);
+    EXPECT_EQ(base + "System/Metadatos.fdb", c.dbm);
+    EXPECT_EQ("Mayoreo", c.precio);
+    EXPECT_EQ("2", c.precioId);
+    EXPECT_EQ(QString::fromUtf8("3"), c.clienteId);
+    EXPECT_EQ(QString::fromUtf8("Ñandú Abarrotes"), d.vCliente->currentText());
+    // Every attach signs in with the Microsip role.
+    EXPECT_EQ((QStringList{"lc_ctype=None", "user_name=SYSDBA", "password=masterkey",
+                           "sql_role_name=USUARIO_MICROSIP"}),
+              company().params());
+}
+
+TEST_F(SetupDialog, ListsAreOrderedByNameCutToFiftyAndStartEmpty) {
+    settings("SYSDBA", "x", "Empresa=TIENDA\r\n");
+    TfConecta& d = open();
+    EXPECT_EQ((QStringList{LongList.left(50), "Mayoreo", "Precio de lista"}), names(d.mPrecios));
+    // In Spanish order: Ñ between N and O.
+    EXPECT_EQ((QStringList{QString::fromUtf8("Ñandú Abarrotes"), LongCustomer.left(50),
+                           QString::fromUtf8("Público en general")}),
+              names(d.mClientes));
+    // Absent PrecioID and ClienteID leave both boxes empty.
+    EXPECT_EQ("-1", d.vPrecio->value());
+    EXPECT_EQ("-1", d.vCliente->value());
+    EXPECT_EQ(QString(), d.vPrecio->currentText());
+
+    d.vPrecio->setCurrentIndex(0);
+    d.vCliente->setCurrentIndex(0);
+    EXPECT_EQ("3", d.vPrecio->value());
+    EXPECT_EQ(LongList.left(50), d.connectionChoice().precio);
+    EXPECT_EQ("3", d.vCliente->value());
+    QTest::mouseClick(d.bSave, Qt::LeftButton);
+    EXPECT_EQ(QDialog::Accepted, d.result());
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
+    struct Case {
+        const char* what;
+        std::vector<ConnectionEntry> connections;
+        QString user, password, more;
+        bool conecta;          // bConecta enabled after the opening
+        QStringList companies; // listed
+        QString attached;      // company database attached, or empty
+        int prices;            // rows of mPrecios
+        QString told = {};     // part of the one box the opening shows, if any
+    };
+    const std::vector<ConnectionEntry> local = {{"Local", TConn{base}}};
+    const Case cases[] = {
+        {"no connection discovered", {}, "SYSDBA", "x", "", false, {}, {}, 0},
+        {"a stored connection that matches no entry",
+         local,
+         "SYSDBA",
+         "x",
+         "Conexion=Servidor\r\n",
+         false,
+         {},
+         {},
+         0},
+        {"no stored sign-in", local, "", "", "", false, {}, {}, 0},
+        // Not blank to the automatic connect; Microsip's role is not this user's.
+        {"a user name of blanks", local, "  \r\n ", "x", "", false, {}, {}, 0, "no permission"},
+        {"a user without the role", local, "CAJERO", "x", "", true, {}, {}, 0, "no permission"},
+        {"a stored company that no longer exists",
+         local,
+         "SYSDBA",
+         "x",
+         "Empresa=CERRADA\r\nPrecioID=1\r\n",
+         true,
+         {"ABARROTES", "TIENDA", "VACIA"},
+         "ABARROTES.fdb",
+         0},
+        {"a company with no price list",
+         local,
+         "SYSDBA",
+         "x",
+         "Empresa=VACIA\r\nPrecioID=1\r\nClienteID=1\r\n",
+         true,
+         {"ABARROTES", "TIENDA", "VACIA"},
+         "VACIA.fdb",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        found.connections = c.connections;
+        settings(c.user, c.password, c.more);
+        window->connections().closeAll();
+        boxes.clear();
+        TfConecta& d = open();
+        EXPECT_EQ(c.conecta, d.bConecta->isEnabled());
+        EXPECT_EQ(c.companies, companies());
+        EXPECT_EQ(!c.companies.isEmpty(), d.vEmpresas->isEnabled());
+        EXPECT_EQ(!c.attached.isEmpty(), company().connected());
+        if (!c.attached.isEmpty()) {
+            EXPECT_EQ(base + c.attached, company().databaseName());
+        }
+        EXPECT_EQ(c.prices, d.mPrecios.rowCount());
+        EXPECT_EQ("-1", d.vPrecio->value());
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(1, boxes.boxes().size());
+            EXPECT_TRUE(boxTexts()[0].contains(c.told)) << boxTexts()[0].toStdString();
+            EXPECT_FALSE(d.connecting());
+        }
+
+        // Guardar tells what is missing first, and the dialog stays open.
+        boxes.clear();
+        QTest::mouseClick(d.bSave, Qt::LeftButton);
+        ASSERT_EQ(1, boxes.boxes().size());
+        EXPECT_EQ(c.attached.isEmpty() ? "Debe conectarse a una base de datos."
+                                       : "Debe seleccionar una lista de precios",
+                  boxes.boxes()[0].text);
+        EXPECT_EQ("Aviso del sistema", boxes.boxes()[0].title);
+        EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(0, d.result());
+    }
+}
+
+TEST_F(SetupDialog, TheConnectButtonNeedsAUserAPasswordAndAConnection) {
+    settings("", "");
+    TfConecta& d = open();
+    struct Case {
+        QString user, password;
+        int entry;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"SYSDBA", "x", 0, true}, {" SYSDBA ", " ", 0, true}, {"   ", "x", 0, false},
+        {"\r\n", "x", 0, false},  {"SYSDBA", "", 0, false},   {"SYSDBA", "x", -1, false},
+    };
+    for (const Case& c : cases) {
+        d.vConexiones->setCurrentIndex(c.entry);
+        d.vUsuario->setText(c.user);
+        d.vPass->setText(c.password);
+        EXPECT_EQ(c.enabled, d.bConecta->isEnabled())
+            << "[" << c.user.toStdString() << "] [" << c.password.toStdString() << "] " << c.entry;
+    }
+}
+
+TEST_F(SetupDialog, AnyChangeToTheSignInDetachesTheCompany) {
+    settings("SYSDBA", "x", "Empresa=TIENDA\r\nPrecioID=1\r\nClienteID=1\r\n");
+    found.connections.push_back({"Otra", TConn{base}});
+    TfConecta& d = open();
+    const std::function<void()> changes[] = {
+        [&] { typeInto(d.vPass, "y"); },
+        [&] { typeInto(d.vUsuario, "z"); },
+        // The operator's pick of a connection, even the same one.
+        [&] { emit d.vConexiones->activated(1); },
+    };
+    for (const auto& change : changes) {
+        d.vUsuario->setText("SYSDBA");
+        d.vPass->setText("x");
+        QTest::mouseClick(d.bConecta, Qt::LeftButton);
+        d.vPrecio->setValue("1");
+        d.vCliente->setValue("1");
+        ASSERT_TRUE(company().connected());
+        change();
+        EXPECT_FALSE(company().connected());
+        boxes.clear();
+        QTest::mouseClick(d.bSave, Qt::LeftButton);
+        EXPECT_EQ(QStringList{"Debe conectarse a una base de datos."}, boxTexts());
+    }
+    // An entry selected from code is no change of the operator's.
+    QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    d.vConexiones->setCurrentIndex(0);
+    EXPECT_TRUE(company().connected());
+}
+
+TEST_F(SetupDialog, SignInTextsKeepSpanishLettersQuotesAndThirtyOneCharacters) {
+    settings("", "");
+    TfConecta& d = open();
+    const QString user = QString::fromUtf8(" Peña \"O'Neil\" del Río  Ñuñoa xyz"); // 35 characters
+    const QString password = QString::fromUtf8("contraseña'\"ñ  con blancos y más de 31");
+    typeInto(d.vUsuario, user);
+    typeInto(d.vPass, password);
+    EXPECT_EQ(user.left(31), d.vUsuario->text());
+    EXPECT_EQ(password.left(31), d.vPass->text());
+    QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    // As typed for the companies, without blanks for the metadata.
+    ConnectionManager& c = window->connections();
+    EXPECT_TRUE(c.fbConfig.params().contains("user_name=" + user.left(31)));
+    EXPECT_TRUE(c.fbConfig.params().contains("password=" + password.left(31)));
+    QString userid = user.left(31);
+    userid.remove(' ');
+    EXPECT_TRUE(c.fbMetadatos.params().contains("user_name=" + userid));
+    EXPECT_EQ(user.left(31), d.connectionChoice().usuario);
+    EXPECT_EQ(password.left(31), d.connectionChoice().passw);
+
+    // Microsip's own user with a password of quotes and blanks lists the companies.
+    const QString quoted = QStringLiteral("o'Neil \"x\" y");
+    d.vUsuario->setText("SYSDBA");
+    d.vPass->setText(quoted);
+    boxes.clear();
+    QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(3, d.vEmpresas->count());
+    EXPECT_TRUE(company().params().contains("password=" + quoted));
+}
+
+TEST_F(SetupDialog, EnterMovesThroughTheSignInAndShowsItsTab) {
+    settings("", "");
+    TfConecta& d = open();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const struct {
+        QWidget* from;
+        QWidget* to;
+    } steps[] = {{d.vUsuario, d.vConexiones}, {d.vConexiones, d.vPass}, {d.vPass, d.bConecta}};
+    typeInto(d.vUsuario, "SYSDBA");
+    typeInto(d.vPass, "x");
+    for (const auto& s : steps) {
+        d.PageControl->setCurrentWidget(d.tabDiseno);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(s.from, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(s.to, QApplication::focusWidget());
+        EXPECT_EQ(d.tabConfiguracion, d.PageControl->currentWidget());
+    }
+    EXPECT_EQ("SYSDBA", d.vUsuario->text());
+    EXPECT_EQ("x", d.vPass->text());
+    // Enter on the focused button connects.
+    QTest::keyClick(d.bConecta, Qt::Key_Return);
+    EXPECT_EQ(3, d.vEmpresas->count());
+}
+
+TEST_F(SetupDialog, SumatoriaEnablesItsRowAndTheDescriptionSwitch) {
+    TfConecta& d = open();
+    for (bool on : {true, false, true}) {
+        d.chSuma->setChecked(on);
+        for (QWidget* w :
+             {static_cast<QWidget*>(d.vTotal.face), static_cast<QWidget*>(d.vTotal.size),
+              static_cast<QWidget*>(d.vTotal.colour), static_cast<QWidget*>(d.vMostrarDesc)})
+            EXPECT_EQ(on, w->isEnabled()) << on;
+        EXPECT_TRUE(d.vMostrarDesc->isChecked());
+    }
+}
+
+TEST_F(SetupDialog, DesignValuesComeBackExactly) {
+    TfConecta& d = open();
+    DesignValues v;
+    v.imagenes = QString::fromUtf8("C:\\Imágenes\\Año nuevo");
+    v.fondo = "/srv/fondo.png";
+    v.segsEntre = "08";
+    v.segsIniciar = "12";
+    v.textoOferta = QString::fromUtf8("¡Oferta! \"precio\" de 'hoy'");
+    v.nom = {"Arial", "72", 0x00FF0000, {.bold = true}};
+    v.uni = {"Face Not Installed Here", "13x", 0xFF000005, {.italic = true, .underline = true}};
+    v.pre = {"DejaVu Sans", "", 0x1FFFFFFF, {.strikeOut = true}};
+    v.tot = {"", " 20", 0x20000000, {}};
+    v.nor = {"Liberation Serif", "36", 0x000000FF, {true, true, true, true}};
+    v.oferta = {"Tahoma", "abc", 0x00123456, {}};
+    v.moverElementos = false;
+    v.mostrarSuma = true;
+    v.mostrarDescr = false;
+    d.setDesign(v);
+    EXPECT_EQ(v, d.design());
+    EXPECT_EQ("08", d.vSegCambio->text());
+    // A style is shown on the face box's own text.
+    EXPECT_TRUE(d.vNombre.face->lineEdit()->font().bold());
+
+    v.mostrarSuma = false;
+    v.mostrarDescr = true;
+    v.moverElementos = true;
+    d.setDesign(v);
+    EXPECT_EQ(v, d.design());
+    EXPECT_FALSE(d.vTotal.face->isEnabled());
+
+    // The operator's own changes come out as they are.
+    d.vSegCambio->setValue(9);
+    d.vNombre.size->setCurrentIndex(0);
+    EXPECT_EQ("9", d.design().segsEntre);
+    EXPECT_EQ("8", d.design().nom.size);
+    EXPECT_EQ(v.nom.style, d.design().nom.style);
+}
+
+TEST_F(SetupDialog, GuardarPreviewsFiveRowsOnTheKioskElementsBeforeItsChecks) {
+    settings("SYSDBA", "x", "Empresa=TIENDA\r\n");
+    TfConecta& d = open();
+    KioskScreen& s = screen();
+    const QFont totalBefore = s.vTotal->font();
+    const QFont offerBefore = s.vOferta->font();
+    DesignValues v = d.design();
+    v.nom = {"DejaVu Serif", "40", 0x000000FF, {.bold = true}};
+    v.pre = {"DejaVu Sans", "90 pt", 0x00FF0000, {.italic = true}};
+    v.uni = {"DejaVu Sans Mono", "30", 0x0000FF00, {.underline = true}};
+    v.tot = {"DejaVu Sans", "18", 0x00000000, {}};
+    v.nor = {"DejaVu Serif", "26", 0x00808080, {.strikeOut = true}};
+    v.oferta = {"DejaVu Sans Mono", "50", 0x00FF00FF, {.bold = true}};
+    d.setDesign(v);
+    QTest::mouseClick(d.bSave, Qt::LeftButton);
+    EXPECT_EQ(QStringList{"Debe seleccionar una lista de precios"}, boxTexts());
+    EXPECT_EQ(d.vPrecio, QApplication::focusWidget() ? d.focusWidget() : d.vPrecio);
+
+    const struct {
+        ShadowLabel* label;
+        FontRow row;
+        QColor colour;
+        int size;
+    } previewed[] = {{s.vArt, v.nom, Qt::red, 40},
+                     {s.vPrecio, v.pre, Qt::blue, 90},
+                     {s.vUnidad, v.uni, Qt::green, 30},
+                     {s.vAcumulados, v.tot, Qt::black, 18},
+                     {s.vDescuento, v.nor, QColor(128, 128, 128), 26}};
+    for (const auto& p : previewed) {
+        SCOPED_TRACE(p.row.face.toStdString());
+        const QFont f = p.label->font();
+        EXPECT_EQ(p.row.face, f.family());
+        EXPECT_EQ(p.size, f.pointSize());
+        EXPECT_EQ(p.colour, p.label->textColor());
+        EXPECT_EQ(p.row.style.bold, f.bold());
+        EXPECT_EQ(p.row.style.italic, f.italic());
+        EXPECT_EQ(p.row.style.underline, f.underline());
+        EXPECT_EQ(p.row.style.strikeOut, f.strikeOut());
+    }
+    EXPECT_EQ(totalBefore, s.vTotal->font());
+    EXPECT_EQ(offerBefore, s.vOferta->font());
+
+    d.vPrecio->setValue("1");
+    boxes.clear();
+    d.PageControl->setCurrentWidget(d.tabDiseno);
+    QTest::mouseClick(d.bSave, Qt::LeftButton);
+    EXPECT_EQ(QStringList{"Debe seleccionar un cliente"}, boxTexts());
+    EXPECT_EQ(d.tabConfiguracion, d.PageControl->currentWidget());
+    EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(SetupDialog, CancellingKeepsTheKioskOnlyWithItsCompanyAttached) {
+    struct Case {
+        const char* what;
+        bool attached;
+        std::function<void(TfConecta&)> leave;
+    };
+    const Case cases[] = {
+        {"Cancelar, attached", true,
+         [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
+        {"Cancelar, not attached", false,
+         [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
+        {"Esc, attached", true, [](TfConecta& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Esc, not attached", false,
+         [](TfConecta& d) { QTest::keyClick(d.vUsuario, Qt::Key_Escape); }},
+        {"close box, attached", true, [](TfConecta& d) { d.close(); }},
+        {"close box, not attached", false, [](TfConecta& d) { d.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings("SYSDBA", c.attached ? "x" : "", "Empresa=TIENDA\r\n");
+        window->connections().closeAll();
+        window->tImagen().setEnabled(false);
+        window->state().VerificaForeground = false;
+        fake.calls.clear();
+        TfConecta& d = open();
+        ASSERT_EQ(c.attached, company().connected());
+        c.leave(d);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(QDialog::Rejected, d.result());
+        EXPECT_TRUE(window->tImagen().isEnabled());
+        EXPECT_TRUE(window->state().VerificaForeground);
+        EXPECT_EQ(!c.attached, fake.calls.contains("terminate"));
+    }
+}
+
+TEST_F(SetupDialog, ShownModallyItOpensByItselfAndOnlyGuardarSaves) {
+    settings("SYSDBA", "x", "Empresa=TIENDA\r\nPrecioID=1\r\nClienteID=1\r\n");
+    dialog = std::make_unique<TfConecta>(*window, services());
+    QTimer::singleShot(0, [this] {
+        // The opening has run once the dialog's loop turns.
+        QTimer::singleShot(0, [this] { QTest::mouseClick(dialog->bSave, Qt::LeftButton); });
+    });
+    EXPECT_TRUE(dialog->showModal());
+    EXPECT_EQ("TIENDA", EmpresaActual);
+
+    dialog = std::make_unique<TfConecta>(*window, services());
+    QTimer::singleShot(0, [this] { QTimer::singleShot(0, [this] { dialog->close(); }); });
+    EXPECT_FALSE(dialog->showModal());
+}
+
+TEST_F(SetupDialog, PickersFillTheirBoxOnlyWhenConfirmed) {
+    TfConecta& d = open();
+    d.vImg->setText("/antes");
+    d.vFondo->setText("/antes.png");
+    pick.reset();
+    QTest::mouseClick(d.vImgButton, Qt::LeftButton);
+    QTest::mouseClick(d.vFondoButton, Qt::LeftButton);
+    EXPECT_EQ("/antes", d.vImg->text());
+    EXPECT_EQ("/antes.png", d.vFondo->text());
+    pick = QString::fromUtf8("/fotos/Año");
+    QTest::mouseClick(d.vImgButton, Qt::LeftButton);
+    EXPECT_EQ(QString::fromUtf8("/fotos/Año"), d.vImg->text());
+    pick = "/fondos/azul.jpg";
+    QTest::mouseClick(d.vFondoButton, Qt::LeftButton);
+    EXPECT_EQ("/fondos/azul.jpg", d.vFondo->text());
+    EXPECT_EQ((QStringList{QString::fromUtf8("folder:Seleccione una carpeta con imágenes:/antes"),
+                           "file:/antes.png",
+                           QString::fromUtf8("folder:Seleccione una carpeta con imágenes:/antes"),
+                           "file:/antes.png"}),
+              asked);
+
+    // The colour button starts its picker on its colour and keeps it when cancelled.
+    asked.clear();
+    d.vPrecioFont.colour->setColour(Color(0x000000FF));
+    QTest::mouseClick(d.vPrecioFont.colour, Qt::LeftButton);
+    EXPECT_EQ(Color(0x000000FF), d.vPrecioFont.colour->colour());
+    colourPick = QColor(0x12, 0x34, 0x56);
+    QTest::mouseClick(d.vPrecioFont.colour, Qt::LeftButton);
+    EXPECT_EQ(Color(0x00563412), d.design().pre.colour);
+    EXPECT_EQ((QStringList{"colour:#ff0000", "colour:#ff0000"}), asked);
+}
+
+TEST_F(SetupDialog, TheLogoShowsTheHandOverTheDialogAndOpensTheMakersAddress) {
+    TfConecta& d = open();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(d.Image1, &enter);
+    EXPECT_EQ(Qt::PointingHandCursor, d.cursor().shape());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(d.Image1, &leave);
+    EXPECT_EQ(Qt::ArrowCursor, d.cursor().shape());
+    QTest::mouseClick(d.Image1, Qt::LeftButton);
+    EXPECT_EQ(QStringList{"open:" + MakerWebAddress}, asked);
+}
+
+TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {
+    found.message =
+        QString::fromUtf8("No fue posible cargar la configuración XML\rCannot open file");
+    found.userName = QStringLiteral("CAJERO");
+    found.lastConnection = QStringLiteral("Segunda");
+    found.connections.push_back({"Segunda", TConn{base}});
+    TfConecta& d = open();
+    ASSERT_GE(boxes.boxes().size(), 1);
+    EXPECT_EQ(found.message, boxes.boxes()[0].text);
+    EXPECT_EQ("Aviso del sistema", boxes.boxes()[0].title);
+    EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+    // No settings file: Microsip's user name is replaced by the stored (empty) one,
+    // and the stored connection "Local" wins over Microsip's last one.
+    EXPECT_EQ(2, d.vConexiones->count());
+    EXPECT_EQ("Local", d.vConexiones->currentText());
+    EXPECT_EQ(QString(), d.vUsuario->text());
+    EXPECT_EQ(d.vUsuario, d.focusWidget());
+}
+
+} // namespace
+} // namespace lz::test

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "tests/kiosk/KioskFixture.h"
+
+#include "fixture/Fixture.h"
+#include "settings/ArchivoConfig.h"
+#include "settings/Base64.h"
+#include "setup/LookupBox.h"
+#include "setup/TfConecta.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace lz::test {
+
+// The setup dialog over a real kiosk window (not shown), with discovery, the
+// pickers and the shell answered here, and the settings file in a temporary
+// folder.
+class SetupTest : public KioskTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ArchivoConfig = folder.filePath("LumbrazetalConfig.ini");
+        create();
+        EmpresaActual = QStringLiteral("sin cambiar");
+    }
+    void TearDown() override {
+        dialog.reset();
+        ArchivoConfig.clear();
+    }
+
+    // One connection named "Local" with the given base, unless connections are set.
+    void offer(const QString& base) {
+        found.connections = {{QStringLiteral("Local"), TConn{base}}};
+    }
+
+    // The settings file: the [Lumbrazetal] keys given, user name and password in clear.
+    void settings(const QString& user, const QString& password, const QString& more = {}) {
+        QFile f(ArchivoConfig);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Lumbrazetal]\r\nUsuario=" + encodeBase64(user) +
+                 "\r\npassw=" + encodeBase64(password) + "\r\n" + more)
+                    .toUtf8());
+    }
+
+    SetupServices services() {
+        SetupServices s;
+        s.discover = [this] { return found; };
+        s.chooseFolder = [this](QWidget*, const QString& title, const QString& start) {
+            asked << "folder:" + title + ":" + start;
+            return pick;
+        };
+        s.chooseFile = [this](QWidget*, const QString& start) {
+            asked << "file:" + start;
+            return pick;
+        };
+        s.chooseColour = [this](QWidget*, const QColor& start) -> std::optional<QColor> {
+            asked << "colour:" + start.name();
+            return colourPick;
+        };
+        s.openAddress = [this](const QString& address) { asked << "open:" + address; };
+        return s;
+    }
+
+    // Makes the dialog, shows it and runs its opening steps.
+    TfConecta& open() {
+        dialog = std::make_unique<TfConecta>(*window, services());
+        dialog->show();
+        dialog->FormShow();
+        return *dialog;
+    }
+
+    db::Connection& company() { return window->companyDatabase().fbDatabase; }
+    bool told(const QString& text) const { return boxTexts().contains(text); }
+
+    QTemporaryDir folder;
+    DiscoveryResult found;
+    std::optional<QString> pick;
+    std::optional<QColor> colourPick;
+    QStringList asked;
+    std::unique_ptr<TfConecta> dialog;
+};
+
+} // namespace lz::test

@@ -1,0 +1,39 @@
+#include "tests/setup/SetupFixture.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace lz::test {
+namespace {
+
+// A machine whose Firebird service is stopped.
+class SetupUnavailable : public SetupTest {
+protected:
+    static void SetUpTestSuite() { useNetworkProviderOnly(); }
+};
+
+TEST_F(SetupUnavailable, AStoppedServiceIsRetriedLikeAnUnreachableServer) {
+    offer(folder.path() + "/");
+    settings("SYSDBA", "x");
+    int attempts = 0;
+    boxes.onShow([&](const RecordingMessageService::Box& b) {
+        if (b.title != "Error al conectar a la base de datos")
+            return;
+        ++attempts;
+        QTimer::singleShot(0, [this] {
+            if (dialog->tCuenta().isEnabled())
+                dialog->tCuenta().fire();
+        });
+    });
+    TfConecta& d = open();
+    EXPECT_EQ(51, attempts);
+    EXPECT_EQ(QString::fromUtf8("Verifique que el servidor de Firebird esté activo."),
+              boxes.boxes()[0].text);
+    EXPECT_EQ(1, window->state().ErrorDB);
+    EXPECT_FALSE(d.vEmpresas->isEnabled());
+}
+
+} // namespace
+} // namespace lz::test
