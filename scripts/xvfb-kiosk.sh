@@ -113,7 +113,7 @@ write_program_data() {
 wait_window() {
   local name="$1" pid="$2" id
   for _ in $(seq 200); do
-    id="$(xdotool search --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1)" || true
+    id="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1)" || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before \"$name\" showed" >&2; return 1; }
     sleep 0.1
@@ -129,8 +129,8 @@ press() {
 }
 
 # first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens,
-# signs in, connects, picks the company, the price list and the walk-in
-# customer with the keyboard alone, saves a picture of the filled dialog and
+# signs in, connects, picks the company, the price list "Precio de lista" and
+# the walk-in customer "Público en general" with the keyboard alone, saves a picture of the filled dialog and
 # presses "&Guardar". The program starts a new instance of itself and ends;
 # KIOSK_PID becomes the new instance, once its kiosk window shows.
 first_run_setup() {
@@ -147,8 +147,8 @@ first_run_setup() {
   press space             # connect: lists the companies and opens the first
   sleep 2
   press Tab               # the company list, its first company chosen
-  press Tab Down          # the first price list
-  press Tab Down          # the first customer
+  press Tab P             # "Precio de lista", found by its first letter
+  press Tab P             # "Público en general", likewise
   import -window "$dialog" "$shot"
   old="$KIOSK_PID"
   press alt+g
