@@ -23,7 +23,8 @@ const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
-      m_display(m_screen), m_editor({m_state, m_screen, m_display, m_tImagen, m_idleEnd, m_services}),
+      m_display(m_screen),
+      m_editor({m_state, m_screen, m_display, m_tImagen, m_idleEnd, m_services}),
       m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor}), m_keeper(*this) {
     setWindowTitle(app::Title);
     applyFormLook(*this);
