@@ -42,7 +42,8 @@ INI
   chmod 600 "$folder/LumbrazetalConfig.ini"
 }
 
-# start_xvfb: a private X server; sets DISPLAY and XVFB_PID.
+# start_xvfb: a private X server of KIOSK_SCREEN pixels (1280x800 unless set);
+# sets DISPLAY and XVFB_PID.
 start_xvfb() {
   local n
   for n in $(seq 90 189); do
@@ -52,7 +53,7 @@ start_xvfb() {
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
   fi
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${KIOSK_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do
