@@ -82,7 +82,7 @@ void TfMain::setDefaultServices() {
     m_services.WriteControlPlacement = [] {};
     m_services.ShowLayoutPreview = [] {};
     m_services.showSplash = [] {};
-    m_services.ShowNextImage = [] {};
+    m_services.ShowNextImage = [this] { m_slideshow.ShowNextImage(); };
     m_services.terminate = [] { app::terminate(); };
     m_services.restart = [] { app::restart(); };
 }

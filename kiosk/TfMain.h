@@ -10,6 +10,7 @@
 #include "kiosk/ScanInput.h"
 #include "kiosk/SettingsEditor.h"
 #include "kiosk/SettingsLoad.h"
+#include "kiosk/Slideshow.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
@@ -42,6 +43,7 @@ public:
     // The configuration, metadata and company connections.
     ConnectionManager& connections() { return m_connections; }
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
+    Slideshow& slideshow() { return m_slideshow; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -90,6 +92,7 @@ private:
     WindowTimer m_tBackground{5000, true};
     WindowTimer m_tCuenta{5000, false};
     ResultDisplay m_display;
+    Slideshow m_slideshow{m_state, m_display, *m_screen.Imagen, m_tImagen};
     SettingsEditor m_editor;
     ScanInput m_scan;
     ForegroundKeeper m_keeper;
