@@ -161,9 +161,11 @@ void Slideshow::decode(const Source& source) {
 }
 
 void Slideshow::decoded() {
+    QFuture<Decoded> done = m_watcher.future();
+    if (!m_decoding || done.isCanceled() || done.resultCount() == 0)
+        return;
     m_decoding.reset();
-    Decoded d = m_watcher.result();
-    m_watcher.setFuture({});
+    Decoded d = done.result(); // the picture's pixels are shared, not copied
     if (m_wanted && *m_wanted == d.source) {
         m_wanted.reset();
         if (!changeStillWanted()) {

@@ -13,7 +13,7 @@ mkdir -p "$work/kiosk" "$work/fotos"
 cp "$program" "$work/kiosk/lumbrazetal"
 data="$("$fixture" install "$work/datos" TIENDA)"
 write_demo_settings "$work/kiosk" "$data" TIENDA
-between=3 idle=6
+between=3 idle=8
 sed -i -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nimagenes=$work/fotos|" \
   -e "s|^SegsEntre=.*|SegsEntre=$between|" -e "s|^SegsIniciar=.*|SegsIniciar=$idle|" \
   "$work/kiosk/LumbrazetalConfig.ini"
@@ -37,7 +37,7 @@ look() {
   import -window root "$SHOT"
   local r g b
   read -r r g b < <(convert "$SHOT" -gravity center -crop 400x300+0+0 +repage -resize 1x1\! \
-    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:)
   if [ "$r" -gt $((b + 80)) ]; then LOOK=warm
   elif [ "$b" -gt $((r + 80)) ]; then LOOK=cold
   elif [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then LOOK=white
@@ -73,14 +73,17 @@ scan 7501000000005
 scanned=$SECONDS
 look
 [ "$LOOK" = white ] || fail "after a scan the screen still shows a picture ($LOOK)"
-convert "$SHOT" -colorspace Gray -threshold 60% -resize 200% "$work/ocr.png"
-text="$(tesseract "$work/ocr.png" - -l spa --psm 11 2>/dev/null)"
-grep -qF "Café molido 400 g" <<<"$text" ||
-  fail "the scanned article is not on the screen; it reads: $(tr '\n' ' ' <<<"$text")"
-sleep $((between + 1))
+result="$SHOT"
+# Past a change of picture, still inside the idle delay: the result stays.
+left=$((scanned + between + 1 - SECONDS))
+[ "$left" -le 0 ] || sleep "$left"
 look
 [ "$LOOK" = white ] ||
   fail "a picture came back $((SECONDS - scanned)) s after the scan, before the idle delay of $idle s ($LOOK)"
+convert "$result" -colorspace Gray -threshold 60% -resize 200% "$work/ocr.png"
+text="$(tesseract "$work/ocr.png" - -l spa --psm 11 2>/dev/null)"
+grep -qF "Café molido 400 g" <<<"$text" ||
+  fail "the scanned article is not on the screen; it reads: $(tr '\n' ' ' <<<"$text")"
 wait_for $((idle + 6)) warm cold
 case "$LOOK" in warm | cold) ;; *) fail "no picture came back after the idle delay ($LOOK)" ;; esac
 [ $((SECONDS - scanned)) -ge $((idle - 1)) ] ||
