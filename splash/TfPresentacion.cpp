@@ -22,6 +22,9 @@ const QString ProgramName = QStringLiteral("Lumbrazetal de Precios");
 
 QFont tahoma(int pixels, bool bold = false) {
     QFont font(QStringLiteral("Tahoma"));
+    // Where Tahoma is missing, a face of about its width rather than a wide one.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -36,6 +39,16 @@ QLabel* label(QWidget* parent, const QRect& bounds, const QFont& font, const QCo
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
+}
+
+// A label takes the width of its text, about the centre it was given, so a
+// longer text or a wider face is never cut off.
+void fitToText(QLabel* label) {
+    const int width = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (width <= label->width())
+        return;
+    const QRect r = label->geometry();
+    label->setGeometry(r.center().x() + 1 - width / 2, r.y(), width, r.height());
 }
 
 } // namespace
@@ -68,8 +81,11 @@ TfPresentacion::TfPresentacion(QWidget* parent)
 
     Label1 = label(this, {91, 204, 178, 19}, tahoma(16, true), QColor(192, 192, 192), ProgramName);
     Label2 = label(this, {91, 204, 178, 19}, tahoma(16, true), QColor(0, 0, 128), ProgramName);
+    fitToText(Label1);
+    fitToText(Label2);
 
     lbWeb = label(this, {116, 334, 124, 16}, tahoma(13), toQColor(HotLight), MakerWebAddress);
+    fitToText(lbWeb);
     lbWeb->setCursor(Qt::PointingHandCursor);
     lbWeb->installEventFilter(this);
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -49,7 +50,13 @@ TEST(Splash, IsBuiltAsDesigned) {
     };
     for (const auto& l : labels) {
         SCOPED_TRACE(l.name);
-        EXPECT_EQ(l.bounds, l.label->geometry());
+        // Widened about the same centre when the face draws the text wider.
+        const QRect r = l.label->geometry();
+        EXPECT_EQ(l.bounds.top(), r.top());
+        EXPECT_EQ(l.bounds.height(), r.height());
+        EXPECT_LE(std::abs(l.bounds.center().x() - r.center().x()), 1);
+        EXPECT_GE(r.width(), l.bounds.width());
+        EXPECT_LE(l.label->fontMetrics().horizontalAdvance(l.label->text()), r.width());
         EXPECT_EQ(QStringLiteral("Tahoma"), l.label->font().family());
         EXPECT_EQ(l.pixels, l.label->font().pixelSize());
         EXPECT_EQ(l.bold, l.label->font().bold());
@@ -60,6 +67,7 @@ TEST(Splash, IsBuiltAsDesigned) {
     EXPECT_TRUE(splash.lbVersion->alignment() & Qt::AlignHCenter);
     EXPECT_EQ(Qt::PointingHandCursor, splash.lbWeb->cursor().shape());
     // The navy name is drawn over the silver one: whatever lies there is Label2.
+    EXPECT_EQ(splash.Label1->geometry(), splash.Label2->geometry());
     EXPECT_EQ(splash.Label2, splash.childAt(splash.Label2->geometry().center()));
     EXPECT_EQ(splash.lbWeb, splash.childAt(splash.lbWeb->geometry().center()));
     EXPECT_FALSE(splash.tClose().isEnabled());
