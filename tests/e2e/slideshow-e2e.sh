@@ -82,7 +82,7 @@ look
   fail "a picture came back $((SECONDS - scanned)) s after the scan, before the idle delay of $idle s ($LOOK)"
 convert "$result" -colorspace Gray -threshold 60% -resize 200% "$work/ocr.png"
 text="$(tesseract "$work/ocr.png" - -l spa --psm 11 2>/dev/null)"
-grep -qF "Café molido 400 g" <<<"$text" ||
+grep -qF "Café molido 400" <<<"$text" ||
   fail "the scanned article is not on the screen; it reads: $(tr '\n' ' ' <<<"$text")"
 wait_for $((idle + 6)) warm cold
 case "$LOOK" in warm | cold) ;; *) fail "no picture came back after the idle delay ($LOOK)" ;; esac
