@@ -2,6 +2,7 @@
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
 #include "setup/TfConecta.h"
+#include "splash/TfPresentacion.h"
 
 #include <QApplication>
 
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
     lz::app::endOnSignals();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
-    lz::TfMain window;
+    lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
+        services.showSplash = lz::showSplash;
+    });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);
     };

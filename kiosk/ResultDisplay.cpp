@@ -14,6 +14,7 @@ ResultDisplay::ResultDisplay(KioskScreen& screen, QLocale locale)
 
 void ResultDisplay::ShowResult(const PriceResult& r) {
     KioskScreen& s = m_screen;
+    ++m_resultsShown;
     if (r.Stage >= LookupStage::KeySearched && !r.Found) {
         s.vArt->setText(QStringLiteral("* No encontrado *"));
         s.vPrecio->setText({});

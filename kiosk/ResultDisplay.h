@@ -25,6 +25,10 @@ public:
     // Starts the running sum again at zero and empties its elements.
     void resetRunningSum();
 
+    // How many results have been shown: a change of picture still on its way
+    // gives way to a result that came first.
+    std::uint64_t resultsShown() const { return m_resultsShown; }
+
     void setLocale(const QLocale& locale) { m_locale = locale; }
     const QLocale& locale() const { return m_locale; }
 
@@ -40,6 +44,7 @@ public:
 private:
     KioskScreen& m_screen;
     QLocale m_locale;
+    std::uint64_t m_resultsShown = 0;
 };
 
 } // namespace lz

@@ -80,7 +80,7 @@ void TfMain::setDefaultServices() {
     m_services.WriteControlPlacement = [this] { m_placement.WriteControlPlacement(); };
     m_services.ShowLayoutPreview = [this] { ShowLayoutPreview(m_screen, m_state); };
     m_services.showSplash = [] {};
-    m_services.ShowNextImage = [] {};
+    m_services.ShowNextImage = [this] { m_slideshow.ShowNextImage(); };
     m_services.terminate = [] { app::terminate(); };
     m_services.restart = [this] {
         m_restartWhenClosed = true;

@@ -12,6 +12,7 @@
 #include "kiosk/ScreenScaling.h"
 #include "kiosk/SettingsEditor.h"
 #include "kiosk/SettingsLoad.h"
+#include "kiosk/Slideshow.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
@@ -46,6 +47,7 @@ public:
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
     ControlPlacement& placement() { return m_placement; }
     ScreenScaling& scaling() { return m_scaling; }
+    Slideshow& slideshow() { return m_slideshow; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -102,6 +104,7 @@ private:
     WindowTimer m_tCuenta{5000, false};
     WindowTimer m_idleEnd{IdleEndMs, false};
     ResultDisplay m_display;
+    Slideshow m_slideshow{m_state, m_display, *m_screen.Imagen, m_tImagen};
     SettingsEditor m_editor;
     ScanInput m_scan;
     ForegroundKeeper m_keeper;

@@ -56,9 +56,9 @@ QRect PictureBox::pictureRect() const {
         h = boxH;
     } else if (m_proportional && (m_stretch || w > boxW || h > boxH) && w > 0 && h > 0) {
         // Proportional pictures grow only when stretched, but always shrink to fit.
-        const double scale = std::min(double(boxW) / w, double(boxH) / h);
-        w = std::max(1, int(w * scale + 0.5));
-        h = std::max(1, int(h * scale + 0.5));
+        const QSize fit = proportionalFit({w, h}, size());
+        w = fit.width();
+        h = fit.height();
     }
     int x = 0;
     int y = 0;
@@ -67,6 +67,15 @@ QRect PictureBox::pictureRect() const {
         y = (boxH - h) / 2;
     }
     return {x, y, w, h};
+}
+
+QSize PictureBox::proportionalFit(const QSize& picture, const QSize& box) {
+    if (picture.isEmpty())
+        return picture;
+    const double scale =
+        std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    return {std::max(1, int(picture.width() * scale + 0.5)),
+            std::max(1, int(picture.height() * scale + 0.5))};
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

@@ -31,6 +31,9 @@ public:
 
     // Where the picture lands inside the box.
     QRect pictureRect() const;
+    // The size a picture of the given size takes when stretched into the box
+    // with its proportions kept.
+    static QSize proportionalFit(const QSize& picture, const QSize& box);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

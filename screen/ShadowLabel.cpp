@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,9 +47,56 @@ QFont ShadowLabel::drawnFont() const {
 void ShadowLabel::setText(const QString& text) {
     if (text == m_text)
         return;
+    // Lines wholly before the first changed character stay as they are; one more
+    // is taken again, since a changed character may join a break to the one before.
+    const auto changed = std::mismatch(m_text.cbegin(), m_text.cend(), text.cbegin(), text.cend());
+    const qsizetype at = changed.first - m_text.cbegin();
+    const auto inLine = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), at);
+    const qsizetype kept = std::max<qsizetype>(0, inLine - m_lineStarts.cbegin() - 2);
     m_text = text;
+    splitLines(kept);
+    if (qsizetype(m_lineWidths.size()) > kept)
+        m_lineWidths.resize(kept);
+
+    // A running list grows by a line at its end: only what lies from the first
+    // changed line down is painted again, not the whole (often long) label.
+    const QRect before = geometry();
+    const bool inPlace = linesKeepTheirPlaces();
+    setAttribute(Qt::WA_StaticContents, inPlace);
     adjustSize();
-    update();
+    setAttribute(Qt::WA_StaticContents, false);
+    if (inPlace && geometry().x() == before.x() && width() == before.width()) {
+        const int top = std::max(0, qFloor(qreal(kept) * QFontMetricsF(drawnFont()).lineSpacing()) - 1);
+        update(0, top, width(), height() - top);
+    } else {
+        update();
+    }
+}
+
+void ShadowLabel::splitLines(qsizetype kept) {
+    m_lineTexts.resize(kept);
+    m_lineStarts.resize(kept);
+    qsizetype start = kept > 0 ? m_lineStarts.back() + m_lineTexts.back().size() : 0;
+    if (kept > 0) // step over the last kept line's break
+        start += m_text.mid(start, 2) == QLatin1String("\r\n") ? 2 : 1;
+    const qsizetype n = m_text.size();
+    for (;;) {
+        qsizetype end = start;
+        while (end < n && m_text[end] != QLatin1Char('\r') && m_text[end] != QLatin1Char('\n'))
+            ++end;
+        m_lineStarts.push_back(start);
+        m_lineTexts.append(m_text.mid(start, end - start));
+        if (end == n)
+            break;
+        start = end + (m_text[end] == QLatin1Char('\r') && end + 1 < n &&
+                               m_text[end + 1] == QLatin1Char('\n')
+                           ? 2
+                           : 1);
+    }
+}
+
+bool ShadowLabel::linesKeepTheirPlaces() const {
+    return !m_wordWrap && !(m_alignment & (Qt::AlignVCenter | Qt::AlignBottom));
 }
 
 void ShadowLabel::setAlignment(Qt::Alignment alignment) {
@@ -108,7 +156,7 @@ void ShadowLabel::adjustSize() {
         return;
     const QFont font = drawnFont();
     const QFontMetrics fm(font);
-    const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
+    const QStringList& lines = m_lineTexts;
     int w = 0;
     int h = 0;
     if (m_wordWrap) {
@@ -117,8 +165,10 @@ void ShadowLabel::adjustSize() {
         w = r.width();
         h = r.height();
     } else {
-        for (const QString& line : lines)
-            w = std::max(w, lineWidth(line));
+        for (qsizetype i = qsizetype(m_lineWidths.size()); i < lines.size(); ++i)
+            m_lineWidths.push_back(lineWidth(lines[i]));
+        for (int lw : m_lineWidths)
+            w = std::max(w, lw);
         h = qCeil(qreal(lines.size()) * QFontMetricsF(font).lineSpacing());
     }
     w += m_shadowSize;
@@ -183,7 +233,7 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     // Fractional metrics, as the text layout places its lines.
     const QFontMetricsF fm(font);
     const qreal leading = fm.leading();
-    const QStringList lines = displayText(m_text).split(QLatin1Char('\n'));
+    const QStringList& lines = m_lineTexts;
     const Qt::Alignment align = m_alignment;
 
     // Without word wrap every line has the same height, so only the lines that
@@ -209,9 +259,14 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
         top += area.height() - total;
     if (!m_wordWrap) {
         const QRect exposed = event->rect().adjusted(0, -m_shadowSize, 0, 0);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const qreal y = qreal(i) * fm.lineSpacing();
-            if (top + y + fm.lineSpacing() < exposed.top() || top + y > exposed.bottom() + 1)
+        const qreal spacing = fm.lineSpacing();
+        const qsizetype first =
+            std::max<qsizetype>(0, qsizetype((exposed.top() - top) / spacing) - 1);
+        for (qsizetype i = first; i < lines.size(); ++i) {
+            const qreal y = qreal(i) * spacing;
+            if (top + y > exposed.bottom() + 1)
+                break;
+            if (top + y + spacing < exposed.top())
                 continue;
             placed.emplace_back(y, Paragraph{lineLayout(lines[i], area.width(), leading)});
         }
@@ -250,6 +305,7 @@ void ShadowLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         m_drawnFont.reset();
         m_widths.clear();
+        m_lineWidths.clear();
         m_lines.clear();
         adjustSize();
     }

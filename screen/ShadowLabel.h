@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTextLayout;
 
@@ -68,11 +69,20 @@ protected:
 
 private:
     void adjustSize();
+    // Lines keep their places when the text changes only below a line.
+    bool linesKeepTheirPlaces() const;
+    // Splits the text into m_lineTexts, keeping the first lines as they are.
+    void splitLines(qsizetype kept);
     int lineWidth(const QString& line) const;
     // The layout of one unwrapped line, kept while font, width and alignment hold.
     std::shared_ptr<QTextLayout> lineLayout(const QString& line, int width, qreal leading) const;
 
     QString m_text;
+    // The text's lines as drawn, and the widths of the leading ones measured so
+    // far: a text that grows at its end keeps both for the lines it kept.
+    QStringList m_lineTexts{QString()};
+    std::vector<qsizetype> m_lineStarts{0};
+    mutable std::vector<int> m_lineWidths;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_wordWrap = false;
     bool m_autoSize = false;

@@ -42,10 +42,9 @@ INI
   chmod 600 "$folder/LumbrazetalConfig.ini"
 }
 
-# start_xvfb: a private X server of KIOSK_SCREEN pixels (1280x800 unless set);
-# sets DISPLAY and XVFB_PID.
+# start_xvfb [WIDTHxHEIGHT]: a private X server (1280x800 unless given); sets DISPLAY and XVFB_PID.
 start_xvfb() {
-  local n
+  local n size="${1:-1280x800}"
   for n in $(seq 90 189); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
@@ -53,7 +52,7 @@ start_xvfb() {
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
   fi
-  Xvfb ":$n" -screen 0 "${KIOSK_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do
@@ -64,12 +63,33 @@ start_xvfb() {
   return 1
 }
 
+# kiosk_window: prints the id of the kiosk's visible window; the splash, shown
+# before it for two seconds, does not count.
+kiosk_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "Lumbrazetal" 2>/dev/null); do
+    if ! xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 357x361"; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
 start_kiosk() {
   QT_QPA_PLATFORM=xcb "$1" &
   KIOSK_PID=$!
-  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null || return 1
-  sleep 1 # the start sequence attaches the company and installs its procedures
+  for _ in $(seq 300); do
+    if kiosk_window >/dev/null; then
+      sleep 1 # the start sequence attaches the company and installs its procedures
+      return 0
+    fi
+    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk ended early" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "the kiosk window did not appear" >&2
+  return 1
 }
 
 # scan CODE: types the code and Enter, as a scanner does.
@@ -162,8 +182,13 @@ first_run_setup() {
   wait "$old" 2>/dev/null || true
   [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
   KIOSK_PID="$new"
-  wait_window "Lumbrazetal" "$KIOSK_PID" >/dev/null || return 1
-  sleep 1
+  for _ in $(seq 300); do
+    kiosk_window >/dev/null && { sleep 1; return 0; }
+    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the restarted kiosk ended early" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "the restarted kiosk's window did not appear" >&2
+  return 1
 }
 
 # screen_text PICTURE: saves the screen there and prints what OCR reads on it.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace lz::db;
@@ -46,4 +47,53 @@ TEST(ServerAttach, ClassifiesSignInAndNetworkFailures) {
     conn.setConnected(true);
     EXPECT_TRUE(conn.connected());
     conn.dropDatabase();
+}
+
+// Microsip's own tools keep a user's password as the text typed, whatever its
+// letters; the kiosk signs in with the same text, ñ and all.
+TEST(ServerAttach, SignsInWithAPasswordOfAccentedLetters) {
+    const auto server = lz::test::server();
+    QTemporaryDir dir;
+    const QString database = server.prefix() + dir.filePath("p.fdb");
+    {
+        Connection admin;
+        admin.setDatabaseName(database);
+        admin.params() << "lc_ctype=None" << "user_name=SYSDBA" << ("password=" + server.sysdbaPassword);
+        admin.createDatabase("WIN1252");
+    }
+    // 31 characters with ñ, á and a quote, set by an administrator's own tool.
+    const QString password = QStringLiteral("Señor'Pérez_añoñuevo_caña_2026x");
+    ASSERT_EQ(password.size(), 31);
+    QString sql = QStringLiteral("create or alter user CAJERA_N password '%1';\n")
+                      .arg(QString(password).replace("'", "''"));
+    QProcess isql;
+    isql.start("isql-fb", {"-q", "-ch", "UTF8", "-user", "SYSDBA", "-password", server.sysdbaPassword,
+                           database});
+    ASSERT_TRUE(isql.waitForStarted());
+    isql.write(sql.toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+
+    for (const QString& tried : {password, QStringLiteral("Senor'Perez_anonuevo_cana_2026x")}) {
+        Connection kiosk;
+        kiosk.setDatabaseName(database);
+        kiosk.params() << "lc_ctype=None" << "user_name=CAJERA_N" << ("password=" + tried);
+        const bool right = tried == password;
+        try {
+            kiosk.setConnected(true);
+            EXPECT_TRUE(right) << "attached with the wrong password";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(right) << e.what();
+            if (!right)
+                EXPECT_EQ(e.code(), 335544472);
+        }
+    }
+    {
+        Connection admin;
+        admin.setDatabaseName(database);
+        admin.params() << "lc_ctype=None" << "user_name=SYSDBA" << ("password=" + server.sysdbaPassword);
+        admin.setConnected(true);
+        admin.dropDatabase();
+    }
 }

@@ -160,7 +160,7 @@ TEST(Win32Services, ProgramPathAndVersionRecord) {
     const auto path = programPath();
     EXPECT_TRUE(path.is_absolute());
     EXPECT_EQ(path.filename(), "lz_platform_tests.exe");
-    // The test executable carries the version record of tests/platform/version.rc.
+    // The test executable carries the program's version record, made 1.2.3.4.
     EXPECT_EQ(programVersion(), (FileVersion{1, 2, 3, 4}));
 }
 

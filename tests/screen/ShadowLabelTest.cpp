@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -293,6 +294,101 @@ TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
     label->setAutoSize(true);
     label->setText(QStringLiteral("1"));
     EXPECT_LE(label->height(), screen.height() + label->shadowSize());
+}
+
+// Records what each paint of the label covers.
+class PaintRecorder : public ShadowLabel {
+public:
+    using ShadowLabel::ShadowLabel;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        ShadowLabel::paintEvent(event);
+    }
+};
+
+TEST(ShadowLabel, AGrowingListPaintsOnlyFromItsFirstChangedLine) {
+    QWidget window;
+    window.resize(400, 700);
+    QPalette pal;
+    pal.setColor(QPalette::Window, Qt::white);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+    auto* tape = new PaintRecorder(&window);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(20);
+    tape->setFont(font);
+    tape->setAlignment(Qt::AlignRight);
+    tape->setAutoSize(true);
+    tape->setShadowSize(2);
+    tape->setGeometry(250, 10, 100, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QChar cr(13);
+    const QString rule(7, QChar(0x2013));
+    QString list;
+    auto grow = [&](int lines) {
+        for (int i = 0; i < lines; ++i)
+            list += QStringLiteral("+ 10.44") + cr;
+        tape->setText(list + rule + cr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    grow(12);
+    const int right = tape->geometry().right();
+    tape->painted = {};
+    grow(1);
+    const qreal spacing = QFontMetricsF(font).lineSpacing();
+    EXPECT_EQ(right, tape->geometry().right());
+    ASSERT_FALSE(tape->painted.isEmpty());
+    // Line 12 (the old rule) is the first that changed; nothing is painted above
+    // the line before it.
+    EXPECT_GE(tape->painted.boundingRect().top(), int(11 * spacing) - 2);
+
+    // What the screen shows is what a whole repaint gives.
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage whole = window.grab().toImage();
+    EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32),
+              shown.convertToFormat(QImage::Format_RGB32));
+
+    // A change of width (a longer line) paints the label whole.
+    tape->painted = {};
+    list += QStringLiteral("+ 1,200.00") + cr;
+    tape->setText(list + rule + cr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_EQ(right, tape->geometry().right());
+    EXPECT_EQ(0, tape->painted.boundingRect().top());
+    EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              window.screen()
+                  ->grabWindow(window.winId())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(ShadowLabel, ATextChangedPartwayDrawsAsTheSameTextSetAtOnce) {
+    // Each step changes the text of the step before: at the end, in the middle,
+    // across a CR LF pair, or into fewer lines.
+    const char* steps[] = {
+        "a\rbb\rccc",
+        "a\rbb\rccc\rdd",
+        "a\r\nbb\rccc\rdd",
+        "a\r\nbb\n\nccc",
+        "a\r\nbx\n\nccc",
+        "a\r",
+        "a\r\r\rb",
+        "",
+        "x\ry",
+    };
+    Scene changed(QString{});
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const QString text = QString::fromLatin1(step);
+        changed.label->setText(text);
+        Scene fresh(text);
+        EXPECT_EQ(fresh.render(), changed.render());
+    }
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+# lz_version_resource(<target> <major> <minor> <patch> <build> <product>)
+# Compiles a Windows version record with the given file version into <target>.
+function(lz_version_resource target major minor patch build product)
+  enable_language(RC)
+  set(LZ_RC_MAJOR ${major})
+  set(LZ_RC_MINOR ${minor})
+  set(LZ_RC_PATCH ${patch})
+  set(LZ_RC_BUILD ${build})
+  set(LZ_RC_PRODUCT ${product})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/app/version.rc.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The idle pictures of the real program under Xvfb at 1920x1080: they take
+# turns while nobody scans, a scan puts the result in their place, and they
+# come back once the idle delay has passed.
+#   slideshow-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER
+set -euo pipefail
+program="$1" fixture="$2" work="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/xvfb-kiosk.sh"
+
+rm -rf "$work"
+mkdir -p "$work/kiosk" "$work/fotos"
+cp "$program" "$work/kiosk/lumbrazetal"
+data="$("$fixture" install "$work/datos" TIENDA)"
+write_demo_settings "$work/kiosk" "$data" TIENDA
+between=3 idle=8
+sed -i -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nimagenes=$work/fotos|" \
+  -e "s|^SegsEntre=.*|SegsEntre=$between|" -e "s|^SegsIniciar=.*|SegsIniciar=$idle|" \
+  "$work/kiosk/LumbrazetalConfig.ini"
+# Two pictures told apart by their colour: warm and cold.
+convert -size 1920x1080 gradient:red-orange "$work/fotos/calida.jpg"
+convert -size 1600x1200 gradient:blue-cyan "$work/fotos/fria.PNG"
+
+trap stop_kiosk_and_xvfb EXIT
+start_xvfb 1920x1080
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+start_kiosk "$work/kiosk/lumbrazetal"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+shots=0
+# look: saves the screen as screen-N.png (SHOT) and sets LOOK to what its middle
+# shows: warm, cold, white or other.
+look() {
+  shots=$((shots + 1))
+  SHOT="$work/screen-$shots.png"
+  import -window root "$SHOT"
+  local r g b
+  read -r r g b < <(convert "$SHOT" -gravity center -crop 400x300+0+0 +repage -resize 1x1\! \
+    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]\n' info:)
+  if [ "$r" -gt $((b + 80)) ]; then LOOK=warm
+  elif [ "$b" -gt $((r + 80)) ]; then LOOK=cold
+  elif [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then LOOK=white
+  else LOOK="other($r,$g,$b)"; fi
+}
+# wait_for SECONDS WHAT...: looks until the middle shows one of WHAT, or the time is up.
+wait_for() {
+  local until=$((SECONDS + $1)) want
+  shift
+  while :; do
+    look
+    for want in "$@"; do [ "$LOOK" = "$want" ] && return 0; done
+    [ "$SECONDS" -ge "$until" ] && return 0
+    sleep 0.3
+  done
+}
+other_picture() { [ "$1" = warm ] && echo cold || echo warm; }
+
+# Idle: the pictures come at once and take turns.
+wait_for 10 warm cold
+first="$LOOK"
+case "$first" in warm | cold) ;; *) fail "no picture shows while idle (the screen shows $first)" ;; esac
+if [ "$failures" -eq 0 ]; then
+  wait_for $((between * 3)) "$(other_picture "$first")"
+  second="$LOOK"
+  [ "$second" = "$(other_picture "$first")" ] || fail "the pictures do not take turns ($first, then $second)"
+  wait_for $((between * 3)) "$first"
+  [ "$LOOK" = "$first" ] || fail "the first picture does not come back ($first, $second, then $LOOK)"
+fi
+
+# A scan: the result takes the picture's place and stays for the idle delay.
+scan 7501000000005
+scanned=$SECONDS
+look
+[ "$LOOK" = white ] || fail "after a scan the screen still shows a picture ($LOOK)"
+result="$SHOT"
+# Past a change of picture, still inside the idle delay: the result stays.
+left=$((scanned + between + 1 - SECONDS))
+[ "$left" -le 0 ] || sleep "$left"
+look
+[ "$LOOK" = white ] ||
+  fail "a picture came back $((SECONDS - scanned)) s after the scan, before the idle delay of $idle s ($LOOK)"
+convert "$result" -colorspace Gray -threshold 60% -resize 200% "$work/ocr.png"
+text="$(tesseract "$work/ocr.png" - -l spa --psm 11 2>/dev/null)"
+grep -qF "Café molido 400" <<<"$text" ||
+  fail "the scanned article is not on the screen; it reads: $(tr '\n' ' ' <<<"$text")"
+wait_for $((idle + 6)) warm cold
+case "$LOOK" in warm | cold) ;; *) fail "no picture came back after the idle delay ($LOOK)" ;; esac
+[ $((SECONDS - scanned)) -ge $((idle - 1)) ] ||
+  fail "the picture came back after $((SECONDS - scanned)) s, before $idle s"
+
+kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; screens: $work/screen-*.png"
+  exit 1
+fi
+echo "the pictures took turns, gave way to a scan and came back; screens: $work/screen-*.png"
