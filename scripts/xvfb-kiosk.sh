@@ -76,10 +76,8 @@ kiosk_window() {
   return 1
 }
 
-# start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
-start_kiosk() {
-  QT_QPA_PLATFORM=xcb "$1" &
-  KIOSK_PID=$!
+# wait_kiosk: waits for the window of the kiosk KIOSK_PID, then for its start sequence.
+wait_kiosk() {
   for _ in $(seq 300); do
     if kiosk_window >/dev/null; then
       sleep 1 # the start sequence attaches the company and installs its procedures
@@ -90,6 +88,13 @@ start_kiosk() {
   done
   echo "the kiosk window did not appear" >&2
   return 1
+}
+
+# start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
+start_kiosk() {
+  QT_QPA_PLATFORM=xcb "$1" &
+  KIOSK_PID=$!
+  wait_kiosk
 }
 
 # scan CODE: types the code and Enter, as a scanner does.
@@ -182,13 +187,7 @@ first_run_setup() {
   wait "$old" 2>/dev/null || true
   [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
   KIOSK_PID="$new"
-  for _ in $(seq 300); do
-    kiosk_window >/dev/null && { sleep 1; return 0; }
-    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the restarted kiosk ended early" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "the restarted kiosk's window did not appear" >&2
-  return 1
+  wait_kiosk
 }
 
 # screen_text PICTURE: saves the screen there and prints what OCR reads on it.
