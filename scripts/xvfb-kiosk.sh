@@ -1,6 +1,17 @@
 # Helpers to run the kiosk under a private Xvfb and type at it as a
 # keyboard-wedge scanner does. Sourced by scripts/demo and the end-to-end test.
 
+# kiosk_installation PROGRAM FIXTURE_TOOL WORK COMPANY: a fresh WORK folder with
+# the program in WORK/kiosk and a stand-in Microsip installation of COMPANY in
+# WORK/datos; prints the data folder.
+kiosk_installation() {
+  local program="$1" fixture="$2" work="$3" company="$4"
+  rm -rf "$work"
+  mkdir -p "$work/kiosk"
+  cp "$program" "$work/kiosk/lumbrazetal"
+  "$fixture" install "$work/datos" "$company"
+}
+
 # write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the program.
 write_demo_settings() {
   local folder="$1" data="$2" company="$3"
@@ -76,18 +87,24 @@ kiosk_window() {
   return 1
 }
 
-# wait_kiosk: waits for the window of the kiosk KIOSK_PID, then for its start sequence.
-wait_kiosk() {
+# await PID WHAT COMMAND...: runs the command every 0.1 s until it succeeds, for
+# 30 s at most, while the process PID lives.
+await() {
+  local pid="$1" what="$2"
+  shift 2
   for _ in $(seq 300); do
-    if kiosk_window >/dev/null; then
-      sleep 1 # the start sequence attaches the company and installs its procedures
-      return 0
-    fi
-    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk ended early" >&2; return 1; }
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before $what showed" >&2; return 1; }
     sleep 0.1
   done
-  echo "the kiosk window did not appear" >&2
+  echo "$what did not appear" >&2
   return 1
+}
+
+# wait_kiosk: waits for the window of the kiosk KIOSK_PID, then for its start sequence.
+wait_kiosk() {
+  await "$KIOSK_PID" "the kiosk window" kiosk_window >/dev/null || return 1
+  sleep 1 # the start sequence attaches the company and installs its procedures
 }
 
 # start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
@@ -134,18 +151,10 @@ write_program_data() {
   export XDG_CONFIG_DIRS="$folder/xdg/etc" XDG_DATA_HOME="$folder/xdg/data"
 }
 
-# wait_window NAME PID: prints the id of the visible window of that name that
-# the process shows, waiting for it up to 20 s.
-wait_window() {
-  local name="$1" pid="$2" id
-  for _ in $(seq 200); do
-    id="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1)" || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before \"$name\" showed" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "the window \"$name\" did not appear" >&2
-  return 1
+# window_of PID NAME: prints the id of the visible window of that name that the
+# process shows; fails while there is none.
+window_of() {
+  xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 | grep .
 }
 
 # press KEY...: keys as an operator presses them, with time for the dialog to answer.
@@ -161,7 +170,7 @@ press() {
 # KIOSK_PID becomes the new instance, once its kiosk window shows.
 first_run_setup() {
   local program="$1" shot="$2" dialog old new=""
-  dialog="$(wait_window "Quelvara Punto de Venta" "$KIOSK_PID")"
+  dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click would.
   xdotool windowfocus --sync "$dialog"
   sleep 0.5
