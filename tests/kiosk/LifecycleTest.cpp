@@ -139,8 +139,7 @@ TEST_F(LifecycleTest, WhenTheSettingsDoNotLoadTheEditorOpensAndNothingElseRuns) 
     fake.loadOk = false;
     fake.attached = false;
     start();
-    EXPECT_EQ(QStringList(
-                  {"ReadControlPlacement", "showSplash", "CargaConfig", "terminate"}),
+    EXPECT_EQ(QStringList({"ReadControlPlacement", "showSplash", "CargaConfig", "terminate"}),
               fake.calls);
     EXPECT_EQ(1, dialog.shown);
     EXPECT_TRUE(boxes.boxes().isEmpty());

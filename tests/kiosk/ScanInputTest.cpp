@@ -21,8 +21,7 @@ TEST_F(ScanInputTest, ConfInAnyCaseOpensTheSettingsInsteadOfALookup) {
         dialog.shown = 0;
         bool pausedWhileOpen = false;
         dialog.operate = [&](FakeSetupDialog&) {
-            pausedWhileOpen =
-                !window->state().VerificaForeground && !window->tImagen().isEnabled();
+            pausedWhileOpen = !window->state().VerificaForeground && !window->tImagen().isEnabled();
             return false;
         };
         scan(QString::fromLatin1(c.typed));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/kiosk/KioskFixture.h"
 #include "tests/kiosk/FakeSetupDialog.h"
+#include "tests/kiosk/KioskFixture.h"
 
 #include "fixture/Fixture.h"
 #include "screen/Application.h"
