@@ -28,6 +28,9 @@ struct KioskScreen {
     static KioskScreen create(QWidget* window);
     // Every element in creation order.
     QList<QWidget*> inOrder() const;
+    // Layout editing is on while the save-placement button is shown, also
+    // before the window itself shows.
+    bool layoutMode() const { return !bSavePos->isHidden(); }
 };
 
 } // namespace lz

@@ -40,7 +40,7 @@ struct KioskServices {
 
     // Ends the program after the current event.
     std::function<void()> terminate;
-    // Starts a new instance of the program, then ends this one.
+    // Ends this instance; a new one starts once this one has closed its databases.
     std::function<void()> restart;
 };
 

@@ -1,8 +1,12 @@
 #include "kiosk/ScanInput.h"
 
+#include "kiosk/KioskScreen.h"
+#include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
 #include "kiosk/ResultDisplay.h"
+#include "kiosk/SettingsEditor.h"
 #include "platform/Error.h"
+#include "screen/Application.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
 
@@ -45,10 +49,6 @@ private:
 
 } // namespace
 
-ScanInput::ScanInput(KioskState& state, WindowTimer& tImagen, ResultDisplay& display,
-                     Actions actions)
-    : m_state(state), m_tImagen(tImagen), m_display(display), m_actions(std::move(actions)) {}
-
 void ScanInput::keyText(const QString& text) {
     for (QChar c : text)
         FormKeyPress(c);
@@ -65,22 +65,40 @@ void ScanInput::FormKeyPress(QChar key) {
 }
 
 void ScanInput::enter() {
+    if (isConfCommand(m_clave)) {
+        m.state.VerificaForeground = false;
+        operatorAction([this] { m.editor.EditaConfig(); });
+    } else if (m.screen.layoutMode()) {
+        operatorAction([this] { m.services.ShowLayoutPreview(); });
+    } else {
+        lookupWithRetry();
+    }
+    m_clave.clear();
+}
+
+// The settings and the layout preview touch no database: their failures are
+// the operator's to read, and the kiosk carries on after them.
+template <typename Action> void ScanInput::operatorAction(Action action) {
+    bool failed = true;
+    app::reportErrors([&] {
+        action();
+        failed = false;
+    });
+    if (failed) {
+        m.tImagen.setEnabled(true);
+        m.state.VerificaForeground = true;
+    }
+}
+
+void ScanInput::lookupWithRetry() {
     try {
-        if (isConfCommand(m_clave)) {
-            m_state.VerificaForeground = false;
-            m_actions.EditaConfig();
-        } else if (m_actions.layoutMode()) {
-            m_actions.ShowLayoutPreview();
-        } else {
-            lookupRun(m_clave);
-        }
-        m_clave.clear();
+        lookupRun(m_clave);
     } catch (const Error&) {
         // Most often the company connection went away under the lookup: attach it
-        // again and give the same code one more try. A failure from here on is
-        // the caller's to report.
-        m_actions.closeCompanyDatabase();
-        m_actions.Reconectar();
+        // again and give the code one more try, with what was typed during the
+        // wait. A failure from here on is the caller's to report.
+        m.services.closeCompanyDatabase();
+        m.services.Reconectar();
         const QString code = m_clave;
         m_clave.clear();
         lookupRun(code);
@@ -88,12 +106,12 @@ void ScanInput::enter() {
 }
 
 void ScanInput::lookupRun(const QString& code) {
-    m_tImagen.setEnabled(false);
+    m.tImagen.setEnabled(false);
     QString error;
     {
-        IdleRearm rearm(m_tImagen, m_state.TiempoProtector);
-        const PriceResult result = m_actions.LookupPrice(code);
-        m_display.ShowResult(result);
+        IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
+        const PriceResult result = m.services.LookupPrice(code);
+        m.display.ShowResult(result);
         error = result.ErrorText;
     }
     if (!error.isEmpty())

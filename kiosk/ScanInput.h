@@ -1,15 +1,14 @@
 #pragma once
 
-#include "pricing/PriceResult.h"
-
 #include <QString>
-
-#include <functional>
 
 namespace lz {
 
 class ResultDisplay;
+class SettingsEditor;
 class WindowTimer;
+struct KioskScreen;
+struct KioskServices;
 struct KioskState;
 
 // Collects the characters the scanner types into a code and, on Enter, decides
@@ -17,18 +16,18 @@ struct KioskState;
 // customer to look up.
 class ScanInput {
 public:
-    struct Actions {
-        std::function<void()> EditaConfig;
-        std::function<bool()> layoutMode;
-        std::function<void()> ShowLayoutPreview;
-        std::function<PriceResult(const QString& code)> LookupPrice;
-        std::function<void()> closeCompanyDatabase;
-        std::function<bool()> Reconectar;
+    struct Parts {
+        KioskState& state;
+        KioskScreen& screen;
+        WindowTimer& tImagen;
+        ResultDisplay& display;
+        KioskServices& services;
+        SettingsEditor& editor;
     };
 
     static constexpr int MaxLength = 21;
 
-    ScanInput(KioskState& state, WindowTimer& tImagen, ResultDisplay& display, Actions actions);
+    explicit ScanInput(Parts parts) : m(parts) {}
 
     // Takes one typed character (a UTF-16 code unit). Throws only when the
     // recovery after a failed lookup fails itself.
@@ -45,11 +44,10 @@ public:
 
 private:
     void enter();
+    void lookupWithRetry();
+    template <typename Action> void operatorAction(Action action);
 
-    KioskState& m_state;
-    WindowTimer& m_tImagen;
-    ResultDisplay& m_display;
-    Actions m_actions;
+    Parts m;
     QString m_clave;
 };
 

@@ -17,10 +17,6 @@ ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
     m_screen.vAcumulados->installEventFilter(this);
 }
 
-bool ScreenScaling::layoutMode() const {
-    return !m_screen.bSavePos->isHidden();
-}
-
 void ScreenScaling::FormResize() {
     KioskScreen& s = m_screen;
     // C++ division truncates toward zero, as the layout's rule needs.
@@ -44,7 +40,7 @@ void ScreenScaling::FormResize() {
 }
 
 void ScreenScaling::glueTotal() {
-    if (layoutMode())
+    if (m_screen.layoutMode())
         return;
     const QRect tape = m_screen.vAcumulados->geometry();
     // Setting the same bounds again is a no-op in the toolkit, so this settles.

@@ -27,8 +27,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool layoutMode() const;
-
     QWidget& m_window;
     KioskScreen& m_screen;
     std::function<bool()> m_placementSaved;

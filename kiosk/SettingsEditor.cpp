@@ -1,30 +1,207 @@
 #include "kiosk/SettingsEditor.h"
 
+#include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
+#include "kiosk/ResultDisplay.h"
+#include "kiosk/SettingsLoad.h"
+#include "platform/Error.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
+#include "settings/Base64.h"
+#include "settings/Flag.h"
+#include "settings/IntegerText.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+
+#include <vector>
 
 namespace lz {
 
-SettingsEditor::SettingsEditor(KioskState& state, WindowTimer& tImagen, KioskServices& services)
-    : m_state(state), m_tImagen(tImagen), m_services(services) {}
+namespace {
+
+QString editorDefault(const QString& key) {
+    return readerDefault(SettingsReader::Editor, key).value_or(QString());
+}
+
+QString editorRead(const QString& section, const QString& key) {
+    return readSetting(section, key, editorDefault(key));
+}
+
+// A face or size left empty shows as the editor's own.
+QString readShown(const QString& key) {
+    const QString value = editorRead(sectionLumbrazetal, key);
+    return value.isEmpty() ? editorDefault(key) : value;
+}
+
+FontRow readRow(const QString& suffix) {
+    FontRow row;
+    row.face = readShown("Font" + suffix);
+    row.size = readShown("SizeFont" + suffix);
+    // Only an absent key takes the editor's colour: a present one, even empty,
+    // must be a colour.
+    const QString colourKey = "ColFont" + suffix;
+    const std::optional<QString> colour = readSettingValue(sectionLumbrazetal, colourKey);
+    row.colour = StringToColor(colour ? *colour : editorDefault(colourKey));
+    row.style = StringToFontStyle(editorRead(sectionLumbrazetal, "StyFont" + suffix));
+    return row;
+}
+
+bool flag(const QString& key) {
+    return stringToFlag(editorRead(sectionLumbrazetal, key));
+}
+
+// One key as the save writes it, with the field the operator knows it by.
+struct Entry {
+    const QString& section;
+    QString key;
+    QString value;
+    QString field;
+    // The file holds the value's Base64 text.
+    bool base64 = false;
+
+    QString written() const { return base64 ? encodeBase64(value) : value; }
+};
+
+void addRow(std::vector<Entry>& entries, const QString& suffix, const FontRow& row,
+            const QString& field) {
+    const QString& L = sectionLumbrazetal;
+    entries.push_back({L, "Font" + suffix, row.face, field});
+    entries.push_back({L, "StyFont" + suffix, FontStyleToString(row.style), field});
+    entries.push_back({L, "ColFont" + suffix, ColorToString(row.colour), field});
+    entries.push_back({L, "SizeFont" + suffix, row.size, field});
+}
+
+// Every key of the file in the order the save writes it.
+std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice& c) {
+    const QString& L = sectionLumbrazetal;
+    const QString& I = sectionImagenes;
+    const QString conexion = QStringLiteral("Conexión");
+    std::vector<Entry> e = {
+        {L, "DB", c.db, conexion},
+        {L, "DBM", c.dbm, conexion},
+        {L, "Conexion", c.conexion, conexion},
+        {L, "Usuario", c.usuario, QStringLiteral("Nombre de usuario"), true},
+        {L, "passw", c.passw, QStringLiteral("Contraseña"), true},
+        {L, "imagenes", d.imagenes, QStringLiteral("Carpeta")},
+        {L, "Empresa", EmpresaActual, QStringLiteral("Empresa")},
+        {L, "Precio", c.precio, QStringLiteral("Precio a mostrar")},
+        {L, "PrecioID", c.precioId, QStringLiteral("Precio a mostrar")},
+        {L, "ClienteID", c.clienteId, QStringLiteral("Cliente eventual")},
+    };
+    addRow(e, "Nom", d.nom, QStringLiteral("Artículo"));
+    addRow(e, "Uni", d.uni, QStringLiteral("Unidad"));
+    addRow(e, "Pre", d.pre, QStringLiteral("Precio final"));
+    addRow(e, "Tot", d.tot, QStringLiteral("Sumatoria"));
+    e.push_back({L, "MostrarSuma", flagToString(d.mostrarSuma), QStringLiteral("Sumatoria")});
+    e.push_back({L, "MostrarDescr", flagToString(d.mostrarDescr),
+                 QStringLiteral("Mostrar la descripción del artículo")});
+    e.push_back({L, "MoverElementos", flagToString(d.moverElementos),
+                 QStringLiteral("Permitir mover los elementos de la pantalla")});
+    addRow(e, "Nor", d.nor, QStringLiteral("Precio normal"));
+    e.push_back({L, "TextoOferta", d.textoOferta, QStringLiteral("Aviso Oferta")});
+    addRow(e, "Oferta", d.oferta, QStringLiteral("Aviso Oferta"));
+    e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
+    e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
+    e.push_back({I, "Fondo", d.fondo, QStringLiteral("Fondo")});
+    return e;
+}
+
+bool hasLineBreak(const QString& value) {
+    return value.contains(u'\r') || value.contains(u'\n');
+}
+
+} // namespace
+
+DesignValues SettingsEditor::readDesign() {
+    const QString& L = sectionLumbrazetal;
+    const QString& I = sectionImagenes;
+    DesignValues d;
+    // The order the file is read in decides which malformed colour is reported.
+    d.imagenes = editorRead(L, "imagenes");
+    d.nom = readRow("Nom");
+    d.uni = readRow("Uni");
+    d.pre = readRow("Pre");
+    d.tot = readRow("Tot");
+    d.segsEntre = editorRead(I, "SegsEntre");
+    d.segsIniciar = editorRead(I, "SegsIniciar");
+    d.fondo = editorRead(I, "Fondo");
+    d.nor = readRow("Nor");
+    d.oferta = readRow("Oferta");
+    d.textoOferta = editorRead(L, "TextoOferta");
+    d.moverElementos = flag("MoverElementos");
+    d.mostrarSuma = flag("MostrarSuma");
+    d.mostrarDescr = flag("MostrarDescr");
+    return d;
+}
 
 void SettingsEditor::EditaConfig() {
-    m_tImagen.setEnabled(false);
-    showMessage(SetupNotAvailable, DefaultMessageTitle, mb::IconInformation);
-    cancelled();
+    if (!m.services.createSetupDialog)
+        throw Error("La configuración del sistema no está disponible en este programa.");
+    ++m_open;
+    m.idleEnd.setEnabled(false);
+    struct Closed {
+        SettingsEditor& editor;
+        ~Closed() {
+            if (--editor.m_open == 0)
+                editor.m.idleEnd.setEnabled(true);
+        }
+    } closed{*this};
+    const std::unique_ptr<SetupDialog> dialog = m.services.createSetupDialog();
+    m.tImagen.setEnabled(false);
+    dialog->setDesign(readDesign());
+    for (;;) {
+        if (!dialog->showModal()) {
+            cancelled();
+            return;
+        }
+        const DesignValues design = dialog->design();
+        const ConnectionChoice choice = dialog->connectionChoice();
+        // The operator corrects the value in the dialog shown again.
+        if (refusesLineBreaks(design, choice))
+            continue;
+        save(design, choice);
+        return;
+    }
+}
+
+bool SettingsEditor::refusesLineBreaks(const DesignValues& design,
+                                       const ConnectionChoice& choice) const {
+    // A line break in a value would turn the rest of it into keys or sections
+    // of their own. The texts are checked as the operator gave them.
+    for (const Entry& e : entriesToWrite(design, choice)) {
+        if (hasLineBreak(e.value)) {
+            showMessage(
+                QStringLiteral("El valor de «%1» no puede contener saltos de línea.").arg(e.field),
+                DefaultMessageTitle, mb::IconInformation);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
+    m.display.ResetDisplay(QString());
+    m.tImagen.setEnabled(true);
+    for (const Entry& e : entriesToWrite(design, choice))
+        writeSetting(e.section, e.key, e.written());
+    m.state.TiempoProtector = strictInteger(design.segsIniciar);
+    // Milliseconds, as at load: the slideshow counts in seconds from its first change.
+    m.tImagen.setInterval(strictInteger(design.segsEntre));
+    m.screen.vAcumulados->setVisible(design.mostrarSuma);
+    m.state.VerificaForeground = true;
+    m.services.restart();
 }
 
 void SettingsEditor::cancelled() {
-    m_tImagen.setEnabled(true);
-    m_state.VerificaForeground = true;
+    // The dialog's own cancel already did this; it is repeated so that no way
+    // out of the dialog leaves the kiosk paused.
+    m.tImagen.setEnabled(true);
+    m.state.VerificaForeground = true;
     // A kiosk without its company database, or one never configured, has
     // nothing to show: the program ends.
-    if (!m_services.companyDatabaseAttached())
-        m_services.terminate();
-    if (!m_state.Configurado)
-        m_services.terminate();
+    if (!m.services.companyDatabaseAttached() || !m.state.Configurado)
+        m.services.terminate();
 }
 
 } // namespace lz

@@ -10,6 +10,7 @@
 #include "settings/FontStyle.h"
 #include "settings/IntegerText.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QApplication>
 
@@ -19,21 +20,29 @@ QString EmpresaActual;
 
 namespace {
 
-const QString Main = QStringLiteral("Lumbrazetal");
-const QString Images = QStringLiteral("Imagenes");
+// A key as the load reads it, with the load's default for an absent one.
+QString read(const QString& section, const QString& name) {
+    return readSetting(section, name,
+                       readerDefault(SettingsReader::Load, name).value_or(QString()));
+}
 
-QString key(const QString& name) { return readSetting(Main, name, {}); }
+QString key(const QString& name) {
+    return read(sectionLumbrazetal, name);
+}
+QString imagesKey(const QString& name) {
+    return read(sectionImagenes, name);
+}
 
 // Face, size, colour and style of one element from its four keys.
 void applyFont(ShadowLabel* label, const QString& suffix, FontStyles extra = {}) {
     QFont font = label->font();
-    const QString face = readSetting(Main, "Font" + suffix, {});
+    const QString face = key("Font" + suffix);
     if (!face.isEmpty())
         font.setFamily(face);
-    const std::int32_t size = wholeNumber(readSetting(Main, "SizeFont" + suffix, "0"));
+    const std::int32_t size = wholeNumber(key("SizeFont" + suffix));
     font.setPointSize(size > 0 ? size : QApplication::font().pointSize());
-    const QColor color = toQColor(StringToColor(readSetting(Main, "ColFont" + suffix, "0")));
-    FontStyles style = StringToFontStyle(readSetting(Main, "StyFont" + suffix, {}));
+    const QColor color = toQColor(StringToColor(key("ColFont" + suffix)));
+    FontStyles style = StringToFontStyle(key("StyFont" + suffix));
     style.bold |= extra.bold;
     style.strikeOut |= extra.strikeOut;
     font.setBold(style.bold);
@@ -52,7 +61,7 @@ void SettingsLoad::applyFonts() {
     applyFont(s.vPrecio, "Pre");
     applyFont(s.vUnidad, "Uni");
     applyFont(s.vAcumulados, "Tot");
-    s.vOferta->setText(readSetting(Main, "TextoOferta", "*Oferta*"));
+    s.vOferta->setText(key("TextoOferta"));
     applyFont(s.vOferta, "Oferta");
     applyFont(s.vTotal, "Tot", {.bold = true});
     applyFont(s.vDescuento, "Nor", {.strikeOut = true});
@@ -80,18 +89,18 @@ bool SettingsLoad::CargaConfig() {
     m.connections.fbMetadatos.setDatabaseName(key("DBM"));
 
     applyFonts();
-    m.MostrarDescr = stringToFlag(readSetting(Main, "MostrarDescr", "N"));
-    const bool showSum = stringToFlag(readSetting(Main, "MostrarSuma", "N"));
+    m.MostrarDescr = stringToFlag(key("MostrarDescr"));
+    const bool showSum = stringToFlag(key("MostrarSuma"));
     m.screen.vAcumulados->setVisible(showSum);
     m.screen.vTotal->setVisible(showSum);
     // The first picture change comes this many milliseconds after the start;
     // the slideshow counts in seconds from then on.
-    m.tImagen.setInterval(strictInteger(readSetting(Images, "SegsEntre", "3")));
-    m.state.TiempoProtector = strictInteger(readSetting(Images, "SegsIniciar", "6"));
-    const QString background = readSetting(Images, "Fondo", {});
+    m.tImagen.setInterval(strictInteger(imagesKey("SegsEntre")));
+    m.state.TiempoProtector = strictInteger(imagesKey("SegsIniciar"));
+    const QString background = imagesKey("Fondo");
     if (!background.isEmpty())
         m.screen.ImagenFdo->loadFromFile(background);
-    m.screen.bSavePos->setVisible(stringToFlag(readSetting(Main, "MoverElementos", "N")));
+    m.screen.bSavePos->setVisible(stringToFlag(key("MoverElementos")));
 
     if (company.fbDatabase.databaseName().isEmpty()) {
         m.state.VerificaForeground = false;
@@ -111,15 +120,15 @@ bool SettingsLoad::CargaConfig() {
     m.connections.Conectar(m.connections.fbMetadatos, eMsg);
 
     EnsureCompanyTransactions(company);
-    m.context.PrecioID =
-        firstId({"select precio_empresa_id", "from precios_empresa", "where nombre=:p"}, key("Precio"));
+    m.context.PrecioID = firstId(
+        {"select precio_empresa_id", "from precios_empresa", "where nombre=:p"}, key("Precio"));
     if (m.context.PrecioID == 0)
         m.EditaConfig();
     else
         m.state.Configurado = true;
 
     m.context.ClienteID = firstId({"select cliente_id", "from clientes", "where cliente_id=:p"},
-                                  strictInteger(readSetting(Main, "ClienteID", "0")));
+                                  strictInteger(key("ClienteID")));
     if (m.context.ClienteID == 0)
         m.EditaConfig();
     else

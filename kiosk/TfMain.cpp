@@ -23,14 +23,9 @@ const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
-      m_display(m_screen), m_editor(m_state, m_tImagen, m_services),
-      m_scan(m_state, m_tImagen, m_display,
-             {[this] { EditaConfig(); }, [this] { return layoutMode(); },
-              [this] { m_services.ShowLayoutPreview(); },
-              [this](const QString& code) { return m_services.LookupPrice(code); },
-              [this] { m_services.closeCompanyDatabase(); },
-              [this] { return m_services.Reconectar(); }}),
-      m_keeper(*this) {
+      m_display(m_screen),
+      m_editor({m_state, m_screen, m_display, m_tImagen, m_idleEnd, m_services}),
+      m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor}), m_keeper(*this) {
     setWindowTitle(app::Title);
     applyFormLook(*this);
     setFocusPolicy(Qt::StrongFocus);
@@ -87,11 +82,14 @@ void TfMain::setDefaultServices() {
     m_services.showSplash = [] {};
     m_services.ShowNextImage = [this] { m_slideshow.ShowNextImage(); };
     m_services.terminate = [] { app::terminate(); };
-    m_services.restart = [] { app::restart(); };
+    m_services.restart = [this] {
+        m_restartWhenClosed = true;
+        app::terminate();
+    };
 }
 
 bool TfMain::layoutMode() const {
-    return !m_screen.bSavePos->isHidden();
+    return m_screen.layoutMode();
 }
 
 void TfMain::FormCreate() {
@@ -132,17 +130,6 @@ void TfMain::FormActivate() {
 }
 
 void TfMain::EditaConfig() {
-    // The setup dialog runs its own statements; the transactions end once it
-    // is closed.
-    ++m_editing;
-    m_idleEnd.setEnabled(false);
-    struct Done {
-        TfMain& w;
-        ~Done() {
-            if (--w.m_editing == 0)
-                w.m_idleEnd.setEnabled(true);
-        }
-    } done{*this};
     m_editor.EditaConfig();
 }
 
@@ -158,6 +145,10 @@ void TfMain::FormClose() {
         m_services.closeConnections();
         m_services.WriteControlPlacement();
     });
+    // The new instance starts only once this one has let go of its databases:
+    // the embedded engine opens a database file for one process at a time.
+    if (m_restartWhenClosed)
+        app::reportErrors([] { app::restart(); });
 }
 
 void TfMain::FormKeyPress(const QString& text) {
@@ -218,7 +209,7 @@ void TfMain::tCuentaTimer() {
 
 void TfMain::idleEndTimer() {
     m_idleEnd.setEnabled(false);
-    if (m_editing == 0)
+    if (!m_editor.isOpen())
         EndCompanyTransactions(m_db);
 }
 

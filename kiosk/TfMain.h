@@ -114,7 +114,7 @@ private:
                                  m_connections, m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
-    int m_editing = 0; // settings editors open, one inside another at times
+    bool m_restartWhenClosed = false;
 };
 
 } // namespace lz

@@ -1,6 +1,17 @@
 # Helpers to run the kiosk under a private Xvfb and type at it as a
 # keyboard-wedge scanner does. Sourced by scripts/demo and the end-to-end test.
 
+# kiosk_installation PROGRAM FIXTURE_TOOL WORK COMPANY: a fresh WORK folder with
+# the program in WORK/kiosk and a stand-in Microsip installation of COMPANY in
+# WORK/datos; prints the data folder.
+kiosk_installation() {
+  local program="$1" fixture="$2" work="$3" company="$4"
+  rm -rf "$work"
+  mkdir -p "$work/kiosk"
+  cp "$program" "$work/kiosk/lumbrazetal"
+  "$fixture" install "$work/datos" "$company"
+}
+
 # write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the program.
 write_demo_settings() {
   local folder="$1" data="$2" company="$3"
@@ -76,20 +87,31 @@ kiosk_window() {
   return 1
 }
 
+# await PID WHAT COMMAND...: runs the command every 0.1 s until it succeeds, for
+# 30 s at most, while the process PID lives.
+await() {
+  local pid="$1" what="$2"
+  shift 2
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended before $what showed" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "$what did not appear" >&2
+  return 1
+}
+
+# wait_kiosk: waits for the window of the kiosk KIOSK_PID, then for its start sequence.
+wait_kiosk() {
+  await "$KIOSK_PID" "the kiosk window" kiosk_window >/dev/null || return 1
+  sleep 1 # the start sequence attaches the company and installs its procedures
+}
+
 # start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
 start_kiosk() {
   QT_QPA_PLATFORM=xcb "$1" &
   KIOSK_PID=$!
-  for _ in $(seq 300); do
-    if kiosk_window >/dev/null; then
-      sleep 1 # the start sequence attaches the company and installs its procedures
-      return 0
-    fi
-    kill -0 "$KIOSK_PID" 2>/dev/null || { echo "the kiosk ended early" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "the kiosk window did not appear" >&2
-  return 1
+  wait_kiosk
 }
 
 # scan CODE: types the code and Enter, as a scanner does.
@@ -118,4 +140,70 @@ stop_kiosk_and_xvfb() {
   [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
   [ -n "${XVFB_PID:-}" ] && stop_pid "$XVFB_PID"
   return 0
+}
+
+# write_program_data FIXTURE_TOOL FOLDER DATA_FOLDER: Microsip's connection list
+# naming the installation in DATA_FOLDER as "Local", in FOLDER/xdg, and the XDG
+# variables that lead the program's discovery there.
+write_program_data() {
+  local fixture="$1" folder="$2" data="$3"
+  "$fixture" programdata "$folder/xdg/etc" "$folder/xdg/data" Local "$data"
+  export XDG_CONFIG_DIRS="$folder/xdg/etc" XDG_DATA_HOME="$folder/xdg/data"
+}
+
+# window_of PID NAME: prints the id of the visible window of that name that the
+# process shows; fails while there is none.
+window_of() {
+  xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 | grep .
+}
+
+# press KEY...: keys as an operator presses them, with time for the dialog to answer.
+press() {
+  xdotool key --delay 100 "$@"
+  sleep 0.4
+}
+
+# first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens,
+# signs in, connects, picks the company, the price list "Precio de lista" and
+# the walk-in customer "Público en general" with the keyboard alone, saves a picture of the filled dialog and
+# presses "&Guardar". The program starts a new instance of itself and ends;
+# KIOSK_PID becomes the new instance, once its kiosk window shows.
+first_run_setup() {
+  local program="$1" shot="$2" dialog old new=""
+  dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
+  # No window manager hands out the focus: give it to the dialog as a click would.
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.5
+  xdotool type --delay 40 SYSDBA
+  press Return            # user name -> connection
+  press Return            # connection -> password
+  xdotool type --delay 40 masterkey
+  press Return            # password -> "&Conectar"
+  press space             # connect: lists the companies and opens the first
+  sleep 2
+  press Tab               # the company list, its first company chosen
+  press Tab P             # "Precio de lista", found by its first letter
+  press Tab P             # "Público en general", likewise
+  import -window "$dialog" "$shot"
+  old="$KIOSK_PID"
+  press alt+g
+  for _ in $(seq 300); do
+    new="$(pgrep -x -f "$program" | grep -vx "$old" | head -1)" || true
+    [ -n "$new" ] && ! kill -0 "$old" 2>/dev/null && break
+    new=""
+    sleep 0.1
+  done
+  wait "$old" 2>/dev/null || true
+  [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
+  KIOSK_PID="$new"
+  wait_kiosk
+}
+
+# screen_text PICTURE: saves the screen there and prints what OCR reads on it.
+screen_text() {
+  local picture="$1"
+  import -window root "$picture"
+  # Black on white reads best.
+  convert "$picture" -colorspace Gray -threshold 60% -resize 200% "${picture%.png}-ocr.png"
+  tesseract "${picture%.png}-ocr.png" - -l spa --psm 11 2>/dev/null
 }

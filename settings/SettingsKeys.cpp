@@ -56,12 +56,12 @@ std::vector<SettingsKey> buildKeys() {
         key(L, "MostrarSuma", QStringLiteral("N"), QStringLiteral("S"), none, none),
         key(L, "MoverElementos", QStringLiteral("N"), QStringLiteral("N"), none, none),
     };
-    // The editor reads size and colour with "" and "0", then shows its own size
-    // for an empty size and its own colour for an absent colour key: what an
-    // absent key comes to in the editor is that size and colour.
+    // The editor shows its own face and size for an empty face or size, and its
+    // own colour for an absent colour key: what an absent key comes to in the
+    // editor is that face, size and colour.
     for (const ElementDefaults& e : elements) {
         const QString suffix = QString::fromLatin1(e.suffix);
-        keys.push_back({L, "Font" + suffix, {empty, empty, none, none}});
+        keys.push_back({L, "Font" + suffix, {empty, QStringLiteral("Arial"), none, none}});
         keys.push_back({L,
                         "SizeFont" + suffix,
                         {QStringLiteral("0"), QString::fromLatin1(e.editorSize), none, none}});

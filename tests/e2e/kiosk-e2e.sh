@@ -7,10 +7,7 @@ program="$1" fixture="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
 
-rm -rf "$work"
-mkdir -p "$work/kiosk"
-cp "$program" "$work/kiosk/lumbrazetal"
-data="$("$fixture" install "$work/datos" TIENDA)"
+data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
 write_demo_settings "$work/kiosk" "$data" TIENDA
 
 trap stop_kiosk_and_xvfb EXIT
@@ -19,13 +16,6 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8 # "." before the decimals
 start_kiosk "$work/kiosk/lumbrazetal"
 
 failures=0
-# screen_text NAME: saves the screen as screen-NAME.png and prints what OCR reads on it.
-screen_text() {
-  import -window root "$work/screen-$1.png"
-  # Black on white reads best.
-  convert "$work/screen-$1.png" -colorspace Gray -threshold 60% -resize 200% "$work/ocr-$1.png"
-  tesseract "$work/ocr-$1.png" - -l spa --psm 11 2>/dev/null
-}
 expect_on_screen() {
   local what="$1" text="$2"; shift 2
   for want in "$@"; do
@@ -42,19 +32,19 @@ expect_on_screen() {
 # tape, whose lines start with the second article. A lone "g" under its shadow
 # is read as "y" as often as not, so the description is matched without it.
 scan 7501000000005
-text="$(screen_text coffee)"
+text="$(screen_text "$work/screen-coffee.png")"
 expect_on_screen "the coffee" "$text" "Café molido 400" "Oferta"
 
 # Chocolate, two compounding policies capped at 12 %: 60.90 less 12 % = 53.59,
 # and the tape lists both. (Its total overlaps the rule until the layout keeps
 # it under the list, so OCR cannot read it; the display tests check it.)
 scan 7501000000006
-text="$(screen_text chocolate)"
+text="$(screen_text "$work/screen-chocolate.png")"
 expect_on_screen "the chocolate" "$text" "Chocolate en tableta" "+ 87.75" "+ 53.59"
 
 # A code that is no article.
 scan 9999999999
-text="$(screen_text unknown)"
+text="$(screen_text "$work/screen-unknown.png")"
 expect_on_screen "an unknown code" "$text" "encontrado"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || { echo "FAIL: the kiosk is no longer running"; failures=$((failures + 1)); }

@@ -9,10 +9,7 @@ program="$1" fixture="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
 
-rm -rf "$work"
-mkdir -p "$work/kiosk"
-cp "$program" "$work/kiosk/lumbrazetal"
-data="$("$fixture" install "$work/datos" TIENDA)"
+data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
 write_demo_settings "$work/kiosk" "$data" TIENDA
 
 failures=0

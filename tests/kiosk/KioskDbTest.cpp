@@ -159,10 +159,11 @@ TEST_F(KioskDbTest, TheIdleTickLeavesTheTransactionsToAnOpenSettingsEditor) {
     startOn(path);
     scan(QStringLiteral("A100"));
     bool editorSawTransaction = false;
-    boxes.onShow([&](const RecordingMessageService::Box&) {
+    dialog.operate = [&](FakeSetupDialog&) {
         window->idleEnd().fire();
         editorSawTransaction = window->companyDatabase().fbUpdateTrans.active();
-    });
+        return false;
+    };
     window->EditaConfig();
     EXPECT_TRUE(editorSawTransaction);
     EXPECT_TRUE(window->idleEnd().isEnabled()); // armed again once the editor is closed

@@ -32,6 +32,7 @@ TfMain& KioskTest::create() {
     QApplication::setQuitOnLastWindowClosed(false);
     FakeParts& f = fake;
     window = std::make_unique<TfMain>([this, &f](TfMain& w, KioskServices& s) {
+        s.createSetupDialog = dialog.factory();
         s.CargaConfig = [&f, &w] {
             f.calls << QStringLiteral("CargaConfig");
             if (f.loadHook)

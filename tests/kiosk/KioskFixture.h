@@ -2,6 +2,7 @@
 
 #include "kiosk/TfMain.h"
 #include "screen/RecordingMessageService.h"
+#include "tests/kiosk/FakeSetupDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ protected:
     RecordingMessageService boxes;
     ScopedMessageService useBoxes{boxes};
     FakeParts fake;
+    SetupDialogScript dialog;
     // Holds the placement file; the window is built without one.
     QTemporaryDir placementDir;
     std::unique_ptr<TfMain> window;

@@ -1,6 +1,5 @@
 #include "tests/kiosk/KioskFixture.h"
 
-#include "kiosk/SettingsEditor.h"
 #include "platform/Error.h"
 
 #include <QScreen>
@@ -140,11 +139,10 @@ TEST_F(LifecycleTest, WhenTheSettingsDoNotLoadTheEditorOpensAndNothingElseRuns) 
     fake.loadOk = false;
     fake.attached = false;
     start();
-    EXPECT_EQ(QStringList(
-                  {"ReadControlPlacement", "showSplash", "CargaConfig", "terminate", "terminate"}),
+    EXPECT_EQ(QStringList({"ReadControlPlacement", "showSplash", "CargaConfig", "terminate"}),
               fake.calls);
-    EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
-    EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+    EXPECT_EQ(1, dialog.shown);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
     EXPECT_EQ(QSize(761, 536), window->size());
 }
 
@@ -154,7 +152,7 @@ TEST_F(LifecycleTest, AnIncompatibleMicrosipOpensTheEditorAndStartUpGoesOn) {
     EXPECT_EQ(QStringList({"ReadControlPlacement", "showSplash", "CargaConfig",
                            "CheckMicrosipVersion", "InstallDiscountProcedure"}),
               fake.calls);
-    EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
+    EXPECT_EQ(1, dialog.shown);
     EXPECT_TRUE(window->state().VerificaForeground);
 }
 

@@ -1,6 +1,5 @@
 #include "tests/kiosk/KioskFixture.h"
 
-#include "kiosk/SettingsEditor.h"
 #include "platform/Error.h"
 
 namespace lz::test {
@@ -17,17 +16,19 @@ TEST_F(ScanInputTest, ConfInAnyCaseOpensTheSettingsInsteadOfALookup) {
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        boxes.clear();
         fake.looked.clear();
         fake.calls.clear();
+        dialog.shown = 0;
         bool pausedWhileOpen = false;
-        boxes.onShow([&](const RecordingMessageService::Box&) {
-            pausedWhileOpen = !window->state().VerificaForeground;
-        });
+        dialog.operate = [&](FakeSetupDialog&) {
+            pausedWhileOpen = !window->state().VerificaForeground && !window->tImagen().isEnabled();
+            return false;
+        };
         scan(QString::fromLatin1(c.typed));
         if (c.opens) {
             EXPECT_TRUE(fake.looked.isEmpty());
-            EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
+            EXPECT_EQ(1, dialog.shown);
+            EXPECT_TRUE(boxes.boxes().isEmpty());
             EXPECT_TRUE(pausedWhileOpen);
             // As after a cancel in a configured kiosk with its database: it runs on.
             EXPECT_TRUE(window->state().VerificaForeground);
@@ -44,7 +45,7 @@ TEST_F(ScanInputTest, ConfWithoutTheCompanyDatabaseOrSettingsEndsTheProgram) {
     const struct {
         bool attached, configured;
         int terminations;
-    } cases[] = {{true, true, 0}, {false, true, 1}, {true, false, 1}, {false, false, 2}};
+    } cases[] = {{true, true, 0}, {false, true, 1}, {true, false, 1}, {false, false, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.attached << c.configured);
         window.reset();
@@ -103,7 +104,7 @@ TEST_F(ScanInputTest, InLayoutModeEnterShowsThePreviewAndConfStillOpensTheSettin
     EXPECT_EQ(1, fake.calls.count("ShowLayoutPreview"));
     EXPECT_EQ(QString(), window->scanInput().Clave());
     scan(QStringLiteral("CONF"));
-    EXPECT_EQ(QStringList{SetupNotAvailable}, boxTexts());
+    EXPECT_EQ(1, dialog.shown);
     EXPECT_EQ(1, fake.calls.count("ShowLayoutPreview"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/kiosk/FakeSetupDialog.h"
 #include "tests/kiosk/KioskFixture.h"
 
 #include "fixture/Fixture.h"
@@ -54,6 +55,7 @@ protected:
             s.ReadControlPlacement = [] {};
             s.WriteControlPlacement = [] {};
             s.showSplash = [] {};
+            s.createSetupDialog = dialog.factory();
             s.terminate = [this] {
                 calls << "terminate";
                 app::terminate();
@@ -76,6 +78,7 @@ protected:
         return texts;
     }
 
+    SetupDialogScript dialog;
     static inline QTemporaryDir* installation = nullptr;
     static inline QString base;
     void TearDown() override { app::cancelTerminate(); }

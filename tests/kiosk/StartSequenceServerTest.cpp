@@ -25,10 +25,10 @@ const QString Unreachable = QString::fromUtf8("Verifique que el servidor de Fire
 TEST_F(StartOnServer, AWrongPasswordIsToldOnceAndOpensTheEditor) {
     writeSettings(standardSettings(info.prefix(), "wrong"));
     TfMain& w = start();
-    ASSERT_EQ(boxes.boxes().size(), 2) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(boxes.boxes().size(), 1) << boxTexts().join('|').toStdString();
     EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("El nombre de usuario o la contraseña no son válidos"));
     EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
-    EXPECT_EQ(boxes.boxes()[1].text, SetupNotAvailable);
+    EXPECT_EQ(dialog.shown, 1);
     EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
     EXPECT_TRUE(calls.contains("terminate"));
 }

@@ -41,7 +41,10 @@ TEST_F(StartSequence, ConfiguredKioskRunsWithItsLooksAndPrices) {
 
 TEST_F(StartSequence, AFirstRunWithoutSettingsOpensTheEditorAndAttachesNothing) {
     TfMain& w = start();
-    EXPECT_EQ(boxes.boxes().size(), 1) << boxTexts().join("|").toStdString(); // the editor's notice only
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join("|").toStdString();
+    // The load opens it; the start sequence goes on in the ending instance,
+    // where the version check, with nothing attached, opens it once more.
+    EXPECT_EQ(dialog.shown, 2);
     EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
     EXPECT_FALSE(w.connections().fbMetadatos.connected());
     EXPECT_TRUE(calls.contains("terminate"));
@@ -90,8 +93,10 @@ TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {
     calls.clear();
     boxes.clear();
     writeSettings(standardSettings().replace("ClienteID=1\r\n", ""));
+    dialog.shown = 0;
     TfMain& w2 = start();
-    EXPECT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
     EXPECT_TRUE(w2.state().Configurado);
     EXPECT_EQ(w2.pricingContext().ClienteID, 0);
     EXPECT_FALSE(calls.contains("terminate"));

@@ -3,6 +3,7 @@
 #include "settings/ArchivoConfig.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace lz {
 namespace {
@@ -187,28 +185,6 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
     }
 }
 
-// The size limit of the process makes the file refuse to grow past a point.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(SettingsFileFixture, KeysWrittenBeforeARefusedOneStay) {
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
@@ -216,7 +192,7 @@ TEST_F(SettingsFileFixture, KeysWrittenBeforeARefusedOneStay) {
     s.TextoOferta = QString(300, u'x');
     s.Fondo = QStringLiteral("fondo.jpg");
     {
-        FileSizeLimit limit(100);
+        test::FileSizeLimit limit(100);
         EXPECT_THROW(writeSettings(s), Error);
     }
     EXPECT_EQ(fileBytes(), "[Lumbrazetal]\r\nEmpresa=TIENDA\r\nDB=SRV:D:\\Datos\\TIENDA.fdb\r\n");

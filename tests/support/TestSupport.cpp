@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace lz::test {
 
 namespace {
@@ -27,7 +30,9 @@ void runServerScript(const QStringList& args) {
 
 } // namespace
 
-QString ServerInfo::prefix() const { return QStringLiteral("127.0.0.1/%1:").arg(port); }
+QString ServerInfo::prefix() const {
+    return QStringLiteral("127.0.0.1/%1:").arg(port);
+}
 
 ServerInfo server() {
     ServerInfo info;
@@ -39,7 +44,9 @@ ServerInfo server() {
     return info;
 }
 
-void stopServer() { runServerScript({"stop", QStringLiteral(LZ_FB_SERVER_DIR)}); }
+void stopServer() {
+    runServerScript({"stop", QStringLiteral(LZ_FB_SERVER_DIR)});
+}
 
 void startServer() {
     runServerScript({"start", QStringLiteral(LZ_FB_SERVER_DIR), QString::number(server().port)});
@@ -61,5 +68,23 @@ void useNetworkProviderOnly() {
 }
 
 QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
+
+FileSizeLimit::FileSizeLimit(long bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_old = limit.rlim_cur;
+    // The signal would end the process; the write then fails with EFBIG instead.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_old);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
 
 } // namespace lz::test

@@ -31,4 +31,18 @@ void useNetworkProviderOnly();
 // The source tree's root, for test data and scripts.
 QString sourceDir();
 
+// Files of this process cannot grow past the given size while it lives: a way
+// to have the system refuse a write part-way through a run of them.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_old = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 } // namespace lz::test
