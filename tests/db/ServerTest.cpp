@@ -85,8 +85,9 @@ TEST(ServerAttach, SignsInWithAPasswordOfAccentedLetters) {
             EXPECT_TRUE(right) << "attached with the wrong password";
         } catch (const DbError& e) {
             EXPECT_FALSE(right) << e.what();
-            if (!right)
+            if (!right) {
                 EXPECT_EQ(e.code(), 335544472);
+            }
         }
     }
     {
