@@ -123,6 +123,7 @@ void TfMain::FormActivate() {
             EditaConfig();
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
+        m_ran = true;
         m_screen.bCerrar->raise();
     });
     // The settings load and the procedure install leave transactions behind.
@@ -143,7 +144,11 @@ void TfMain::FormClose() {
     m_closed = true;
     app::reportErrors([this] {
         m_services.closeConnections();
-        m_services.WriteControlPlacement();
+        // A first start that never ran (the setup's save restarts it) would
+        // otherwise pin the design places for good, and no later start would
+        // lay the screen out for its size. A kept arrangement stays current.
+        if (m_ran || m_placement.fileExists())
+            m_services.WriteControlPlacement();
     });
     // The new instance starts only once this one has let go of its databases:
     // the embedded engine opens a database file for one process at a time.

@@ -183,6 +183,19 @@ TEST_F(PlacementTest, ReadingTakesIntegersKeepsTheRestAndWritingKeepsOtherLines)
     EXPECT_EQ(QRect(11, 22, 33, 44), again.elements().vUnidad->geometry());
 }
 
+// A new installation's first start ends in the setup before the kiosk ever
+// ran: its design places are no arrangement, and keeping them would stop every
+// later start from laying the screen out for its size.
+TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
+    fake.loadOk = false;
+    fake.attached = false;
+    start();
+    ASSERT_EQ(1, dialog.shown);
+    window->close();
+    EXPECT_EQ(0, fake.calls.count("WriteControlPlacement"));
+    EXPECT_FALSE(std::filesystem::exists(placementFile()));
+}
+
 TEST_F(PlacementTest, AnExitWritesElevenSectionsOfFourKeysInOrder) {
     start();
     resizeTo(1280, 800);
