@@ -123,7 +123,6 @@ void TfMain::FormActivate() {
             EditaConfig();
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
-        m_ran = true;
         m_screen.bCerrar->raise();
     });
     // The settings load and the procedure install leave transactions behind.
@@ -144,10 +143,11 @@ void TfMain::FormClose() {
     m_closed = true;
     app::reportErrors([this] {
         m_services.closeConnections();
-        // A first start that never ran (the setup's save restarts it) would
-        // otherwise pin the design places for good, and no later start would
-        // lay the screen out for its size. A kept arrangement stays current.
-        if (m_ran || m_placement.fileExists())
+        // A first start that ends before its window was laid out (the setup's
+        // save restarts it) would otherwise pin the design places for good,
+        // and no later start would lay the screen out for its size. A kept
+        // arrangement stays current.
+        if (m_laidOut || m_placement.fileExists())
             m_services.WriteControlPlacement();
     });
     // The new instance starts only once this one has let go of its databases:
@@ -261,6 +261,8 @@ void TfMain::resizeEvent(QResizeEvent* event) {
     QPushButton* save = m_screen.bSavePos;
     save->move(client.width() - save->width(), client.height() - save->height());
     app::reportErrors([this] { m_scaling.FormResize(); });
+    if (m_state.VerificaForeground)
+        m_laidOut = true;
 }
 
 } // namespace lz

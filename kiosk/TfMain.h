@@ -115,9 +115,9 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_restartWhenClosed = false;
-    // The start sequence brought the kiosk to run. Until then its elements
-    // stand at their design places, which are no arrangement to keep.
-    bool m_ran = false;
+    // The elements were laid out for the window of a running kiosk. Until then
+    // they stand at their design places, which are no arrangement to keep.
+    bool m_laidOut = false;
 };
 
 } // namespace lz

@@ -197,7 +197,9 @@ TEST_F(LifecycleTest, TheExitZoneAsksAndClosesOnlyOnYes) {
     boxes.queueAnswer(mb::IdYes);
     clickAt(corner);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(QStringList({"closeConnections", "WriteControlPlacement"}), fake.calls);
+    // The window closes the normal way; it was never laid out for a screen, so
+    // there is no arrangement of its elements to keep.
+    EXPECT_EQ(QStringList({"closeConnections"}), fake.calls);
 }
 
 TEST_F(LifecycleTest, RestartHandsOverToANewInstance) {
