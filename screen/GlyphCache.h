@@ -30,6 +30,10 @@ public:
     // its shadow.
     void draw(QPainter& painter, const QTextLayout& layout, QPointF origin, const QColor& color,
               const Shadow& shadow);
+    // The pixels draw() would touch for the same arguments; the glyph images it
+    // makes are kept for that draw.
+    QRect bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
+                 const Shadow& shadow);
 
     // The cache is for the UI thread, like every painting.
     static GlyphCache& instance();
