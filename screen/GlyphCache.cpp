@@ -110,6 +110,51 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
     }
 }
 
+GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor& color,
+                                         const Shadow& shadow) {
+    Prepared out;
+    out.color = color;
+    out.shadow = shadow;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (indexes.isEmpty())
+            continue;
+        if (run.strikeOut() || run.underline() || run.overline()) {
+            out.complete = false;
+            return out;
+        }
+        const QString face = faceKey(font);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const Glyph* g = glyph(font, face, indexes[i], color, shadow);
+            if (!g) {
+                out.complete = false;
+                return out;
+            }
+            out.items.push_back({positions[i], g->offset, g->image});
+        }
+    }
+    return out;
+}
+
+// The same rounding as draw(), so both land on the same pixels.
+QRect GlyphCache::Prepared::bounds(QPointF origin) const {
+    QRect r;
+    for (const Item& item : items) {
+        const QPointF at = origin + item.position;
+        r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image.size());
+    }
+    return r;
+}
+
+void GlyphCache::Prepared::draw(QPainter& painter, QPointF origin) const {
+    for (const Item& item : items) {
+        const QPointF at = origin + item.position;
+        painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image);
+    }
+}
+
 QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
                          const Shadow& shadow) {
     QRect r;

@@ -205,8 +205,8 @@ void ShadowLabel::adjustSize() {
 struct ShadowLabel::Paragraph {
     std::shared_ptr<QTextLayout> layout;
     qreal height = 0;
-    // What its drawing covers, from the layout's origin; made when first asked.
-    std::optional<QRect> ink;
+    // Its glyphs, ready to draw; made when first asked.
+    std::optional<GlyphCache::Prepared> glyphs;
 };
 
 namespace {
@@ -299,22 +299,22 @@ ShadowLabel::placed(const QRect& exposedRect) const {
     return out;
 }
 
+const GlyphCache::Prepared& ShadowLabel::prepared(Paragraph& para) const {
+    const GlyphCache::Shadow shadow{m_shadowColor, m_shadowSize};
+    if (!para.glyphs || !para.glyphs->madeFor(m_textColor, shadow))
+        para.glyphs = GlyphCache::instance().prepare(*para.layout, m_textColor, shadow);
+    return *para.glyphs;
+}
+
 QRect ShadowLabel::inkRect() const {
     if (m_ink)
         return *m_ink;
     QRect ink;
-    GlyphCache& glyphs = GlyphCache::instance();
     for (const auto& [origin, para] : placed(rect())) {
-        if (!para->ink)
-            para->ink =
-                glyphs.bounds(*para->layout, {}, m_textColor, {m_shadowColor, m_shadowSize});
-        // Glyphs land on whole pixels from their origin, so only a whole-pixel
-        // origin moves the box as it is.
-        // (a pixel more each way: a glyph left of the origin rounds the other way).
-        ink |=
-            origin == origin.toPoint()
-                ? para->ink->translated(origin.toPoint()).adjusted(-1, -1, 1, 1)
-                : glyphs.bounds(*para->layout, origin, m_textColor, {m_shadowColor, m_shadowSize});
+        const GlyphCache::Prepared& glyphs = prepared(*para);
+        ink |= glyphs.complete ? glyphs.bounds(origin)
+                               : GlyphCache::instance().bounds(*para->layout, origin, m_textColor,
+                                                               {m_shadowColor, m_shadowSize});
     }
     m_ink = ink;
     return ink;
@@ -324,9 +324,14 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!m_transparent)
         p.fillRect(rect(), palette().color(QPalette::Window));
-    GlyphCache& glyphs = GlyphCache::instance();
-    for (const auto& [origin, para] : placed(event->rect()))
-        glyphs.draw(p, *para->layout, origin, m_textColor, {m_shadowColor, m_shadowSize});
+    for (const auto& [origin, para] : placed(event->rect())) {
+        const GlyphCache::Prepared& glyphs = prepared(*para);
+        if (glyphs.complete)
+            glyphs.draw(p, origin);
+        else
+            GlyphCache::instance().draw(p, *para->layout, origin, m_textColor,
+                                        {m_shadowColor, m_shadowSize});
+    }
     if (m_frameColor.isValid()) {
         p.setPen(m_frameColor);
         p.setBrush(Qt::NoBrush);

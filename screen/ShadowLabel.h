@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/GlyphCache.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -81,6 +83,7 @@ private:
     std::shared_ptr<Paragraph> paragraph(const QString& line, int width, qreal leading) const;
     // The paragraphs that meet the exposed rectangle, each with its origin.
     std::vector<std::pair<QPointF, std::shared_ptr<Paragraph>>> placed(const QRect& exposed) const;
+    const GlyphCache::Prepared& prepared(Paragraph& para) const;
     // The rectangle the text's drawing covers, shadow included.
     QRect inkRect() const;
     // Forgets the laid-out lines and what they cover.
