@@ -110,6 +110,90 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
     }
 }
 
+GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor& color,
+                                         const Shadow& shadow) {
+    Prepared out;
+    out.color = color;
+    out.shadow = shadow;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (indexes.isEmpty())
+            continue;
+        if (run.strikeOut() || run.underline() || run.overline()) {
+            out.complete = false;
+            return out;
+        }
+        const QString face = faceKey(font);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const Glyph* g = glyph(font, face, indexes[i], color, shadow);
+            if (!g) {
+                out.complete = false;
+                return out;
+            }
+            out.items.push_back({positions[i], g->offset, g->image});
+        }
+    }
+    return out;
+}
+
+// The same rounding as draw(), so both land on the same pixels.
+QRect GlyphCache::Prepared::bounds(QPointF origin) const {
+    QRect r;
+    for (const Item& item : items) {
+        const QPointF at = origin + item.position;
+        r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image.size());
+    }
+    return r;
+}
+
+void GlyphCache::Prepared::draw(QPainter& painter, QPointF origin) const {
+    for (const Item& item : items) {
+        const QPointF at = origin + item.position;
+        painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image);
+    }
+}
+
+QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
+                         const Shadow& shadow) {
+    QRect r;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (indexes.isEmpty())
+            continue;
+        const QString face = faceKey(font);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const QPointF at = origin + positions[i];
+            if (const Glyph* g = glyph(font, face, indexes[i], color, shadow)) {
+                r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image.size());
+                continue;
+            }
+            // Filled from its outline with antialiasing: a pixel's margin around.
+            r |= glyphBox(font.pathForGlyph(indexes[i]).translated(at), shadow.size);
+        }
+        if (run.strikeOut() || run.underline() || run.overline()) {
+            // The lines span the run and lie within the font's ascent and descent.
+            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+            const qreal left = positions.first().x();
+            const qreal right = positions.last().x() + advances.last().x();
+            const qreal baseline = positions.first().y();
+            const qreal thickness = std::max<qreal>(1.0, font.lineThickness());
+            const qreal below = std::max<qreal>(1.0, font.underlinePosition()) + thickness;
+            const QRectF lines(origin.x() + left, origin.y() + baseline - font.ascent() - thickness,
+                               right - left, font.ascent() + below + thickness);
+            r |= lines.toAlignedRect()
+                     .adjusted(-1, -1, 1, 1)
+                     .united(lines.translated(shadow.size, shadow.size)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1));
+        }
+    }
+    return r;
+}
+
 // The font's lines (strike-out, underline, overline) that glyph images leave out.
 void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
                                  const QColor& color) {

@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <vector>
+
 class QGlyphRun;
 class QPainter;
 class QTextLayout;
@@ -30,6 +32,32 @@ public:
     // its shadow.
     void draw(QPainter& painter, const QTextLayout& layout, QPointF origin, const QColor& color,
               const Shadow& shadow);
+    // The pixels draw() would touch for the same arguments; the glyph images it
+    // makes are kept for that draw.
+    QRect bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
+                 const Shadow& shadow);
+
+    // A laid-out text's glyph images with their places from the layout's origin,
+    // to draw it again without asking the layout and the cache each time.
+    // Incomplete when a glyph is too large to keep or the font draws lines.
+    struct Prepared {
+        struct Item {
+            QPointF position;
+            QPoint offset;
+            QImage image;
+        };
+        std::vector<Item> items;
+        QColor color;
+        Shadow shadow;
+        bool complete = true;
+        bool madeFor(const QColor& c, const Shadow& s) const {
+            return c == color && s.color == shadow.color && s.size == shadow.size;
+        }
+        // What drawing it at origin touches.
+        QRect bounds(QPointF origin) const;
+        void draw(QPainter& painter, QPointF origin) const;
+    };
+    Prepared prepare(const QTextLayout& layout, const QColor& color, const Shadow& shadow);
 
     // The cache is for the UI thread, like every painting.
     static GlyphCache& instance();

@@ -53,7 +53,13 @@ void ShadowLabel::setText(const QString& text) {
     const qsizetype at = changed.first - m_text.cbegin();
     const auto inLine = std::upper_bound(m_lineStarts.cbegin(), m_lineStarts.cend(), at);
     const qsizetype kept = std::max<qsizetype>(0, inLine - m_lineStarts.cbegin() - 2);
+    // What the old text covered, while it is still the text: when the label keeps
+    // its bounds only that and what the new text covers are painted again, not
+    // the whole (often much larger) label.
+    const bool visible = isVisible() && !m_autoSize;
+    const QRect oldInk = visible ? inkRect() : QRect();
     m_text = text;
+    m_ink.reset();
     splitLines(kept);
     if (qsizetype(m_lineWidths.size()) > kept)
         m_lineWidths.resize(kept);
@@ -65,8 +71,11 @@ void ShadowLabel::setText(const QString& text) {
     setAttribute(Qt::WA_StaticContents, inPlace);
     adjustSize();
     setAttribute(Qt::WA_StaticContents, false);
-    if (inPlace && geometry().x() == before.x() && width() == before.width()) {
-        const int top = std::max(0, qFloor(qreal(kept) * QFontMetricsF(drawnFont()).lineSpacing()) - 1);
+    if (visible && geometry() == before) {
+        update(oldInk | inkRect());
+    } else if (inPlace && geometry().x() == before.x() && width() == before.width()) {
+        const int top =
+            std::max(0, qFloor(qreal(kept) * QFontMetricsF(drawnFont()).lineSpacing()) - 1);
         update(0, top, width(), height() - top);
     } else {
         update();
@@ -100,13 +109,18 @@ bool ShadowLabel::linesKeepTheirPlaces() const {
 }
 
 void ShadowLabel::setAlignment(Qt::Alignment alignment) {
+    if (alignment == m_alignment)
+        return;
     m_alignment = alignment;
-    m_lines.clear();
+    dropLayouts();
     update();
 }
 
 void ShadowLabel::setWordWrap(bool on) {
+    if (on == m_wordWrap)
+        return;
     m_wordWrap = on;
+    dropLayouts();
     adjustSize();
     update();
 }
@@ -117,27 +131,36 @@ void ShadowLabel::setAutoSize(bool on) {
 }
 
 void ShadowLabel::setTextColor(const QColor& color) {
+    if (color == m_textColor)
+        return;
     m_textColor = color;
     update();
 }
 
 void ShadowLabel::setShadowSize(int pixels) {
     m_shadowSize = pixels < 0 ? 0 : pixels;
+    dropLayouts();
     adjustSize();
     update();
 }
 
 void ShadowLabel::setShadowColor(const QColor& color) {
+    if (color == m_shadowColor)
+        return;
     m_shadowColor = color;
     update();
 }
 
 void ShadowLabel::setFrameColor(const QColor& color) {
+    if (color == m_frameColor)
+        return;
     m_frameColor = color;
     update();
 }
 
 void ShadowLabel::setTransparent(bool on) {
+    if (on == m_transparent)
+        return;
     m_transparent = on;
     update();
 }
@@ -179,38 +202,40 @@ void ShadowLabel::adjustSize() {
     setGeometry(left, y(), w, h);
 }
 
-namespace {
-
-// One paragraph laid out in the label's width, its lines one under the other.
-struct Paragraph {
+struct ShadowLabel::Paragraph {
     std::shared_ptr<QTextLayout> layout;
     qreal height = 0;
+    // Its glyphs, ready to draw; made when first asked.
+    std::optional<GlyphCache::Prepared> glyphs;
 };
 
-Paragraph layOut(const QString& text, const QFont& font, Qt::Alignment align, int width, bool wrap,
-                 qreal leading) {
-    Paragraph p{std::make_shared<QTextLayout>(text, font)};
+namespace {
+
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font, Qt::Alignment align,
+                                    int width, bool wrap, qreal leading, qreal& height) {
+    auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option(align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    p.layout->setTextOption(option);
-    p.layout->setCacheEnabled(true);
-    p.layout->beginLayout();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
     // The leading goes between lines, as Qt's own text drawing spaces them.
-    for (QTextLine line = p.layout->createLine(); line.isValid(); line = p.layout->createLine()) {
+    height = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
         if (line.lineNumber() > 0)
-            p.height += leading;
-        line.setPosition(QPointF(0, p.height));
-        p.height += line.height();
+            height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
     }
-    p.layout->endLayout();
-    return p;
+    layout->endLayout();
+    return layout;
 }
 
 } // namespace
 
-std::shared_ptr<QTextLayout> ShadowLabel::lineLayout(const QString& line, int width,
-                                                     qreal leading) const {
+std::shared_ptr<ShadowLabel::Paragraph> ShadowLabel::paragraph(const QString& line, int width,
+                                                               qreal leading) const {
     if (width != m_layoutWidth) {
         m_lines.clear();
         m_layoutWidth = width;
@@ -220,33 +245,31 @@ std::shared_ptr<QTextLayout> ShadowLabel::lineLayout(const QString& line, int wi
         return *it;
     if (m_lines.size() > 256)
         m_lines.clear();
-    return *m_lines.insert(line,
-                           layOut(line, drawnFont(), m_alignment, width, false, leading).layout);
+    auto para = std::make_shared<Paragraph>();
+    para->layout = layOut(line, drawnFont(), m_alignment, width, m_wordWrap, leading, para->height);
+    return *m_lines.insert(line, para);
 }
 
-void ShadowLabel::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    if (!m_transparent)
-        p.fillRect(rect(), palette().color(QPalette::Window));
+std::vector<std::pair<QPointF, std::shared_ptr<ShadowLabel::Paragraph>>>
+ShadowLabel::placed(const QRect& exposedRect) const {
     const QRect area = rect().adjusted(0, 0, -m_shadowSize, -m_shadowSize);
-    const QFont font = drawnFont();
     // Fractional metrics, as the text layout places its lines.
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm(drawnFont());
     const qreal leading = fm.leading();
     const QStringList& lines = m_lineTexts;
     const Qt::Alignment align = m_alignment;
 
     // Without word wrap every line has the same height, so only the lines that
     // meet the part being painted are laid out: a long running list stays cheap.
-    std::vector<std::pair<qreal, Paragraph>> placed;
+    std::vector<std::pair<QPointF, std::shared_ptr<Paragraph>>> out;
     qreal total = 0;
     if (m_wordWrap) {
         for (const QString& line : lines) {
-            Paragraph para = layOut(line, font, align, area.width(), true, leading);
-            if (!placed.empty())
+            std::shared_ptr<Paragraph> para = paragraph(line, area.width(), leading);
+            if (!out.empty())
                 total += leading;
-            const qreal h = para.height;
-            placed.emplace_back(total, std::move(para));
+            const qreal h = para->height;
+            out.emplace_back(QPointF(0, total), std::move(para));
             total += h;
         }
     } else {
@@ -258,7 +281,7 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
     else if (align & Qt::AlignBottom)
         top += area.height() - total;
     if (!m_wordWrap) {
-        const QRect exposed = event->rect().adjusted(0, -m_shadowSize, 0, 0);
+        const QRect exposed = exposedRect.adjusted(0, -m_shadowSize, 0, 0);
         const qreal spacing = fm.lineSpacing();
         const qsizetype first =
             std::max<qsizetype>(0, qsizetype((exposed.top() - top) / spacing) - 1);
@@ -268,14 +291,46 @@ void ShadowLabel::paintEvent(QPaintEvent* event) {
                 break;
             if (top + y + spacing < exposed.top())
                 continue;
-            placed.emplace_back(y, Paragraph{lineLayout(lines[i], area.width(), leading)});
+            out.emplace_back(QPointF(0, y), paragraph(lines[i], area.width(), leading));
         }
     }
+    for (auto& [origin, para] : out)
+        origin += QPointF(area.left(), top);
+    return out;
+}
 
-    GlyphCache& glyphs = GlyphCache::instance();
-    for (const auto& [y, para] : placed) {
-        const QPointF origin(area.left(), top + y);
-        glyphs.draw(p, *para.layout, origin, m_textColor, {m_shadowColor, m_shadowSize});
+const GlyphCache::Prepared& ShadowLabel::prepared(Paragraph& para) const {
+    const GlyphCache::Shadow shadow{m_shadowColor, m_shadowSize};
+    if (!para.glyphs || !para.glyphs->madeFor(m_textColor, shadow))
+        para.glyphs = GlyphCache::instance().prepare(*para.layout, m_textColor, shadow);
+    return *para.glyphs;
+}
+
+QRect ShadowLabel::inkRect() const {
+    if (m_ink)
+        return *m_ink;
+    QRect ink;
+    for (const auto& [origin, para] : placed(rect())) {
+        const GlyphCache::Prepared& glyphs = prepared(*para);
+        ink |= glyphs.complete ? glyphs.bounds(origin)
+                               : GlyphCache::instance().bounds(*para->layout, origin, m_textColor,
+                                                               {m_shadowColor, m_shadowSize});
+    }
+    m_ink = ink;
+    return ink;
+}
+
+void ShadowLabel::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (!m_transparent)
+        p.fillRect(rect(), palette().color(QPalette::Window));
+    for (const auto& [origin, para] : placed(event->rect())) {
+        const GlyphCache::Prepared& glyphs = prepared(*para);
+        if (glyphs.complete)
+            glyphs.draw(p, origin);
+        else
+            GlyphCache::instance().draw(p, *para->layout, origin, m_textColor,
+                                        {m_shadowColor, m_shadowSize});
     }
     if (m_frameColor.isValid()) {
         p.setPen(m_frameColor);
@@ -306,10 +361,20 @@ void ShadowLabel::changeEvent(QEvent* event) {
         m_drawnFont.reset();
         m_widths.clear();
         m_lineWidths.clear();
-        m_lines.clear();
+        dropLayouts();
         adjustSize();
     }
     QWidget::changeEvent(event);
+}
+
+void ShadowLabel::resizeEvent(QResizeEvent* event) {
+    m_ink.reset();
+    QWidget::resizeEvent(event);
+}
+
+void ShadowLabel::dropLayouts() {
+    m_lines.clear();
+    m_ink.reset();
 }
 
 } // namespace lz

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/GlyphCache.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -66,6 +68,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void adjustSize();
@@ -74,8 +77,17 @@ private:
     // Splits the text into m_lineTexts, keeping the first lines as they are.
     void splitLines(qsizetype kept);
     int lineWidth(const QString& line) const;
-    // The layout of one unwrapped line, kept while font, width and alignment hold.
-    std::shared_ptr<QTextLayout> lineLayout(const QString& line, int width, qreal leading) const;
+    // One line of the text laid out in the label's width (wrapped when the label
+    // wraps), kept while font, width, wrap and alignment hold.
+    struct Paragraph;
+    std::shared_ptr<Paragraph> paragraph(const QString& line, int width, qreal leading) const;
+    // The paragraphs that meet the exposed rectangle, each with its origin.
+    std::vector<std::pair<QPointF, std::shared_ptr<Paragraph>>> placed(const QRect& exposed) const;
+    const GlyphCache::Prepared& prepared(Paragraph& para) const;
+    // The rectangle the text's drawing covers, shadow included.
+    QRect inkRect() const;
+    // Forgets the laid-out lines and what they cover.
+    void dropLayouts();
 
     QString m_text;
     // The text's lines as drawn, and the widths of the leading ones measured so
@@ -93,7 +105,8 @@ private:
     QColor m_frameColor;
     // Widths of the lines measured for the auto size, by text.
     mutable QHash<QString, int> m_widths;
-    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_lines;
+    mutable QHash<QString, std::shared_ptr<Paragraph>> m_lines;
+    mutable std::optional<QRect> m_ink;
     mutable int m_layoutWidth = -1;
     mutable std::optional<QFont> m_drawnFont;
 };

@@ -393,3 +393,67 @@ TEST(ShadowLabel, ATextChangedPartwayDrawsAsTheSameTextSetAtOnce) {
 
 } // namespace
 } // namespace lz
+
+namespace lz {
+namespace {
+
+// A label that keeps its bounds paints again only what its old and new texts
+// cover, and the screen still shows what a whole repaint gives.
+TEST(ShadowLabel, ATextChangePaintsOnlyWhatTheTextsCover) {
+    struct Case {
+        const char* what;
+        Qt::Alignment align;
+        bool wrap, frame, opaque, underline;
+        int shadow;
+    };
+    const Case cases[] = {
+        {"centred", Qt::AlignHCenter | Qt::AlignTop, false, false, false, false, 2},
+        {"wrapped", Qt::AlignHCenter | Qt::AlignTop, true, false, false, false, 2},
+        {"right, middle", Qt::AlignRight | Qt::AlignVCenter, false, false, false, false, 0},
+        {"bottom, framed", Qt::AlignLeft | Qt::AlignBottom, false, true, false, false, 5},
+        {"opaque, underlined", Qt::AlignLeft | Qt::AlignTop, false, false, true, true, 2},
+    };
+    const QString texts[] = {QStringLiteral("Café 1,234.56"), QStringLiteral("Ñu"),
+                             QStringLiteral("Agua natural de manantial 600 ml"),
+                             QStringLiteral("x\ry"), QString()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(500, 400);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Qt::white);
+        window.setPalette(pal);
+        window.setAutoFillBackground(true);
+        auto* label = new PaintRecorder(&window);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(37);
+        font.setUnderline(c.underline);
+        label->setFont(font);
+        label->setAlignment(c.align);
+        label->setWordWrap(c.wrap);
+        label->setShadowSize(c.shadow);
+        label->setTransparent(!c.opaque);
+        if (c.frame)
+            label->setFrameColor(Qt::green);
+        label->setGeometry(20, 30, 420, 300);
+        label->setText(QStringLiteral("Descripción"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            label->painted = {};
+            label->setText(text);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            EXPECT_LT(label->painted.boundingRect().height(), label->height() / 2);
+            EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                      window.screen()
+                          ->grabWindow(window.winId())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+} // namespace
+} // namespace lz
