@@ -218,3 +218,13 @@ screen_text() {
   convert "$picture" -colorspace Gray -threshold 60% -resize 200% "${picture%.png}-ocr.png"
   tesseract "${picture%.png}-ocr.png" - -l spa --psm 11 2>/dev/null
 }
+
+# tape_text PICTURE: what OCR reads in the right part of a saved screen, where
+# the running list stands; its small, plain lines read far more surely than
+# the large shadowed result beside them.
+tape_text() {
+  local picture="$1"
+  convert "$picture" -gravity East -crop 40%x100%+0+0 +repage -colorspace Gray -threshold 60% \
+    -resize 200% "${picture%.png}-tape.png"
+  tesseract "${picture%.png}-tape.png" - -l spa --psm 6 2>/dev/null
+}

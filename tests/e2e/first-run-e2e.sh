@@ -43,9 +43,12 @@ grep -q "masterkey" "$settings" && fail "the password is in the settings file in
 scan 7501000000005
 scan 7501000000006
 text="$(screen_text "$work/screen-priced.png")"
-for want in "Chocolate" "tableta" "53.59"; do
+for want in "Chocolate" "tableta"; do
   grep -qF -- "$want" <<<"$text" || fail "the restarted kiosk's screen does not show \"$want\"; it reads: $(echo $text)"
 done
+tape="$(tape_text "$work/screen-priced.png")"
+grep -qF -- "Chocolate en tableta + 53.59" <<<"$tape" ||
+  fail "the running list does not show the chocolate at 53.59; it reads: $(echo $tape)"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the restarted kiosk is no longer running"
 if [ "$failures" -ne 0 ]; then
