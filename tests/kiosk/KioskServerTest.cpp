@@ -12,23 +12,31 @@ namespace {
 
 using namespace lz::fixture;
 
-TEST_F(KioskTest, AfterAServerRestartTheNextScanIsPricedWithoutABox) {
+// A company on the loopback server with one article, code "750", 10 + 16 % tax.
+struct ServerCompany {
     QTemporaryDir dir;
-    const ServerInfo info = server();
     Access admin;
-    admin.prefix = info.prefix();
-    admin.password = info.sysdbaPassword;
-    const QString path = dir.filePath(QStringLiteral("TIENDA.fdb"));
-    createCompany(path, admin);
-    {
+    QString path;
+    explicit ServerCompany(const QString& description) {
+        const ServerInfo info = server();
+        admin.prefix = info.prefix();
+        admin.password = info.sysdbaPassword;
+        path = dir.filePath(QStringLiteral("TIENDA.fdb"));
+        createCompany(path, admin);
         Session s(path, admin);
         addArticle(s, {1,
-                       QStringLiteral("Azúcar estándar"),
+                       description,
                        QStringLiteral("Kilo"),
                        QStringLiteral("10"),
                        {QStringLiteral("750")},
                        {QStringLiteral("16")}});
     }
+};
+
+TEST_F(KioskTest, AfterAServerRestartTheNextScanIsPricedWithoutABox) {
+    ServerCompany company(QStringLiteral("Azúcar estándar"));
+    const Access& admin = company.admin;
+    const QString& path = company.path;
     startOnCompany(admin.prefix + path, admin.params());
     scan(QStringLiteral("750"));
     ASSERT_EQ(QStringLiteral("11.60"), text(screen().vPrecio));
@@ -43,22 +51,9 @@ TEST_F(KioskTest, AfterAServerRestartTheNextScanIsPricedWithoutABox) {
 }
 
 TEST_F(KioskTest, OldestSnapshotMovesPastTheKioskOnceIdle) {
-    QTemporaryDir dir;
-    const ServerInfo info = server();
-    Access admin;
-    admin.prefix = info.prefix();
-    admin.password = info.sysdbaPassword;
-    const QString path = dir.filePath(QStringLiteral("TIENDA.fdb"));
-    createCompany(path, admin);
-    {
-        Session s(path, admin);
-        addArticle(s, {1,
-                       QStringLiteral("Azúcar"),
-                       QStringLiteral("Kilo"),
-                       QStringLiteral("10"),
-                       {QStringLiteral("750")},
-                       {QStringLiteral("16")}});
-    }
+    ServerCompany company(QStringLiteral("Azúcar"));
+    const Access& admin = company.admin;
+    const QString& path = company.path;
     startOnCompany(admin.prefix + path, admin.params());
 
     // A till writes between the scans, as the shop's ERP does all day.
