@@ -13,6 +13,22 @@ using namespace Firebird;
 
 Connection::Connection() = default;
 
+namespace {
+
+// The client library reads the sign-in strings and the file name in the
+// system's own character set and passes them on as UTF-8: the ANSI code page
+// on Windows, UTF-8 elsewhere. A password with ñ then reaches the server as
+// the text Microsip's tools stored it from.
+QByteArray systemText(const QString& text) {
+#ifdef _WIN32
+    return toWin1252(text);
+#else
+    return text.toUtf8();
+#endif
+}
+
+} // namespace
+
 Connection::~Connection() {
     close();
 }
@@ -27,14 +43,10 @@ QByteArray Connection::buildDpb(bool create, const QString& charset, int pageSiz
     } guard{dpb};
 
     dpb->insertInt(status.get(), isc_dpb_sql_dialect, m_dialect);
-    // The sign-in strings and the file name travel as UTF-8, marked so: the
-    // client then converts none of them, and a password with ñ reaches the
-    // server as the text Microsip's tools stored it from, on every system.
-    dpb->insertTag(status.get(), isc_dpb_utf8_filename);
     for (const QString& line : m_params) {
         const qsizetype eq = line.indexOf(u'=');
         const QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
-        const QByteArray value = (eq < 0 ? QString() : line.mid(eq + 1)).toUtf8();
+        const QByteArray value = systemText(eq < 0 ? QString() : line.mid(eq + 1));
         unsigned char tag = 0;
         if (name == QLatin1String("lc_ctype"))
             tag = isc_dpb_lc_ctype;
@@ -78,7 +90,7 @@ void Connection::createDatabase(const QString& charset, int pageSize) {
 
 void Connection::attach(bool create, const QString& charset, int pageSize) {
     const QByteArray dpb = buildDpb(create, charset, pageSize);
-    const QByteArray name = m_databaseName.toUtf8();
+    const QByteArray name = systemText(m_databaseName);
     const auto* block = reinterpret_cast<const unsigned char*>(dpb.constData());
     detail::Status status;
     IProvider* p = detail::provider();
