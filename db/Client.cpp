@@ -4,11 +4,38 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 namespace lz::db::detail {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+// The engine unloads its character-set library at exit, and that library keeps
+// thread-local data: LeakSanitizer's final scan then reads the unloaded
+// library's stale thread-local block and crashes. The sanitizer build keeps
+// the library loaded for the life of the process.
+void keepCharacterSetsLoaded(Firebird::IMaster* m) {
+    const char* dir = m->getConfigManager()->getDirectory(Firebird::IConfigManager::DIR_INTL);
+    if (dir && *dir)
+        dlopen((std::string(dir) + "/libfbintl.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
+}
+#else
+void keepCharacterSetsLoaded(Firebird::IMaster*) {}
+#endif
+
+} // namespace
+
 Firebird::IMaster* master() {
-    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* m = [] {
+        Firebird::IMaster* made = Firebird::fb_get_master_interface();
+        keepCharacterSetsLoaded(made);
+        return made;
+    }();
     return m;
 }
 
