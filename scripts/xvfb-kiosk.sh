@@ -55,27 +55,20 @@ INI
 
 # start_xvfb [WIDTHxHEIGHT]: a private X server (1280x800 unless given); sets DISPLAY and XVFB_PID.
 start_xvfb() {
-  local size="${1:-1280x800}" numfile n=""
+  local n size="${1:-1280x800}"
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR="$(mktemp -d)"
     export XDG_RUNTIME_DIR
   fi
-  # The server picks a free display itself and names it once it is ready, so
-  # two runs side by side never share one.
-  numfile="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    n="$(head -n1 "$numfile" 2>/dev/null)"
-    [ -n "$n" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+  # A display number of our own: the first whose lock we can take. mkdir is
+  # atomic, so two runs side by side never take the same one.
+  for n in $(seq 90 189); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    mkdir "/tmp/.lz-xvfb-$n" 2>/dev/null && break
   done
-  rm -f "$numfile"
-  if [ -z "$n" ]; then
-    echo "Xvfb did not start" >&2
-    return 1
-  fi
+  XVFB_CLAIM="/tmp/.lz-xvfb-$n"
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
@@ -150,6 +143,7 @@ stop_pid() {
 stop_kiosk_and_xvfb() {
   [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
   [ -n "${XVFB_PID:-}" ] && stop_pid "$XVFB_PID"
+  [ -n "${XVFB_CLAIM:-}" ] && { rmdir "$XVFB_CLAIM" 2>/dev/null || true; }
   return 0
 }
 
