@@ -123,7 +123,9 @@ void run(const QString& database, const Access& access, const QStringList& allCo
             const QString& code = codes[i < 0 ? i + std::min<qsizetype>(codes.size(), 100) : i];
             for (QChar c : code)
                 sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
-            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+            // The event loop runs between a scanner's keys: what they posted is
+            // handled before the Enter key arrives.
+            QCoreApplication::processEvents();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
             if (paint)

@@ -12,9 +12,21 @@ GlyphCache& GlyphCache::instance() {
     return cache;
 }
 
-QString GlyphCache::faceKey(const QRawFont& font) {
-    return font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/') +
-           QString::number(int(font.weight()));
+int GlyphCache::face(const QRawFont& font) {
+    auto known = m_fontFaces.constFind(font);
+    if (known != m_fontFaces.constEnd())
+        return *known;
+    const QString name = font.familyName() + QLatin1Char('/') + font.styleName() +
+                         QLatin1Char('/') + QString::number(int(font.weight()));
+    auto named = m_faces.constFind(name);
+    if (named == m_faces.constEnd())
+        named = m_faces.insert(name, int(m_faces.size()));
+    const int number = *named;
+    // Each raw font held here keeps its engine alive: a bounded few.
+    if (m_fontFaces.size() >= 64)
+        m_fontFaces.clear();
+    m_fontFaces.insert(font, number);
+    return number;
 }
 
 namespace {
@@ -45,7 +57,7 @@ constexpr qreal LargePixels = 256;
 
 } // namespace
 
-const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, const QString& face, quint32 index,
+const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, int face, quint32 index,
                                            const QColor& color, const Shadow& shadow) {
     Key key{face, qRound(font.pixelSize()), index, color.rgba(), shadow.color.rgba(), shadow.size};
     auto it = m_glyphs.constFind(key);
@@ -81,8 +93,7 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
         const QRawFont font = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        // Naming the face asks the font engine; once a run is enough.
-        const QString face = faceKey(font);
+        const int fontFace = face(font);
         const bool large = font.pixelSize() > LargePixels;
         const bool decorated =
             !indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline());
@@ -95,7 +106,7 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
                               .adjusted(-1, -1, shadow.size + 1, shadow.size + 1)
                               .intersects(painted))
                 continue;
-            if (const Glyph* g = glyph(font, face, indexes[i], color, shadow)) {
+            if (const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow)) {
                 painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image);
                 continue;
             }
@@ -125,9 +136,10 @@ GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor
             out.complete = false;
             return out;
         }
-        const QString face = faceKey(font);
+        const int fontFace = face(font);
+        out.items.reserve(out.items.size() + indexes.size());
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const Glyph* g = glyph(font, face, indexes[i], color, shadow);
+            const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow);
             if (!g) {
                 out.complete = false;
                 return out;
@@ -164,10 +176,10 @@ QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor
         const QList<QPointF> positions = run.positions();
         if (indexes.isEmpty())
             continue;
-        const QString face = faceKey(font);
+        const int fontFace = face(font);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const QPointF at = origin + positions[i];
-            if (const Glyph* g = glyph(font, face, indexes[i], color, shadow)) {
+            if (const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow)) {
                 r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image.size());
                 continue;
             }

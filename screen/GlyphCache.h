@@ -68,7 +68,7 @@ public:
 
 private:
     struct Key {
-        QString face;
+        int face;
         int pixels;
         quint32 glyph;
         QRgb color;
@@ -84,15 +84,19 @@ private:
         QImage image;
         QPoint offset;
     };
-    static QString faceKey(const QRawFont& font);
+    // A number for the font's face: fonts of one face share their glyph images.
+    // Naming a face asks the font engine, so the number is kept per raw font.
+    int face(const QRawFont& font);
     // Null when the glyph's image would be too large to keep.
-    const Glyph* glyph(const QRawFont& font, const QString& face, quint32 index,
-                       const QColor& color, const Shadow& shadow);
+    const Glyph* glyph(const QRawFont& font, int face, quint32 index, const QColor& color,
+                       const Shadow& shadow);
     static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
                                 const QColor& color);
 
     static constexpr qsizetype MaxGlyphs = 2048;
     QHash<Key, Glyph> m_glyphs;
+    QHash<QRawFont, int> m_fontFaces;
+    QHash<QString, int> m_faces;
     qsizetype m_bytes = 0;
 };
 

@@ -27,9 +27,9 @@ QString ShadowLabel::displayText(const QString& text) {
     return out;
 }
 
-QFont ShadowLabel::drawnFont() const {
-    if (m_drawnFont)
-        return *m_drawnFont;
+const ShadowLabel::Drawn& ShadowLabel::drawn() const {
+    if (m_drawn)
+        return *m_drawn;
     QFont f = font();
     const QScreen* s = screen();
     const int limit = s ? s->geometry().height() : 0;
@@ -40,8 +40,9 @@ QFont ShadowLabel::drawnFont() const {
              spacing = QFontMetricsF(f).lineSpacing())
             f.setPixelSize(f.pixelSize() - 1);
     }
-    m_drawnFont = f;
-    return f;
+    const QFontMetricsF fm(f);
+    m_drawn = Drawn{f, fm.lineSpacing(), fm.leading()};
+    return *m_drawn;
 }
 
 void ShadowLabel::setText(const QString& text) {
@@ -74,8 +75,7 @@ void ShadowLabel::setText(const QString& text) {
     if (visible && geometry() == before) {
         update(oldInk | inkRect());
     } else if (inPlace && geometry().x() == before.x() && width() == before.width()) {
-        const int top =
-            std::max(0, qFloor(qreal(kept) * QFontMetricsF(drawnFont()).lineSpacing()) - 1);
+        const int top = std::max(0, qFloor(qreal(kept) * drawn().lineSpacing) - 1);
         update(0, top, width(), height() - top);
     } else {
         update();
@@ -171,20 +171,19 @@ int ShadowLabel::lineWidth(const QString& line) const {
         return *it;
     if (m_widths.size() > 4096)
         m_widths.clear();
-    return *m_widths.insert(line, QFontMetrics(drawnFont()).horizontalAdvance(line));
+    return *m_widths.insert(line, QFontMetrics(drawn().font).horizontalAdvance(line));
 }
 
 void ShadowLabel::adjustSize() {
     if (!m_autoSize)
         return;
-    const QFont font = drawnFont();
-    const QFontMetrics fm(font);
+    const Drawn& font = drawn();
     const QStringList& lines = m_lineTexts;
     int w = 0;
     int h = 0;
     if (m_wordWrap) {
-        const QRect r =
-            fm.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, displayText(m_text));
+        const QRect r = QFontMetrics(font.font).boundingRect(QRect(0, 0, width(), 100000),
+                                                             Qt::TextWordWrap, displayText(m_text));
         w = r.width();
         h = r.height();
     } else {
@@ -192,7 +191,7 @@ void ShadowLabel::adjustSize() {
             m_lineWidths.push_back(lineWidth(lines[i]));
         for (int lw : m_lineWidths)
             w = std::max(w, lw);
-        h = qCeil(qreal(lines.size()) * QFontMetricsF(font).lineSpacing());
+        h = qCeil(qreal(lines.size()) * font.lineSpacing);
     }
     w += m_shadowSize;
     h += m_shadowSize;
@@ -246,7 +245,8 @@ std::shared_ptr<ShadowLabel::Paragraph> ShadowLabel::paragraph(const QString& li
     if (m_lines.size() > 256)
         m_lines.clear();
     auto para = std::make_shared<Paragraph>();
-    para->layout = layOut(line, drawnFont(), m_alignment, width, m_wordWrap, leading, para->height);
+    para->layout =
+        layOut(line, drawn().font, m_alignment, width, m_wordWrap, leading, para->height);
     return *m_lines.insert(line, para);
 }
 
@@ -254,8 +254,8 @@ std::vector<std::pair<QPointF, std::shared_ptr<ShadowLabel::Paragraph>>>
 ShadowLabel::placed(const QRect& exposedRect) const {
     const QRect area = rect().adjusted(0, 0, -m_shadowSize, -m_shadowSize);
     // Fractional metrics, as the text layout places its lines.
-    const QFontMetricsF fm(drawnFont());
-    const qreal leading = fm.leading();
+    const Drawn& font = drawn();
+    const qreal leading = font.leading;
     const QStringList& lines = m_lineTexts;
     const Qt::Alignment align = m_alignment;
 
@@ -273,7 +273,7 @@ ShadowLabel::placed(const QRect& exposedRect) const {
             total += h;
         }
     } else {
-        total = qreal(lines.size()) * fm.lineSpacing() - leading;
+        total = qreal(lines.size()) * font.lineSpacing - leading;
     }
     qreal top = area.top();
     if (align & Qt::AlignVCenter)
@@ -282,7 +282,7 @@ ShadowLabel::placed(const QRect& exposedRect) const {
         top += area.height() - total;
     if (!m_wordWrap) {
         const QRect exposed = exposedRect.adjusted(0, -m_shadowSize, 0, 0);
-        const qreal spacing = fm.lineSpacing();
+        const qreal spacing = font.lineSpacing;
         const qsizetype first =
             std::max<qsizetype>(0, qsizetype((exposed.top() - top) / spacing) - 1);
         for (qsizetype i = first; i < lines.size(); ++i) {
@@ -358,7 +358,7 @@ void ShadowLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void ShadowLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        m_drawnFont.reset();
+        m_drawn.reset();
         m_widths.clear();
         m_lineWidths.clear();
         dropLayouts();

@@ -54,7 +54,7 @@ public:
     // The font the text is drawn in: the label's own, or, when one of its lines
     // would be taller than the screen (a size typed with a zero too many), the
     // largest size whose lines fit.
-    QFont drawnFont() const;
+    QFont drawnFont() const { return drawn().font; }
 
 signals:
     void clicked();
@@ -71,6 +71,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The drawn font with the metrics every change and paint asks for, taken
+    // once per font: asking the font engine each time cost more than the text.
+    struct Drawn {
+        QFont font;
+        qreal lineSpacing = 0;
+        qreal leading = 0;
+    };
+    const Drawn& drawn() const;
     void adjustSize();
     // Lines keep their places when the text changes only below a line.
     bool linesKeepTheirPlaces() const;
@@ -108,7 +116,7 @@ private:
     mutable QHash<QString, std::shared_ptr<Paragraph>> m_lines;
     mutable std::optional<QRect> m_ink;
     mutable int m_layoutWidth = -1;
-    mutable std::optional<QFont> m_drawnFont;
+    mutable std::optional<Drawn> m_drawn;
 };
 
 } // namespace lz
