@@ -9,8 +9,15 @@ namespace lz::bench {
 
 Figures percentiles(std::vector<double> us) {
     std::sort(us.begin(), us.end());
-    auto at = [&](double q) { return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))]; };
+    auto at = [&](double q) {
+        return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))];
+    };
     return {at(0.50), at(0.99)};
+}
+
+void offscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 QString option(const QStringList& args, const char* name, const QString& fallback) {

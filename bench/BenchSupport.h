@@ -18,6 +18,10 @@ struct Figures {
 
 Figures percentiles(std::vector<double> us);
 
+// For a benchmark that shows windows: with no display to show them on, Qt's
+// offscreen platform. Call before the application is made.
+void offscreenWithoutDisplay();
+
 // The value after "--name" on the command line, or the fallback.
 QString option(const QStringList& args, const char* name, const QString& fallback);
 

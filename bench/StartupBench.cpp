@@ -9,6 +9,7 @@
 // from just before the process is created to that line. The splash window,
 // which shows for 2 s, is not part of it.
 
+#include "bench/BenchSupport.h"
 #include "fixture/Fixture.h"
 #include "kiosk/TfMain.h"
 #include "screen/RecordingMessageService.h"
@@ -28,6 +29,10 @@ using namespace lz;
 
 namespace {
 
+QString milliseconds(qint64 ns) {
+    return QString::number(double(ns) / 1e6, 'f', 1);
+}
+
 int child(const QString& settingsPath) {
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
@@ -37,10 +42,19 @@ int child(const QString& settingsPath) {
     QStringList steps;
     auto timed = [&](const char* name, auto step) {
         return [&steps, &clock, name, step] {
-            const qint64 before = clock.nsecsElapsed();
-            auto result = step();
-            steps << QStringLiteral("%1 %2 ms").arg(QLatin1String(name)).arg(double(clock.nsecsElapsed() - before) / 1e6, 0, 'f', 1);
-            return result;
+            // Written down as the step returns, whatever it returns.
+            struct Record {
+                QStringList& steps;
+                const QElapsedTimer& clock;
+                const char* name;
+                qint64 before;
+                ~Record() {
+                    steps << QStringLiteral("%1 %2 ms")
+                                 .arg(QLatin1String(name),
+                                      milliseconds(clock.nsecsElapsed() - before));
+                }
+            } record{steps, clock, name, clock.nsecsElapsed()};
+            return step();
         };
     };
     TfMain window([&](TfMain& w, KioskServices& s) {
@@ -48,14 +62,9 @@ int child(const QString& settingsPath) {
         s.terminate = [] {};
         s.CargaConfig = timed("settings load", s.CargaConfig);
         s.CheckMicrosipVersion = timed("version check", s.CheckMicrosipVersion);
-        auto install = s.InstallDiscountProcedure;
-        s.InstallDiscountProcedure = [&steps, &clock, install] {
-            const qint64 before = clock.nsecsElapsed();
-            install();
-            steps << QStringLiteral("procedure install %1 ms").arg(double(clock.nsecsElapsed() - before) / 1e6, 0, 'f', 1);
-        };
+        s.InstallDiscountProcedure = timed("procedure install", s.InstallDiscountProcedure);
     });
-    steps << QStringLiteral("window built at %1 ms").arg(double(clock.nsecsElapsed()) / 1e6, 0, 'f', 1);
+    steps << QStringLiteral("window built at %1 ms").arg(milliseconds(clock.nsecsElapsed()));
     window.show();
     QElapsedTimer limit;
     limit.start();
@@ -79,11 +88,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == "--child")
         return child(args[2]);
-    const qsizetype i = args.indexOf("--runs");
-    const int runs = i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : 10;
+    const int runs = bench::option(args, "--runs", QStringLiteral("10")).toInt();
 
     QTemporaryDir dir;
-    const QString base = fixture::createInstallation(dir.filePath("datos"), fixture::Access{}, {"DEMO"});
+    const QString base =
+        fixture::createInstallation(dir.filePath("datos"), fixture::Access{}, {"DEMO"});
     {
         fixture::Session s(base + "DEMO.fdb", fixture::Access{});
         fixture::fillDemo(s);
@@ -116,14 +125,16 @@ int main(int argc, char** argv) {
         const double elapsed = double(t.nsecsElapsed()) / 1e6;
         p.waitForFinished(20000);
         if (!running) {
-            std::fprintf(stderr, "the kiosk did not start: %s\n", p.readAllStandardError().constData());
+            std::fprintf(stderr, "the kiosk did not start: %s\n",
+                         p.readAllStandardError().constData());
             return 1;
         }
         ms.push_back(elapsed);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("process start to kiosk running, embedded demo, %d runs: p50 %.0f ms, max %.0f ms\n", runs,
-                ms[ms.size() / 2], ms.back());
+    std::printf(
+        "process start to kiosk running, embedded demo, %d runs: p50 %.0f ms, max %.0f ms\n", runs,
+        ms[ms.size() / 2], ms.back());
     std::printf("last run: %s\n", lastSteps.constData());
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "kiosk/SettingsLoad.h"
 
+#include "kiosk/ElementFont.h"
 #include "screen/ShadowLabel.h"
 #include "screen/WindowTimer.h"
-#include "screen/WindowsColor.h"
 #include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
 #include "settings/Color.h"
@@ -11,8 +11,6 @@
 #include "settings/IntegerText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-
-#include <QApplication>
 
 namespace lz {
 
@@ -35,22 +33,13 @@ QString imagesKey(const QString& name) {
 
 // Face, size, colour and style of one element from its four keys.
 void applyFont(ShadowLabel* label, const QString& suffix, FontStyles extra = {}) {
-    QFont font = label->font();
     const QString face = key("Font" + suffix);
-    if (!face.isEmpty())
-        font.setFamily(face);
     const std::int32_t size = wholeNumber(key("SizeFont" + suffix));
-    font.setPointSize(size > 0 ? size : QApplication::font().pointSize());
-    const QColor color = toQColor(StringToColor(key("ColFont" + suffix)));
+    const Color colour = StringToColor(key("ColFont" + suffix));
     FontStyles style = StringToFontStyle(key("StyFont" + suffix));
     style.bold |= extra.bold;
     style.strikeOut |= extra.strikeOut;
-    font.setBold(style.bold);
-    font.setItalic(style.italic);
-    font.setUnderline(style.underline);
-    font.setStrikeOut(style.strikeOut);
-    label->setFont(font);
-    label->setTextColor(color);
+    setElementFont(*label, face, size, colour, style);
 }
 
 } // namespace

@@ -55,7 +55,33 @@ constexpr qsizetype MaxGlyphBytes = GlyphCache::ByteLimit / 8;
 // skipped before their images are made.
 constexpr qreal LargePixels = 256;
 
+// Where a glyph image lands: drawing and the bounds of what it touches round alike.
+QPoint pixelAt(QPointF at, QPoint offset) {
+    return QPoint(qRound(at.x()), qRound(at.y())) + offset;
+}
+
 } // namespace
+
+// A run's glyphs, as each walk over a layout reads them.
+struct GlyphCache::Run {
+    explicit Run(const QGlyphRun& run)
+        : font(run.rawFont()), indexes(run.glyphIndexes()), positions(run.positions()),
+          decorated(!indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline())) {}
+    QRawFont font;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    bool decorated;
+
+    // The font's lines span the run from its first glyph to the end of its last.
+    struct Span {
+        qreal left, right, baseline, thickness;
+    };
+    Span span() const {
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+        return {positions.first().x(), positions.last().x() + advances.last().x(),
+                positions.first().y(), std::max<qreal>(1.0, font.lineThickness())};
+    }
+};
 
 const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, int face, quint32 index,
                                            const QColor& color, const Shadow& shadow) {
@@ -89,16 +115,14 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
                       const QColor& color, const Shadow& shadow) {
     const QRectF painted = painter.transform().inverted().mapRect(
         QRectF(0, 0, painter.device()->width(), painter.device()->height()));
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
+    for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
+        const Run run(glyphRun);
+        const auto& [font, indexes, positions, decorated] = run;
         const int fontFace = face(font);
         const bool large = font.pixelSize() > LargePixels;
-        const bool decorated =
-            !indexes.isEmpty() && (run.strikeOut() || run.underline() || run.overline());
         if (decorated && shadow.size > 0)
-            drawDecorations(painter, run, origin + QPointF(shadow.size, shadow.size), shadow.color);
+            drawDecorations(painter, glyphRun, run, origin + QPointF(shadow.size, shadow.size),
+                            shadow.color);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const QPointF at = origin + positions[i];
             if (large && !font.boundingRect(indexes[i])
@@ -107,7 +131,7 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
                               .intersects(painted))
                 continue;
             if (const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow)) {
-                painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image);
+                painter.drawImage(pixelAt(at, g->offset), g->image);
                 continue;
             }
             painter.save();
@@ -117,7 +141,7 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
             painter.restore();
         }
         if (decorated)
-            drawDecorations(painter, run, origin, color);
+            drawDecorations(painter, glyphRun, run, origin, color);
     }
 }
 
@@ -126,13 +150,12 @@ GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor
     Prepared out;
     out.color = color;
     out.shadow = shadow;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
+    for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
+        const Run run(glyphRun);
+        const auto& [font, indexes, positions, decorated] = run;
         if (indexes.isEmpty())
             continue;
-        if (run.strikeOut() || run.underline() || run.overline()) {
+        if (decorated) {
             out.complete = false;
             return out;
         }
@@ -155,7 +178,7 @@ QRect GlyphCache::Prepared::bounds(QPointF origin) const {
     QRect r;
     for (const Item& item : items) {
         const QPointF at = origin + item.position;
-        r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image.size());
+        r |= QRect(pixelAt(at, item.offset), item.image.size());
     }
     return r;
 }
@@ -163,36 +186,31 @@ QRect GlyphCache::Prepared::bounds(QPointF origin) const {
 void GlyphCache::Prepared::draw(QPainter& painter, QPointF origin) const {
     for (const Item& item : items) {
         const QPointF at = origin + item.position;
-        painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())) + item.offset, item.image);
+        painter.drawImage(pixelAt(at, item.offset), item.image);
     }
 }
 
 QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
                          const Shadow& shadow) {
     QRect r;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
+    for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
+        const Run run(glyphRun);
+        const auto& [font, indexes, positions, decorated] = run;
         if (indexes.isEmpty())
             continue;
         const int fontFace = face(font);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const QPointF at = origin + positions[i];
             if (const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow)) {
-                r |= QRect(QPoint(qRound(at.x()), qRound(at.y())) + g->offset, g->image.size());
+                r |= QRect(pixelAt(at, g->offset), g->image.size());
                 continue;
             }
             // Filled from its outline with antialiasing: a pixel's margin around.
             r |= glyphBox(font.pathForGlyph(indexes[i]).translated(at), shadow.size);
         }
-        if (run.strikeOut() || run.underline() || run.overline()) {
-            // The lines span the run and lie within the font's ascent and descent.
-            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
-            const qreal left = positions.first().x();
-            const qreal right = positions.last().x() + advances.last().x();
-            const qreal baseline = positions.first().y();
-            const qreal thickness = std::max<qreal>(1.0, font.lineThickness());
+        if (decorated) {
+            // The lines lie within the font's ascent and descent.
+            const auto [left, right, baseline, thickness] = run.span();
             const qreal below = std::max<qreal>(1.0, font.underlinePosition()) + thickness;
             const QRectF lines(origin.x() + left, origin.y() + baseline - font.ascent() - thickness,
                                right - left, font.ascent() + below + thickness);
@@ -207,16 +225,10 @@ QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor
 }
 
 // The font's lines (strike-out, underline, overline) that glyph images leave out.
-void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
-                                 const QColor& color) {
-    const QRawFont font = run.rawFont();
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
-    const qreal left = positions.first().x();
-    const qreal right = positions.last().x() + advances.last().x();
-    const qreal baseline = positions.first().y();
-    const qreal thickness = std::max<qreal>(1.0, font.lineThickness());
+void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, const Run& glyphs,
+                                 QPointF origin, const QColor& color) {
+    const QRawFont& font = glyphs.font;
+    const auto [left, right, baseline, thickness] = glyphs.span();
     auto line = [&](qreal y) {
         painter.fillRect(
             QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),

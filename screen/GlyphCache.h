@@ -90,8 +90,9 @@ private:
     // Null when the glyph's image would be too large to keep.
     const Glyph* glyph(const QRawFont& font, int face, quint32 index, const QColor& color,
                        const Shadow& shadow);
-    static void drawDecorations(QPainter& painter, const QGlyphRun& run, QPointF origin,
-                                const QColor& color);
+    struct Run;
+    static void drawDecorations(QPainter& painter, const QGlyphRun& run, const Run& glyphs,
+                                QPointF origin, const QColor& color);
 
     static constexpr qsizetype MaxGlyphs = 2048;
     QHash<Key, Glyph> m_glyphs;

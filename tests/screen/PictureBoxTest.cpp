@@ -1,5 +1,6 @@
 #include "screen/PictureBox.h"
 #include "platform/Error.h"
+#include "tests/screen/Backdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,7 @@ TEST(PictureBox, PlacesThePictureByStretchProportionAndCentre) {
 TEST(PictureBox, DrawsThePictureWhereItLands) {
     QWidget parent;
     parent.resize(200, 100);
-    QPalette pal;
-    pal.setColor(QPalette::Window, Qt::white);
-    parent.setPalette(pal);
-    parent.setAutoFillBackground(true);
+    test::setBackdrop(parent, Qt::white);
     auto* box = new PictureBox(&parent);
     box->setGeometry(0, 0, 200, 100);
     box->setStretch(true);

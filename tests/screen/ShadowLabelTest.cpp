@@ -1,6 +1,7 @@
 #include "screen/ShadowLabel.h"
 
 #include "screen/GlyphCache.h"
+#include "tests/screen/Backdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@
 namespace lz {
 namespace {
 
+using test::arialPixels;
+using test::darkBounds;
+using test::setBackdrop;
+
 const QColor Ink(0, 0, 255);
 const QColor Backdrop(255, 0, 0);
 
@@ -27,13 +32,9 @@ struct Scene {
 
     explicit Scene(const QString& text) {
         parent.resize(200, 200);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Backdrop);
-        parent.setPalette(pal);
-        parent.setAutoFillBackground(true);
+        setBackdrop(parent, Backdrop);
         label = new ShadowLabel(&parent);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(30);
+        QFont font = arialPixels(30);
         font.setStyleStrategy(QFont::NoAntialias);
         label->setFont(font);
         label->setTextColor(Ink);
@@ -89,14 +90,6 @@ TEST(ShadowLabel, ShadowFallsToTheLowerRightBySizeAndNoneAtZero) {
 // Large text is drawn from glyph images of our own; it must land where Qt's
 // own text drawing puts it.
 TEST(ShadowLabel, TextLandsWhereQtWouldDrawItAtEverySize) {
-    auto inkBounds = [](const QImage& image) {
-        QRect r;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 128)
-                    r |= QRect(x, y, 1, 1);
-        return r;
-    };
     const QString texts[] = {QStringLiteral("1,234.56 Ñú"),
                              QStringLiteral("+ 10.44\r+ 1,200.00\r= 1,210.44\r")};
     for (const QString& text : texts)
@@ -106,8 +99,7 @@ TEST(ShadowLabel, TextLandsWhereQtWouldDrawItAtEverySize) {
                   Qt::AlignLeft | Qt::AlignBottom}) {
                 SCOPED_TRACE(testing::Message() << text.size() << " characters, " << pixels
                                                 << " px, alignment " << int(align));
-                QFont font(QStringLiteral("Arial"));
-                font.setPixelSize(pixels);
+                const QFont font = arialPixels(pixels);
                 ShadowLabel label;
                 label.setFont(font);
                 label.setTextColor(Qt::black);
@@ -126,8 +118,8 @@ TEST(ShadowLabel, TextLandsWhereQtWouldDrawItAtEverySize) {
                 p.drawText(QRect(0, 0, 900, 600), int(align), ShadowLabel::displayText(text));
                 p.end();
 
-                const QRect a = inkBounds(mine);
-                const QRect b = inkBounds(qt);
+                const QRect a = darkBounds(mine);
+                const QRect b = darkBounds(qt);
                 ASSERT_FALSE(b.isEmpty());
                 EXPECT_LE(std::abs(a.left() - b.left()), 2) << a.left() << " vs " << b.left();
                 EXPECT_LE(std::abs(a.right() - b.right()), 2) << a.right() << " vs " << b.right();
@@ -229,17 +221,9 @@ TEST(ShadowLabel, ClickedOnlyWhenTheLeftButtonIsLetGoInside) {
     EXPECT_EQ(1, clicked.count());
 }
 
-} // namespace
-} // namespace lz
-
-namespace lz {
-namespace {
-
 QImage renderSample(int pixels) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
     ShadowLabel label;
-    label.setFont(font);
+    label.setFont(arialPixels(pixels));
     label.setShadowSize(2);
     label.setTextColor(QColor(0, 0, 128));
     label.setWordWrap(true);
@@ -283,12 +267,7 @@ TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
     EXPECT_LE(GlyphCache::instance().bytes(), GlyphCache::ByteLimit);
     EXPECT_LE(QFontMetricsF(label->drawnFont()).lineSpacing(), screen.height());
 
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                ink |= QRect(x, y, 1, 1);
-    EXPECT_GT(ink.height(), screen.height() / 2);
+    EXPECT_GT(darkBounds(image).height(), screen.height() / 2);
 
     // Sized to its text, it stays within the screen's height too.
     label->setAutoSize(true);
@@ -309,16 +288,21 @@ protected:
     }
 };
 
+// What the screen shows of the window is what a whole repaint of it gives.
+void expectShownAsWhole(QWidget& window) {
+    EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              window.screen()
+                  ->grabWindow(window.winId())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(ShadowLabel, AGrowingListPaintsOnlyFromItsFirstChangedLine) {
     QWidget window;
     window.resize(400, 700);
-    QPalette pal;
-    pal.setColor(QPalette::Window, Qt::white);
-    window.setPalette(pal);
-    window.setAutoFillBackground(true);
+    setBackdrop(window, Qt::white);
     auto* tape = new PaintRecorder(&window);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(20);
+    const QFont font = arialPixels(20);
     tape->setFont(font);
     tape->setAlignment(Qt::AlignRight);
     tape->setAutoSize(true);
@@ -347,11 +331,7 @@ TEST(ShadowLabel, AGrowingListPaintsOnlyFromItsFirstChangedLine) {
     // the line before it.
     EXPECT_GE(tape->painted.boundingRect().top(), int(11 * spacing) - 2);
 
-    // What the screen shows is what a whole repaint gives.
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-    const QImage whole = window.grab().toImage();
-    EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32),
-              shown.convertToFormat(QImage::Format_RGB32));
+    expectShownAsWhole(window);
 
     // A change of width (a longer line) paints the label whole.
     tape->painted = {};
@@ -360,11 +340,7 @@ TEST(ShadowLabel, AGrowingListPaintsOnlyFromItsFirstChangedLine) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     EXPECT_EQ(right, tape->geometry().right());
     EXPECT_EQ(0, tape->painted.boundingRect().top());
-    EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32),
-              window.screen()
-                  ->grabWindow(window.winId())
-                  .toImage()
-                  .convertToFormat(QImage::Format_RGB32));
+    expectShownAsWhole(window);
 }
 
 TEST(ShadowLabel, ATextChangedPartwayDrawsAsTheSameTextSetAtOnce) {
@@ -391,12 +367,6 @@ TEST(ShadowLabel, ATextChangedPartwayDrawsAsTheSameTextSetAtOnce) {
     }
 }
 
-} // namespace
-} // namespace lz
-
-namespace lz {
-namespace {
-
 // A label that keeps its bounds paints again only what its old and new texts
 // cover, and the screen still shows what a whole repaint gives.
 TEST(ShadowLabel, ATextChangePaintsOnlyWhatTheTextsCover) {
@@ -420,13 +390,9 @@ TEST(ShadowLabel, ATextChangePaintsOnlyWhatTheTextsCover) {
         SCOPED_TRACE(c.what);
         QWidget window;
         window.resize(500, 400);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Qt::white);
-        window.setPalette(pal);
-        window.setAutoFillBackground(true);
+        setBackdrop(window, Qt::white);
         auto* label = new PaintRecorder(&window);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(37);
+        QFont font = arialPixels(37);
         font.setUnderline(c.underline);
         label->setFont(font);
         label->setAlignment(c.align);
@@ -446,11 +412,7 @@ TEST(ShadowLabel, ATextChangePaintsOnlyWhatTheTextsCover) {
             label->setText(text);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             EXPECT_LT(label->painted.boundingRect().height(), label->height() / 2);
-            EXPECT_EQ(window.grab().toImage().convertToFormat(QImage::Format_RGB32),
-                      window.screen()
-                          ->grabWindow(window.winId())
-                          .toImage()
-                          .convertToFormat(QImage::Format_RGB32));
+            expectShownAsWhole(window);
         }
     }
 }
