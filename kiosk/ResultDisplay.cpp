@@ -1,6 +1,7 @@
 #include "kiosk/ResultDisplay.h"
 
 #include "kiosk/MoneyText.h"
+#include "screen/StateReport.h"
 
 namespace lz {
 
@@ -58,6 +59,7 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
         s.Imagen->setVisible(false);
         s.lbQuelvara->setVisible(false);
     }
+    state::reportPainted(*s.vArt, "result shown");
 }
 
 void ResultDisplay::ResetDisplay(const QString& text) {

@@ -6,6 +6,7 @@
 #include "screen/Application.h"
 #include "screen/FormLook.h"
 #include "screen/MessageBox.h"
+#include "screen/StateReport.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -178,6 +179,9 @@ void TfMain::tEntradaTimer() {
         return;
     m_tEntrada.setEnabled(false);
     maximise();
+    // The start sequence has run and the window has its final size: scans
+    // from here on show where they will stay.
+    state::reportPainted(*this, "kiosk ready");
 }
 
 void TfMain::maximise() {

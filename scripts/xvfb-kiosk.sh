@@ -12,6 +12,14 @@ kiosk_installation() {
   "$fixture" install "$work/datos" "$company"
 }
 
+# configured_installation PROGRAM FIXTURE_TOOL WORK COMPANY: the same, with the
+# demo's settings file beside the program.
+configured_installation() {
+  local data
+  data="$(kiosk_installation "$@")"
+  write_demo_settings "$3/kiosk" "$data" "$4"
+}
+
 # write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the program.
 write_demo_settings() {
   local folder="$1" data="$2" company="$3"
@@ -105,24 +113,74 @@ await() {
   return 1
 }
 
-# wait_kiosk: waits for the window of the kiosk KIOSK_PID, then for its start sequence.
+# launch_kiosk PLATFORM PROGRAM: starts it on that Qt platform with its state
+# lines on, its standard error going to KIOSK_LOG beside it; sets KIOSK_PID.
+launch_kiosk() {
+  KIOSK_LOG="$(dirname "$2")/stderr.log"
+  QT_QPA_PLATFORM="$1" QT_MESSAGE_PATTERN='%{if-category}%{category}: %{endif}%{message}' \
+    QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}lz.state.debug=true" \
+    "$2" 2>"$KIOSK_LOG" &
+  KIOSK_PID=$!
+}
+
+# state_mark: how many lines the kiosk's log holds now; taken before a keystroke,
+# it lets await_state look only at what the keystroke brought.
+state_mark() {
+  wc -l <"$KIOSK_LOG"
+}
+
+# await_state STATE [MARK]: waits until the kiosk KIOSK_PID reports STATE in
+# its log after its first MARK lines (0 unless given), for 60 s at most; fails
+# at once when the program ends first.
+await_state() {
+  local state="$1" mark="${2:-0}" until=$((SECONDS + 60))
+  until awk -v mark="$mark" -v line="lz.state: $state" \
+    'NR > mark && $0 == line { found = 1; exit } END { exit !found }' "$KIOSK_LOG"; do
+    if ! kill -0 "$KIOSK_PID" 2>/dev/null; then
+      echo "the program ended before \"$state\"; its log ends:" >&2
+      tail -n 20 "$KIOSK_LOG" | sed 's/^/    /' >&2
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$until" ]; then
+      echo "the program did not report \"$state\" within 60 s; its log ends:" >&2
+      tail -n 20 "$KIOSK_LOG" | sed 's/^/    /' >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# wait_kiosk [MARK [STATE]]: waits for the window of the kiosk KIOSK_PID, then
+# for STATE in its log after its first MARK lines; by default "kiosk ready", the
+# end of its start sequence (the company attached, its procedures installed,
+# the window at its size).
 wait_kiosk() {
   await "$KIOSK_PID" "the kiosk window" kiosk_window >/dev/null || return 1
-  sleep 1 # the start sequence attaches the company and installs its procedures
+  await_state "${2:-kiosk ready}" "${1:-0}"
 }
 
-# start_kiosk PROGRAM: starts it and waits for its window; sets KIOSK_PID.
+# start_kiosk PROGRAM [STATE]: starts it under X and waits for its window and
+# STATE ("kiosk ready" unless given); sets KIOSK_PID and KIOSK_LOG.
 start_kiosk() {
-  QT_QPA_PLATFORM=xcb "$1" &
-  KIOSK_PID=$!
-  wait_kiosk
+  launch_kiosk xcb "$1"
+  wait_kiosk 0 "${2:-kiosk ready}"
 }
 
-# scan CODE: types the code and Enter, as a scanner does.
+# scan CODE: types the code and Enter, as a scanner does, and waits until the
+# result is painted.
 scan() {
+  local mark
+  mark="$(state_mark)"
   xdotool type --delay 10 "$1"
   xdotool key Return
-  sleep 0.5
+  await_state "result shown" "$mark" || return 1
+  x_settle
+}
+
+# x_settle: the X server takes a painted picture in its own time; a picture of
+# the screen taken right after the paint may still miss it.
+x_settle() {
+  sleep 0.1
 }
 
 # stop_pid PID: asks the process to end with SIGTERM (the kiosk then closes its
@@ -162,35 +220,43 @@ window_of() {
   xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 | grep .
 }
 
-# press KEY...: keys as an operator presses them, with time for the dialog to answer.
+# press KEY...: keys as an operator presses them.
 press() {
   xdotool key --delay 100 "$@"
-  sleep 0.4
 }
 
-# first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens,
-# signs in, connects, picks the company, the price list "Precio de lista" and
-# the walk-in customer "Público en general" with the keyboard alone, saves a picture of the filled dialog and
+# first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens
+# (start_kiosk PROGRAM "setup ready"), signs in, connects, picks the company,
+# the price list "Precio de lista" and the walk-in customer "Público en
+# general" with the keyboard alone, saves a picture of the filled dialog and
 # presses "&Guardar". The program starts a new instance of itself and ends;
-# KIOSK_PID becomes the new instance, once its kiosk window shows.
+# KIOSK_PID becomes the new instance, once its kiosk is ready.
 first_run_setup() {
-  local program="$1" shot="$2" dialog old new=""
+  local program="$1" shot="$2" dialog old new="" mark
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click would.
   xdotool windowfocus --sync "$dialog"
-  sleep 0.5
+  # Keys that only move the focus or fill a box wait in the X queue for their
+  # turn; the connect and the picture need the program's work done.
   xdotool type --delay 40 SYSDBA
   press Return            # user name -> connection
   press Return            # connection -> password
   xdotool type --delay 40 masterkey
   press Return            # password -> "&Conectar"
+  mark="$(state_mark)"
   press space             # connect: lists the companies and opens the first
-  sleep 2
+  await_state "setup connected" "$mark" || return 1
   press Tab               # the company list, its first company chosen
+  mark="$(state_mark)"
   press Tab P             # "Precio de lista", found by its first letter
+  await_state "setup price list chosen" "$mark" || return 1
+  mark="$(state_mark)"
   press Tab P             # "Público en general", likewise
+  await_state "setup customer chosen" "$mark" || return 1
+  x_settle
   import -window "$dialog" "$shot"
   old="$KIOSK_PID"
+  mark="$(state_mark)"
   press alt+g
   for _ in $(seq 300); do
     new="$(pgrep -x -f "$program" | grep -vx "$old" | head -1)" || true
@@ -200,8 +266,25 @@ first_run_setup() {
   done
   wait "$old" 2>/dev/null || true
   [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
+  # The new instance writes to the same log: it inherits the standard error.
   KIOSK_PID="$new"
-  wait_kiosk
+  wait_kiosk "$mark"
+}
+
+# fail MESSAGE: a check of a test failed; finish PICTURES PASSED ends the test,
+# with the count of failed checks and where PICTURES are when one failed, with
+# PASSED otherwise.
+fail() {
+  echo "FAIL: $*"
+  failures=$((${failures:-0} + 1))
+}
+
+finish() {
+  if [ "${failures:-0}" -ne 0 ]; then
+    echo "$failures check(s) failed; $1"
+    exit 1
+  fi
+  echo "$2"
 }
 
 # screen_text PICTURE: saves the screen there and prints what OCR reads on it.

@@ -9,6 +9,7 @@
 #include "screen/FormLook.h"
 #include "screen/Maker.h"
 #include "screen/MessageBox.h"
+#include "screen/StateReport.h"
 #include "screen/WindowsColor.h"
 #include "settings/Base64.h"
 #include "settings/IntegerText.h"
@@ -226,6 +227,10 @@ QWidget* TfConecta::createConfiguracion() {
             [this] { app::reportErrors([this] { bConectaClick(); }); });
     connect(vEmpresas, &QComboBox::activated, this,
             [this] { app::reportErrors([this] { SeleccionaEmpresa(); }); });
+    connect(vPrecio, &QComboBox::activated, this,
+            [this] { state::reportPainted(*this, "setup price list chosen"); });
+    connect(vCliente, &QComboBox::activated, this,
+            [this] { state::reportPainted(*this, "setup customer chosen"); });
     for (QWidget* w : {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
                        static_cast<QWidget*>(vPass)})
         w->installEventFilter(this);
@@ -459,6 +464,7 @@ void TfConecta::opening() {
 
     PageControl->setCurrentWidget(tabConfiguracion);
     (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
+    state::reportPainted(*this, "setup ready");
 }
 
 // --- sign-in
@@ -549,6 +555,10 @@ void TfConecta::bConectaClick() {
         throw;
     }
     m_connecting = false;
+    // Keys typed from here on find the companies listed and the first one's
+    // price lists and customers filled.
+    if (m_window.companyDatabase().fbDatabase.connected())
+        state::report("setup connected");
     if (std::exchange(m_cancelPending, false))
         bCancelClick();
 }

@@ -14,14 +14,10 @@ write_program_data "$fixture" "$work" "$data"
 trap stop_kiosk_and_xvfb EXIT
 start_xvfb
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 # "." before the decimals
-start_kiosk "$work/kiosk/lumbrazetal"
+start_kiosk "$work/kiosk/lumbrazetal" "setup ready"
 first_run_setup "$work/kiosk/lumbrazetal" "$work/dialog.png"
 
 failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 settings="$work/kiosk/LumbrazetalConfig.ini"
 expected="Lumbrazetal DB DBM Conexion Usuario passw imagenes Empresa Precio PrecioID ClienteID
@@ -51,8 +47,5 @@ grep -qF -- "Chocolate en tableta + 53.59" <<<"$tape" ||
   fail "the running list does not show the chocolate at 53.59; it reads: $(echo $tape)"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the restarted kiosk is no longer running"
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; pictures: $work/dialog.png $work/screen-*.png"
-  exit 1
-fi
-echo "the first run was set up by keyboard and the restarted kiosk priced; pictures: $work/*.png"
+finish "pictures: $work/dialog.png $work/screen-*.png" \
+  "the first run was set up by keyboard and the restarted kiosk priced; pictures: $work/*.png"

@@ -7,8 +7,7 @@ program="$1" fixture="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
 
-data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
-write_demo_settings "$work/kiosk" "$data" TIENDA
+configured_installation "$program" "$fixture" "$work" TIENDA
 
 trap stop_kiosk_and_xvfb EXIT
 start_xvfb
@@ -47,9 +46,5 @@ scan 9999999999
 text="$(screen_text "$work/screen-unknown.png")"
 expect_on_screen "an unknown code" "$text" "encontrado"
 
-kill -0 "$KIOSK_PID" 2>/dev/null || { echo "FAIL: the kiosk is no longer running"; failures=$((failures + 1)); }
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; screens: $work/screen-*.png"
-  exit 1
-fi
-echo "the kiosk priced and summed the scans; screens: $work/screen-*.png"
+kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"
+finish "screens: $work/screen-*.png" "the kiosk priced and summed the scans; screens: $work/screen-*.png"

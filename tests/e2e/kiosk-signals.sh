@@ -9,23 +9,18 @@ program="$1" fixture="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
 
-data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
-write_demo_settings "$work/kiosk" "$data" TIENDA
+configured_installation "$program" "$fixture" "$work" TIENDA
 
 failures=0
 placement="$work/kiosk/lumbrazetal.ini"
 for signal in TERM INT; do
   rm -f "$placement"
-  QT_QPA_PLATFORM=offscreen "$work/kiosk/lumbrazetal" &
-  pid=$!
-  # The engine installs its own handlers when it attaches the company.
-  attached=
-  for _ in $(seq 100); do
-    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q 'TIENDA.fdb'; then attached=1; break; fi
-    sleep 0.1
-  done
-  [ -n "$attached" ] || { echo "FAIL: the kiosk did not attach the company"; kill -KILL "$pid"; exit 1; }
-  sleep 0.5 # the procedure install follows the attach
+  launch_kiosk offscreen "$work/kiosk/lumbrazetal"
+  pid=$KIOSK_PID
+  # The engine installs its own handlers when it attaches the company; the
+  # start sequence goes on to install the procedures and lay the screen out.
+  await_state "kiosk ready" ||
+    { echo "FAIL: the kiosk did not attach the company"; kill -KILL "$pid"; exit 1; }
 
   kill "-$signal" "$pid"
   ended=

@@ -8,11 +8,8 @@ program="$1" fixture="$2" work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
 
-rm -rf "$work"
-mkdir -p "$work/kiosk" "$work/fotos"
-cp "$program" "$work/kiosk/lumbrazetal"
-data="$("$fixture" install "$work/datos" TIENDA)"
-write_demo_settings "$work/kiosk" "$data" TIENDA
+configured_installation "$program" "$fixture" "$work" TIENDA
+mkdir -p "$work/fotos"
 between=3 idle=8
 sed -i -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nimagenes=$work/fotos|" \
   -e "s|^SegsEntre=.*|SegsEntre=$between|" -e "s|^SegsIniciar=.*|SegsIniciar=$idle|" \
@@ -27,7 +24,6 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 start_kiosk "$work/kiosk/lumbrazetal"
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 shots=0
 # look: saves the screen as screen-N.png (SHOT) and sets LOOK to what its middle
 # shows: warm, cold, white or other.
@@ -90,8 +86,5 @@ case "$LOOK" in warm | cold) ;; *) fail "no picture came back after the idle del
   fail "the picture came back after $((SECONDS - scanned)) s, before $idle s"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; screens: $work/screen-*.png"
-  exit 1
-fi
-echo "the pictures took turns, gave way to a scan and came back; screens: $work/screen-*.png"
+finish "screens: $work/screen-*.png" \
+  "the pictures took turns, gave way to a scan and came back; screens: $work/screen-*.png"

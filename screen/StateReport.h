@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+class QWidget;
+
+// Moments a driver outside the program (the scripts that run it under Xvfb)
+// waits for, instead of guessing how long the program takes on a loaded
+// machine. Off unless asked for with QT_LOGGING_RULES="lz.state.debug=true",
+// so a shop's kiosk prints nothing.
+Q_DECLARE_LOGGING_CATEGORY(lzState)
+
+namespace lz::state {
+
+// One line naming the state reached. It names the moment only: never a value
+// the operator typed or the settings hold.
+void report(const char* state);
+
+// The same, once the window has painted what changed until now: a picture of
+// the screen taken after the line shows the change.
+void reportPainted(QWidget& widget, const char* state);
+
+} // namespace lz::state
