@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace lz {
 
 namespace {
@@ -26,8 +28,8 @@ QString programDataFile(const QString& folder) {
 // with the square of the depth, so a hostile file would hang the dialog.
 constexpr int maxXmlDepth = 256;
 
-bool tooDeep(const QByteArray& bytes) {
-    QXmlStreamReader reader(bytes);
+template <typename Xml> bool tooDeep(const Xml& xml) {
+    QXmlStreamReader reader(xml);
     int depth = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
@@ -64,7 +66,14 @@ void loadXml(QDomDocument& doc, const QString& path) {
                         .toStdString());
     }
     const QByteArray bytes = file.readAll();
-    if (tooDeep(bytes)) {
+    // The guard reads the text the parse will read: read as UTF-8, an ANSI file
+    // stops the guard at its first accented letter, and the parse would then
+    // take every level that follows.
+    std::optional<QString> ansi;
+    if (isUndeclaredAnsi(bytes))
+        ansi = QString::fromStdU16String(
+            cp1252ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    if (ansi ? tooDeep(*ansi) : tooDeep(bytes)) {
         throw Error(QStringLiteral("Error in XML file \"%1\": elements nested more than %2 deep")
                         .arg(path)
                         .arg(maxXmlDepth)
@@ -73,12 +82,8 @@ void loadXml(QDomDocument& doc, const QString& path) {
     QString error;
     int line = 0;
     int column = 0;
-    const bool parsed =
-        isUndeclaredAnsi(bytes)
-            ? doc.setContent(QString::fromStdU16String(cp1252ToUtf16(
-                                 std::string_view(bytes.constData(), std::size_t(bytes.size())))),
-                             &error, &line, &column)
-            : doc.setContent(bytes, &error, &line, &column);
+    const bool parsed = ansi ? doc.setContent(*ansi, &error, &line, &column)
+                             : doc.setContent(bytes, &error, &line, &column);
     if (!parsed) {
         doc.clear();
         throw Error(QStringLiteral("Error in XML file \"%1\" at line %2, column %3: %4")

@@ -243,7 +243,10 @@ TEST_F(Discovery, HostileMachineFiles) {
     const QByteArray longLine = "<ProgramData x=\"" + QByteArray(100000, 'x') + "\">" +
                                 QByteArray(5000000, ' ') + "</ProgramData>";
     userXml(userFile("cajero", "<Usuario>CAJERO</Usuario>"));
-    for (const QByteArray& xml : {deep, entities}) {
+    // The same depth in a file of the ANSI code page, whose first accented letter
+    // is not UTF-8.
+    const QByteArray deepAnsi = "<r>\xF1" + deep;
+    for (const QByteArray& xml : {deep, deepAnsi, entities}) {
         machineXml(xml);
         const DiscoveryResult r = DescubreConexiones(m_sources);
         EXPECT_TRUE(r.connections.empty());
