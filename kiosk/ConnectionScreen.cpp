@@ -16,10 +16,7 @@ void ConnectionScreen::notify(const QString& text) {
 void ConnectionScreen::waitBeforeRetry(const QString& failure) {
     m_screen.vArt->setText(failure);
     m_screen.vUnidad->setText(RetryNotice);
-    m_tCuenta.setEnabled(true);
-    // Sleeps until an event comes rather than spinning through the wait.
-    while (m_tCuenta.isEnabled())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_tCuenta.waitForTick();
 }
 
 void ConnectionScreen::clearResult() {

@@ -79,12 +79,7 @@ void ScanInput::enter() {
 // The settings and the layout preview touch no database: their failures are
 // the operator's to read, and the kiosk carries on after them.
 template <typename Action> void ScanInput::operatorAction(Action action) {
-    bool failed = true;
-    app::reportErrors([&] {
-        action();
-        failed = false;
-    });
-    if (failed) {
+    if (!app::reportErrors(action)) {
         m.tImagen.setEnabled(true);
         m.state.VerificaForeground = true;
     }

@@ -24,13 +24,9 @@ QString editorDefault(const QString& key) {
     return readerDefault(SettingsReader::Editor, key).value_or(QString());
 }
 
-QString editorRead(const QString& section, const QString& key) {
-    return readSetting(section, key, editorDefault(key));
-}
-
 // A face or size left empty shows as the editor's own.
 QString readShown(const QString& key) {
-    const QString value = editorRead(sectionLumbrazetal, key);
+    const QString value = readSetting(SettingsReader::Editor, sectionLumbrazetal, key);
     return value.isEmpty() ? editorDefault(key) : value;
 }
 
@@ -43,12 +39,13 @@ FontRow readRow(const QString& suffix) {
     const QString colourKey = "ColFont" + suffix;
     const std::optional<QString> colour = readSettingValue(sectionLumbrazetal, colourKey);
     row.colour = StringToColor(colour ? *colour : editorDefault(colourKey));
-    row.style = StringToFontStyle(editorRead(sectionLumbrazetal, "StyFont" + suffix));
+    row.style = StringToFontStyle(
+        readSetting(SettingsReader::Editor, sectionLumbrazetal, "StyFont" + suffix));
     return row;
 }
 
 bool flag(const QString& key) {
-    return stringToFlag(editorRead(sectionLumbrazetal, key));
+    return stringToFlag(readSetting(SettingsReader::Editor, sectionLumbrazetal, key));
 }
 
 // One key as the save writes it, with the field the operator knows it by.
@@ -118,17 +115,17 @@ DesignValues SettingsEditor::readDesign() {
     const QString& I = sectionImagenes;
     DesignValues d;
     // The order the file is read in decides which malformed colour is reported.
-    d.imagenes = editorRead(L, "imagenes");
+    d.imagenes = readSetting(SettingsReader::Editor, L, "imagenes");
     d.nom = readRow("Nom");
     d.uni = readRow("Uni");
     d.pre = readRow("Pre");
     d.tot = readRow("Tot");
-    d.segsEntre = editorRead(I, "SegsEntre");
-    d.segsIniciar = editorRead(I, "SegsIniciar");
-    d.fondo = editorRead(I, "Fondo");
+    d.segsEntre = readSetting(SettingsReader::Editor, I, "SegsEntre");
+    d.segsIniciar = readSetting(SettingsReader::Editor, I, "SegsIniciar");
+    d.fondo = readSetting(SettingsReader::Editor, I, "Fondo");
     d.nor = readRow("Nor");
     d.oferta = readRow("Oferta");
-    d.textoOferta = editorRead(L, "TextoOferta");
+    d.textoOferta = readSetting(SettingsReader::Editor, L, "TextoOferta");
     d.moverElementos = flag("MoverElementos");
     d.mostrarSuma = flag("MostrarSuma");
     d.mostrarDescr = flag("MostrarDescr");

@@ -18,17 +18,12 @@ QString EmpresaActual;
 
 namespace {
 
-// A key as the load reads it, with the load's default for an absent one.
-QString read(const QString& section, const QString& name) {
-    return readSetting(section, name,
-                       readerDefault(SettingsReader::Load, name).value_or(QString()));
-}
-
+// Keys as the load reads them, with the load's default for an absent one.
 QString key(const QString& name) {
-    return read(sectionLumbrazetal, name);
+    return readSetting(SettingsReader::Load, sectionLumbrazetal, name);
 }
 QString imagesKey(const QString& name) {
-    return read(sectionImagenes, name);
+    return readSetting(SettingsReader::Load, sectionImagenes, name);
 }
 
 // Face, size, colour and style of one element from its four keys.

@@ -60,7 +60,7 @@ bool Slideshow::isPicture(const QString& name) {
 
 void Slideshow::LoadImageList() {
     const QString folder =
-        folderPath(readSetting(sectionLumbrazetal, FolderKey, slideshowDefault(FolderKey)));
+        folderPath(readSetting(SettingsReader::Slideshow, sectionLumbrazetal, FolderKey));
     std::int32_t seconds =
         readSettingInteger(sectionImagenes, PauseKey, slideshowDefault(PauseKey).toInt());
     if (seconds == 0)
@@ -154,7 +154,7 @@ void Slideshow::prefetchNext() {
 void Slideshow::decode(const Source& source) {
     if (m_decoding)
         return; // the picture wanted starts when this one is in
-    m_decoding = source;
+    m_decoding = true;
     m_watcher.setFuture(QtConcurrent::run([source] {
         return Decoded{source, ScaledPicture::read(source.path, source.box)};
     }));
@@ -164,7 +164,7 @@ void Slideshow::decoded() {
     QFuture<Decoded> done = m_watcher.future();
     if (!m_decoding || done.isCanceled() || done.resultCount() == 0)
         return;
-    m_decoding.reset();
+    m_decoding = false;
     Decoded d = done.result(); // the picture's pixels are shared, not copied
     if (m_wanted && *m_wanted == d.source) {
         m_wanted.reset();

@@ -75,7 +75,7 @@ private:
     WindowTimer& m_tImagen;
 
     QFutureWatcher<Decoded> m_watcher;
-    std::optional<Source> m_decoding;
+    bool m_decoding = false;
     std::optional<Decoded> m_ready;
     // The picture the change under way waits for.
     std::optional<Source> m_wanted;

@@ -201,11 +201,9 @@ void TfMain::tImagenTimer() {
     if (!m_state.VerificaForeground)
         return;
     m_tImagen.setEnabled(false);
-    bool done = false;
-    app::reportErrors([this, &done] {
+    const bool done = app::reportErrors([this] {
         m_services.ShowNextImage();
         m_display.resetRunningSum();
-        done = true;
     });
     m_tImagen.setEnabled(true);
     if (done)

@@ -46,7 +46,6 @@ public:
     ConnectionManager& connections() { return m_connections; }
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
     ControlPlacement& placement() { return m_placement; }
-    ScreenScaling& scaling() { return m_scaling; }
     Slideshow& slideshow() { return m_slideshow; }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }

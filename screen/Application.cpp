@@ -44,11 +44,13 @@ QString executablePath() {
     return QCoreApplication::applicationFilePath();
 }
 
-void reportErrors(const std::function<void()>& work) {
+bool reportErrors(const std::function<void()>& work) {
     try {
         work();
+        return true;
     } catch (const Error& e) {
         showMessage(QString::fromUtf8(e.what()), Title, mb::IconError);
+        return false;
     }
 }
 

@@ -27,8 +27,9 @@ QString executablePath();
 
 // Runs an event handler's work; an lz::Error that escapes it is shown to the
 // operator with its message, as the toolkit's default error report would, and
-// goes no further. Anything else is a fault and propagates.
-void reportErrors(const std::function<void()>& work);
+// goes no further. Anything else is a fault and propagates. True when the work
+// ran to its end.
+bool reportErrors(const std::function<void()>& work);
 
 } // namespace app
 } // namespace lz

@@ -1,5 +1,7 @@
 #include "screen/WindowTimer.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <climits>
 
@@ -24,6 +26,12 @@ void WindowTimer::setEnabled(bool on) {
         return;
     m_enabled = on;
     update();
+}
+
+void WindowTimer::waitForTick() {
+    setEnabled(true);
+    while (m_enabled)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int WindowTimer::remainingTime() const {

@@ -27,6 +27,9 @@ public:
     int remainingTime() const;
     // Runs the tick's handlers at once, as a tick would.
     void fire() { emit timeout(); }
+    // Enables the timer and handles events, asleep between them, until a tick's
+    // handler disables it.
+    void waitForTick();
 
 signals:
     void timeout();

@@ -23,6 +23,10 @@ QString readSetting(const QString& section, const QString& key, const QString& d
                                                        defaultValue.toStdU16String()));
 }
 
+QString readSetting(SettingsReader reader, const QString& section, const QString& key) {
+    return readSetting(section, key, readerDefault(reader, key).value_or(QString()));
+}
+
 std::optional<QString> readSettingValue(const QString& section, const QString& key) {
     const auto value =
         readProfileValue(settingsPath(), section.toStdU16String(), key.toStdU16String());

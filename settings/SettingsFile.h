@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsKeys.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +14,9 @@ namespace lz {
 
 // The value, or the default when the file, section or key is absent.
 QString readSetting(const QString& section, const QString& key, const QString& defaultValue);
+
+// The value, or the reader's own default for the key when absent.
+QString readSetting(SettingsReader reader, const QString& section, const QString& key);
 
 // The value, or nothing when absent: an empty value is not an absent one.
 std::optional<QString> readSettingValue(const QString& section, const QString& key);

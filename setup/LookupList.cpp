@@ -25,16 +25,27 @@ void LookupList::clear() {
     endResetModel();
 }
 
-void LookupList::append(std::int32_t id, const QString& nombre) {
-    Row row{id, nombre.left(NameLength)};
-    // After the rows of an equal name, so equal names keep the order they came in.
-    const auto at =
-        std::upper_bound(m_rows.begin(), m_rows.end(), row,
-                         [](const Row& a, const Row& b) { return nameLess(a.nombre, b.nombre); });
-    const int index = int(at - m_rows.begin());
-    beginInsertRows({}, index, index);
-    m_rows.insert(at, std::move(row));
-    endInsertRows();
+void LookupList::append(std::vector<Row> rows) {
+    if (rows.empty())
+        return;
+    for (Row& row : rows)
+        row.nombre.truncate(NameLength);
+    // A shop's whole customer table comes at once: one sort and one signal, not
+    // an insertion and a signal a row.
+    std::vector<Row> all = m_rows;
+    all.insert(all.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Row& a, const Row& b) { return nameLess(a.nombre, b.nombre); });
+    if (m_rows.empty()) {
+        beginInsertRows({}, 0, int(all.size()) - 1);
+        m_rows = std::move(all);
+        endInsertRows();
+    } else {
+        beginResetModel();
+        m_rows = std::move(all);
+        endResetModel();
+    }
 }
 
 int LookupList::rowCount(const QModelIndex& parent) const {

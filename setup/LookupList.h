@@ -19,10 +19,17 @@ public:
     static constexpr int NameLength = 50;
     static constexpr int IdRole = Qt::UserRole;
 
+    struct Row {
+        std::int32_t id;
+        QString nombre;
+    };
+
     using QAbstractListModel::QAbstractListModel;
 
     void clear();
-    void append(std::int32_t id, const QString& nombre);
+    // Adds the rows in order of name, after those of an equal name held already,
+    // so equal names keep the order they came in.
+    void append(std::vector<Row> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -33,10 +40,6 @@ public:
     int rowOf(std::int32_t id) const;
 
 private:
-    struct Row {
-        std::int32_t id;
-        QString nombre;
-    };
     std::vector<Row> m_rows;
 };
 

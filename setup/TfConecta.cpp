@@ -68,16 +68,12 @@ QString withoutBlanks(QString text) {
 
 // A value of the settings file as the dialog reads it, with the dialog's default.
 QString dialogSetting(const QString& key) {
-    return readSetting(sectionLumbrazetal, key,
-                       readerDefault(SettingsReader::Dialog, key).value_or(QString()));
+    return readSetting(SettingsReader::Dialog, sectionLumbrazetal, key);
 }
 
 // The entry whose text equals name without regard to case, or -1.
 int findNoCase(const QComboBox* box, const QString& name) {
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return box->findText(name, Qt::MatchFixedString);
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {
@@ -438,10 +434,6 @@ void TfConecta::opening() {
         vConexiones->addItem(e.name);
     if (found.userName)
         vUsuario->setText(*found.userName);
-    int last = findNoCase(vConexiones, found.lastConnection);
-    if (last < 0 && !m_entries.empty())
-        last = 0;
-    vConexiones->setCurrentIndex(last);
 
     vUsuario->setText(decodeBase64(dialogSetting(QStringLiteral("Usuario"))));
     vPass->setText(decodeBase64(dialogSetting(QStringLiteral("passw"))));
@@ -543,9 +535,7 @@ void TfConecta::bConectaClick() {
         int retries = 0;
         while (!ListaEmpresas() && c.ErrorDB == 1 && retries < MaxRetries) {
             ++retries;
-            m_tCuenta.setEnabled(true);
-            while (m_tCuenta.isEnabled())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            m_tCuenta.waitForTick();
         }
     } catch (...) {
         m_connecting = false;
@@ -568,9 +558,9 @@ bool TfConecta::ConectaMetadatos() {
     if (!conn)
         return false;
     ConnectionManager& c = m_window.connections();
-    m_userid = withoutBlanks(vUsuario->text());
+    const QString userid = withoutBlanks(vUsuario->text());
     c.fbMetadatos.setConnected(false);
-    ConnectionManager::setSignIn(c.fbMetadatos, m_userid, vPass->text());
+    ConnectionManager::setSignIn(c.fbMetadatos, userid, vPass->text());
     c.fbMetadatos.setDatabaseName(metadataDatabasePath(conn->DB));
     QString eMsg;
     return c.Conectar(c.fbMetadatos, eMsg);
@@ -632,9 +622,11 @@ void TfConecta::SeleccionaEmpresa() {
         db::Statement& q = company.Query;
         q.close();
         q.setSql(sql);
+        std::vector<LookupList::Row> rows;
         for (q.execute(); !q.eof(); q.next())
-            list.append(q.field(0).asInt(), q.field(1).asString());
+            rows.push_back({q.field(0).asInt(), q.field(1).asString()});
         q.close();
+        list.append(std::move(rows));
     };
     fill(mPrecios, {QStringLiteral("select precio_empresa_id, nombre"),
                     QStringLiteral("from precios_empresa")});

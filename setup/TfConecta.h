@@ -134,7 +134,6 @@ private:
     std::vector<ConnectionEntry> m_entries;
     WindowTimer m_tCuenta{RetryIntervalMs, false};
     // The user name without blanks, for the metadata attach.
-    QString m_userid;
     bool m_opened = false;
     bool m_connecting = false;
     bool m_cancelPending = false;
