@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace lz {
 
 GlyphCache& GlyphCache::instance() {
@@ -73,15 +75,41 @@ struct GlyphCache::Run {
     bool decorated;
 
     // The font's lines span the run from its first glyph to the end of its last.
-    struct Span {
-        qreal left, right, baseline, thickness;
-    };
-    Span span() const {
+    Lines lines(const QGlyphRun& run) const {
         const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
-        return {positions.first().x(), positions.last().x() + advances.last().x(),
-                positions.first().y(), std::max<qreal>(1.0, font.lineThickness())};
+        Lines out{positions.first().x(),
+                  positions.last().x() + advances.last().x(),
+                  positions.first().y(),
+                  std::max<qreal>(1.0, font.lineThickness()),
+                  font.ascent(),
+                  std::max<qreal>(1.0, font.underlinePosition()),
+                  {}};
+        if (run.strikeOut())
+            out.ys.push_back(out.baseline - out.ascent / 3);
+        if (run.underline())
+            out.ys.push_back(out.baseline + out.underline);
+        if (run.overline())
+            out.ys.push_back(out.baseline - out.ascent);
+        return out;
     }
 };
+
+void GlyphCache::Lines::fill(QPainter& painter, QPointF origin, const QColor& color) const {
+    for (qreal y : ys)
+        painter.fillRect(
+            QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),
+            color);
+}
+
+// The lines lie within the font's ascent and descent.
+QRect GlyphCache::Lines::bounds(QPointF origin, int shadowSize) const {
+    const qreal below = underline + thickness;
+    const QRectF box(origin.x() + left, origin.y() + baseline - ascent - thickness, right - left,
+                     ascent + below + thickness);
+    return box.toAlignedRect()
+        .adjusted(-1, -1, 1, 1)
+        .united(box.translated(shadowSize, shadowSize).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
 
 const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, int face, quint32 index,
                                            const QColor& color, const Shadow& shadow) {
@@ -120,9 +148,10 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
         const auto& [font, indexes, positions, decorated] = run;
         const int fontFace = face(font);
         const bool large = font.pixelSize() > LargePixels;
-        if (decorated && shadow.size > 0)
-            drawDecorations(painter, glyphRun, run, origin + QPointF(shadow.size, shadow.size),
-                            shadow.color);
+        const std::optional<Lines> lines =
+            decorated ? std::optional(run.lines(glyphRun)) : std::nullopt;
+        if (lines && shadow.size > 0)
+            lines->fill(painter, origin + QPointF(shadow.size, shadow.size), shadow.color);
         for (qsizetype i = 0; i < indexes.size(); ++i) {
             const QPointF at = origin + positions[i];
             if (large && !font.boundingRect(indexes[i])
@@ -140,8 +169,8 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
             fillGlyph(painter, font.pathForGlyph(indexes[i]), color, shadow);
             painter.restore();
         }
-        if (decorated)
-            drawDecorations(painter, glyphRun, run, origin, color);
+        if (lines)
+            lines->fill(painter, origin, color);
     }
 }
 
@@ -155,10 +184,7 @@ GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor
         const auto& [font, indexes, positions, decorated] = run;
         if (indexes.isEmpty())
             continue;
-        if (decorated) {
-            out.complete = false;
-            return out;
-        }
+        const qsizetype first = qsizetype(out.items.size());
         const int fontFace = face(font);
         out.items.reserve(out.items.size() + indexes.size());
         for (qsizetype i = 0; i < indexes.size(); ++i) {
@@ -169,6 +195,8 @@ GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor
             }
             out.items.push_back({positions[i], g->offset, g->image});
         }
+        if (decorated)
+            out.lines.push_back({first, qsizetype(out.items.size()), run.lines(glyphRun)});
     }
     return out;
 }
@@ -180,14 +208,33 @@ QRect GlyphCache::Prepared::bounds(QPointF origin) const {
         const QPointF at = origin + item.position;
         r |= QRect(pixelAt(at, item.offset), item.image.size());
     }
+    for (const RunLines& run : lines)
+        r |= run.lines.bounds(origin, shadow.size);
     return r;
 }
 
+// In the order GlyphCache::draw() paints a layout: each run's lines in the
+// shadow's colour, its glyphs, its lines in the text's colour.
 void GlyphCache::Prepared::draw(QPainter& painter, QPointF origin) const {
-    for (const Item& item : items) {
+    const QPointF shadowOrigin = origin + QPointF(shadow.size, shadow.size);
+    auto linesAt = [&](qsizetype i) {
+        for (const RunLines& run : lines)
+            if (run.end == i)
+                run.lines.fill(painter, origin, color);
+        if (shadow.size > 0)
+            for (const RunLines& run : lines)
+                if (run.first == i)
+                    run.lines.fill(painter, shadowOrigin, shadow.color);
+    };
+    for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
+        if (!lines.empty())
+            linesAt(i);
+        const Item& item = items[i];
         const QPointF at = origin + item.position;
         painter.drawImage(pixelAt(at, item.offset), item.image);
     }
+    if (!lines.empty())
+        linesAt(qsizetype(items.size()));
 }
 
 QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
@@ -208,38 +255,10 @@ QRect GlyphCache::bounds(const QTextLayout& layout, QPointF origin, const QColor
             // Filled from its outline with antialiasing: a pixel's margin around.
             r |= glyphBox(font.pathForGlyph(indexes[i]).translated(at), shadow.size);
         }
-        if (decorated) {
-            // The lines lie within the font's ascent and descent.
-            const auto [left, right, baseline, thickness] = run.span();
-            const qreal below = std::max<qreal>(1.0, font.underlinePosition()) + thickness;
-            const QRectF lines(origin.x() + left, origin.y() + baseline - font.ascent() - thickness,
-                               right - left, font.ascent() + below + thickness);
-            r |= lines.toAlignedRect()
-                     .adjusted(-1, -1, 1, 1)
-                     .united(lines.translated(shadow.size, shadow.size)
-                                 .toAlignedRect()
-                                 .adjusted(-1, -1, 1, 1));
-        }
+        if (decorated)
+            r |= run.lines(glyphRun).bounds(origin, shadow.size);
     }
     return r;
-}
-
-// The font's lines (strike-out, underline, overline) that glyph images leave out.
-void GlyphCache::drawDecorations(QPainter& painter, const QGlyphRun& run, const Run& glyphs,
-                                 QPointF origin, const QColor& color) {
-    const QRawFont& font = glyphs.font;
-    const auto [left, right, baseline, thickness] = glyphs.span();
-    auto line = [&](qreal y) {
-        painter.fillRect(
-            QRectF(origin.x() + left, origin.y() + y - thickness / 2, right - left, thickness),
-            color);
-    };
-    if (run.strikeOut())
-        line(baseline - font.ascent() / 3);
-    if (run.underline())
-        line(baseline + std::max<qreal>(1.0, font.underlinePosition()));
-    if (run.overline())
-        line(baseline - font.ascent());
 }
 
 } // namespace lz

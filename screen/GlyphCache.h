@@ -37,9 +37,20 @@ public:
     QRect bounds(const QTextLayout& layout, QPointF origin, const QColor& color,
                  const Shadow& shadow);
 
+    // The font's lines of a run (strike-out, underline, overline), which glyph
+    // images leave out, from the layout's origin.
+    struct Lines {
+        qreal left, right, baseline, thickness, ascent, underline;
+        // Where each line runs, in the order they are drawn.
+        std::vector<qreal> ys;
+        void fill(QPainter& painter, QPointF origin, const QColor& color) const;
+        // What filling them at origin, and again shadowSize lower right, touches.
+        QRect bounds(QPointF origin, int shadowSize) const;
+    };
+
     // A laid-out text's glyph images with their places from the layout's origin,
     // to draw it again without asking the layout and the cache each time.
-    // Incomplete when a glyph is too large to keep or the font draws lines.
+    // Incomplete when a glyph is too large to keep.
     struct Prepared {
         struct Item {
             QPointF position;
@@ -47,6 +58,13 @@ public:
             QImage image;
         };
         std::vector<Item> items;
+        // A run's lines go under its shadow before the run's first item, and over
+        // its glyphs before the item after its last.
+        struct RunLines {
+            qsizetype first, end;
+            Lines lines;
+        };
+        std::vector<RunLines> lines;
         QColor color;
         Shadow shadow;
         bool complete = true;
@@ -91,8 +109,6 @@ private:
     const Glyph* glyph(const QRawFont& font, int face, quint32 index, const QColor& color,
                        const Shadow& shadow);
     struct Run;
-    static void drawDecorations(QPainter& painter, const QGlyphRun& run, const Run& glyphs,
-                                QPointF origin, const QColor& color);
 
     static constexpr qsizetype MaxGlyphs = 2048;
     QHash<Key, Glyph> m_glyphs;

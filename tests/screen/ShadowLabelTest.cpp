@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 namespace lz {
 namespace {
@@ -273,6 +274,41 @@ TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
     label->setAutoSize(true);
     label->setText(QStringLiteral("1"));
     EXPECT_LE(label->height(), screen.height() + label->shadowSize());
+}
+
+// Kept glyph lists draw a text with the font's lines (a normal price is struck
+// out) exactly as the layout drawn glyph by glyph, and cover the same pixels.
+TEST(ShadowLabel, KeptGlyphsDrawTheFontsLinesAsTheLayoutDoes) {
+    GlyphCache& cache = GlyphCache::instance();
+    for (int lines = 1; lines < 8; ++lines)
+        for (int shadow : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "lines " << lines << ", shadow " << shadow);
+            QFont font = arialPixels(40);
+            font.setStrikeOut(lines & 1);
+            font.setUnderline(lines & 2);
+            font.setOverline(lines & 4);
+            QTextLayout layout(QStringLiteral("Antes 1,234.56 Ñu"), font);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(600);
+            layout.endLayout();
+            const GlyphCache::Shadow shade{QColor(128, 128, 128), shadow};
+            const QPointF origin(10.5, 20);
+            const GlyphCache::Prepared kept = cache.prepare(layout, Qt::darkRed, shade);
+            ASSERT_TRUE(kept.complete);
+            QImage direct(640, 120, QImage::Format_RGB32);
+            direct.fill(Qt::white);
+            QImage fromKept = direct;
+            {
+                QPainter p(&direct);
+                cache.draw(p, layout, origin, Qt::darkRed, shade);
+            }
+            {
+                QPainter p(&fromKept);
+                kept.draw(p, origin);
+            }
+            EXPECT_EQ(direct, fromKept);
+            EXPECT_EQ(cache.bounds(layout, origin, Qt::darkRed, shade), kept.bounds(origin));
+        }
 }
 
 // Records what each paint of the label covers.
