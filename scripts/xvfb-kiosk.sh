@@ -287,21 +287,25 @@ finish() {
   echo "$2"
 }
 
+# picture_text PICTURE TAG PSM [CONVERT_OPTION...]: what OCR reads in a saved
+# picture, cut first by the options; black on white reads best. The picture
+# read is kept beside it, its name ending in -TAG.
+picture_text() {
+  local picture="$1" read="${1%.png}-$2.png" psm="$3"
+  shift 3
+  convert "$picture" "$@" -colorspace Gray -threshold 60% -resize 200% "$read"
+  tesseract "$read" - -l spa --psm "$psm" 2>/dev/null
+}
+
 # screen_text PICTURE: saves the screen there and prints what OCR reads on it.
 screen_text() {
-  local picture="$1"
-  import -window root "$picture"
-  # Black on white reads best.
-  convert "$picture" -colorspace Gray -threshold 60% -resize 200% "${picture%.png}-ocr.png"
-  tesseract "${picture%.png}-ocr.png" - -l spa --psm 11 2>/dev/null
+  import -window root "$1"
+  picture_text "$1" ocr 11
 }
 
 # tape_text PICTURE: what OCR reads in the right part of a saved screen, where
 # the running list stands; its small, plain lines read far more surely than
 # the large shadowed result beside them.
 tape_text() {
-  local picture="$1"
-  convert "$picture" -gravity East -crop 40%x100%+0+0 +repage -colorspace Gray -threshold 60% \
-    -resize 200% "${picture%.png}-tape.png"
-  tesseract "${picture%.png}-tape.png" - -l spa --psm 6 2>/dev/null
+  picture_text "$1" tape 6 -gravity East -crop 40%x100%+0+0 +repage
 }

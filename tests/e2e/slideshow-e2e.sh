@@ -76,8 +76,7 @@ left=$((scanned + between + 1 - SECONDS))
 look
 [ "$LOOK" = white ] ||
   fail "a picture came back $((SECONDS - scanned)) s after the scan, before the idle delay of $idle s ($LOOK)"
-convert "$result" -colorspace Gray -threshold 60% -resize 200% "$work/ocr.png"
-text="$(tesseract "$work/ocr.png" - -l spa --psm 11 2>/dev/null)"
+text="$(picture_text "$result" ocr 11)"
 grep -qF "Café molido 400" <<<"$text" ||
   fail "the scanned article is not on the screen; it reads: $(tr '\n' ' ' <<<"$text")"
 wait_for $((idle + 6)) warm cold
