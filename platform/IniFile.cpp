@@ -6,7 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,6 +21,14 @@ namespace lz {
 namespace {
 
 enum class Encoding { Utf16Le, Utf16Be, Utf8Bom, Utf8, Cp1252 };
+
+// A new file is written as the system's own profile-string write would write
+// it: Windows in its ANSI code page (Spanish Windows: 1252), elsewhere UTF-8.
+#ifdef _WIN32
+constexpr Encoding newFileEncoding = Encoding::Cp1252;
+#else
+constexpr Encoding newFileEncoding = Encoding::Utf8;
+#endif
 
 struct Document {
     Encoding encoding = Encoding::Utf8;
@@ -234,67 +244,122 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-bool createOwnerOnly(const std::filesystem::path& file, const std::string& bytes) {
-    // The file holds a password: nobody but its owner may read it.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = writeAll(fd, bytes);
-    if (::close(fd) != 0 || !written) {
-        ::unlink(file.c_str());
-        return false;
-    }
-    return true;
+// A file that nobody may write is left alone, even by root, as Windows leaves
+// a read-only file.
+bool writable(const struct stat& st, const std::filesystem::path& file) {
+    return (st.st_mode & 0222) != 0 && (::geteuid() == 0 || ::access(file.c_str(), W_OK) == 0);
 }
 
-// Writes the new contents beside the file and renames them over it, so that a
-// write that fails half-way (disk full, size limit) leaves the old file whole.
-bool replaceContents(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::canonical(file, ec);
-    struct stat st {};
-    if (ec || ::stat(target.c_str(), &st) != 0) {
+// The previous file stays beside the new one as ".bak", the same file with the
+// same mode: a hard link costs no space on a full disk.
+bool keepBackup(const std::filesystem::path& target, const std::string& oldBytes, mode_t mode) {
+    const std::string backup = target.string() + ".bak";
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
         return false;
     }
-    std::string temp = target.string() + ".XXXXXX";
+    if (::link(target.c_str(), backup.c_str()) == 0) {
+        return true;
+    }
+    std::string temp = backup + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        // A folder that takes no new file: rewrite the file in place.
-        const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (out < 0) {
-            return false;
-        }
-        const bool written = writeAll(out, bytes);
-        return ::close(out) == 0 && written;
+        return false;
     }
-    ::fchmod(fd, st.st_mode & 07777);
-    if (::geteuid() == 0) {
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    }
-    const bool written = writeAll(fd, bytes);
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, oldBytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), backup.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     return true;
 }
-#endif
 
-bool writeBytes(const std::filesystem::path& file, const std::string& bytes, bool create) {
-#ifndef _WIN32
-    return create ? createOwnerOnly(file, bytes) : replaceContents(file, bytes);
-#else
-    (void)create;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The new contents go to a temporary file beside the old one, reach the disk,
+// and only then take its place in one rename: a write that fails part way
+// (disk full, size limit) leaves the old file whole. A new file is owner-only,
+// as it holds a password; an existing one keeps its mode and owner.
+bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
+                  const std::optional<std::string>& oldBytes) {
+    std::filesystem::path target = file;
+    mode_t mode = 0600;
+    struct stat st {};
+    if (oldBytes) {
+        std::error_code ec;
+        target = std::filesystem::canonical(file, ec);
+        if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            !writable(st, target)) {
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+    std::string temp = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
         return false;
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-#endif
+    bool written = ::fchmod(fd, mode) == 0;
+    if (oldBytes && ::geteuid() == 0) {
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+    }
+    written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || (oldBytes && !keepBackup(target, *oldBytes, mode)) ||
+        ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(target.parent_path());
+    return true;
 }
+#else
+// The new contents go to a temporary file beside the old one, written through
+// to the disk, and then take its place in one step; the previous file stays as
+// ".bak". ReplaceFileW keeps the old file's attributes and security, and
+// refuses a read-only or locked file.
+bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
+                  const std::optional<std::string>& oldBytes) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) {
+        folder = L".";
+    }
+    wchar_t temp[MAX_PATH];
+    if (GetTempFileNameW(folder.c_str(), L"lz", 0, temp) == 0) {
+        return false;
+    }
+    const HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DeleteFileW(temp);
+        return false;
+    }
+    DWORD done = 0;
+    bool written = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                   done == bytes.size();
+    written = FlushFileBuffers(h) && written;
+    CloseHandle(h);
+    if (written) {
+        if (oldBytes) {
+            std::filesystem::path backup = file;
+            backup += L".bak";
+            written = ReplaceFileW(file.c_str(), temp, backup.c_str(),
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
+        } else {
+            written = MoveFileExW(temp, file.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+        }
+    }
+    if (!written) {
+        DeleteFileW(temp);
+    }
+    return written;
+}
+#endif
 
 std::u16string_view limited(std::u16string_view s) {
     return s.substr(0, profileValueLimit);
@@ -341,24 +406,13 @@ std::u16string readIniString(const std::filesystem::path& file, std::u16string_v
     return std::u16string(limited(unquoted(defaultValue)));
 }
 
-bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
-                    std::u16string_view key, std::u16string_view value) {
+namespace {
+
+// One key written into the text as the profile-string write would leave it.
+void applyWrite(std::u16string& text, std::u16string_view section, std::u16string_view key,
+                std::u16string_view value) {
     section = trim(section);
     key = trim(key);
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    if (ec) {
-        return false;
-    }
-    Document doc;
-    if (exists) {
-        const std::optional<std::string> bytes = readBytes(file);
-        if (!bytes) {
-            return false;
-        }
-        doc = decode(*bytes);
-    }
-    std::u16string& text = doc.text;
     const std::u16string eol(lineEnding(text));
     const std::vector<Line> lines = parseLines(text);
     const auto range = findSection(lines, section);
@@ -394,7 +448,36 @@ bool writeIniString(const std::filesystem::path& file, std::u16string_view secti
         }
         text.insert(anchor.next, insertion);
     }
-    return writeBytes(file, encode(doc), !exists);
+}
+
+} // namespace
+
+bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
+                    std::u16string_view key, std::u16string_view value) {
+    return writeIniStrings(file,
+                           {{std::u16string(section), std::u16string(key), std::u16string(value)}});
+}
+
+bool writeIniStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) {
+        return false;
+    }
+    Document doc;
+    doc.encoding = newFileEncoding;
+    std::optional<std::string> oldBytes;
+    if (exists) {
+        oldBytes = readBytes(file);
+        if (!oldBytes) {
+            return false;
+        }
+        doc = decode(*oldBytes);
+    }
+    for (const IniWrite& w : writes) {
+        applyWrite(doc.text, w.section, w.key, w.value);
+    }
+    return replaceWhole(file, encode(doc), oldBytes);
 }
 
 } // namespace lz

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lz {
 
@@ -24,8 +25,16 @@ namespace lz {
 //
 // Encodings: a file starting with a UTF-16 (either byte order) or a UTF-8
 // byte-order mark is read and written in that encoding; any other file is UTF-8
-// when it is valid UTF-8, else Windows-1252. A new file is written as UTF-8
-// without a byte-order mark, and on POSIX with owner-only permissions.
+// when it is valid UTF-8, else Windows-1252. A new file is written as Windows'
+// own write would write it: UTF-8 without a byte-order mark on POSIX, with
+// owner-only permissions; Windows-1252 on Windows.
+//
+// Writing: a file is never edited in place. The new text goes to a temporary
+// file beside the old one, is flushed to the disk and takes the old file's
+// place in one step (rename on POSIX, ReplaceFileW on Windows); the previous
+// file stays beside it as "<name>.bak" with the same mode. A write that fails
+// part way (a full disk, a read-only file, a folder in the file's place)
+// leaves the old file whole.
 
 // A value is read into a buffer of 2048 characters, the last for the terminator.
 inline constexpr std::size_t profileValueLimit = 2047;
@@ -39,11 +48,19 @@ std::u16string readIniString(const std::filesystem::path& file, std::u16string_v
                              std::u16string_view key, std::u16string_view defaultValue);
 
 // Creates the file, the section and the key as needed, or replaces the key's
-// value in place; every other line stays as it was, byte for byte. False when
-// the file cannot be read or written. On POSIX the new contents go to a
-// temporary file beside it that is then renamed over it, so a write that fails
-// half-way leaves the file as it was.
+// value in its line; every other line stays as it was, byte for byte. False
+// when the file cannot be read or written.
 bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value);
+
+struct IniWrite {
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+};
+
+// The writes in their order, each as writeIniString would make it, put in
+// place at once: the file holds all of them or none.
+bool writeIniStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes);
 
 } // namespace lz

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,5 +24,10 @@ std::optional<std::u16string> readProfileValue(const std::filesystem::path& file
 // False when the system refuses the write.
 bool writeProfileString(const std::filesystem::path& file, std::u16string_view section,
                         std::u16string_view key, std::u16string_view value);
+
+// Every write or none: the file is replaced whole (IniFile.h), keys, order,
+// other lines and encoding as the writes one by one would leave them. False
+// when the system refuses the write; the old file is then as it was.
+bool writeProfileStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes);
 
 } // namespace lz

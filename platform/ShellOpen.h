@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lz {
@@ -9,5 +10,11 @@ namespace lz {
 // one argument and never reaches a command interpreter. False when the system
 // could not start the handler.
 bool shellOpen(std::u16string_view address);
+
+#ifndef _WIN32
+// The program that opens addresses, "xdg-open" unless set here: tests put a
+// recorder of their own in its place.
+void setShellOpener(std::string program);
+#endif
 
 } // namespace lz

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "platform/Error.h"
+#include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
 #include "settings/Flag.h"
 #include "settings/IntegerText.h"
@@ -123,11 +125,14 @@ Settings readSettings() {
 }
 
 void writeSettings(const Settings& settings) {
+    std::vector<SettingWrite> writes;
     for (const Binding& b : bindings()) {
         if (const auto value = b.write(settings)) {
-            writeSetting(b.section, b.key, *value);
+            writes.push_back({b.section, b.key, *value});
         }
     }
+    if (!writeSettings(writes))
+        throw Error(QStringLiteral("Unable to write to %1").arg(ArchivoConfig).toStdString());
 }
 
 } // namespace lz

@@ -53,8 +53,9 @@ struct Settings {
 // Base64 never fail.
 Settings readSettings();
 
-// Writes every present field, in the file's key order. Raises lz::Error
-// "Unable to write to <path>" at the first refused key; the keys before it stay written.
+// Writes every present field, in the file's key order, all at once. Raises
+// lz::Error "Unable to write to <path>" when the system refuses the write; the
+// file is then as it was.
 void writeSettings(const Settings& settings);
 
 } // namespace lz

@@ -5,6 +5,9 @@
 #include "settings/ArchivoConfig.h"
 #include "settings/IntegerText.h"
 
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include <filesystem>
 
 namespace lz {
@@ -50,6 +53,21 @@ void writeSetting(const QString& section, const QString& key, const QString& val
                             value.toStdU16String())) {
         throw Error(QStringLiteral("Unable to write to %1").arg(ArchivoConfig).toStdString());
     }
+}
+
+bool writeSettings(const std::vector<SettingWrite>& writes) {
+    std::vector<IniWrite> ini;
+    ini.reserve(writes.size());
+    for (const SettingWrite& w : writes)
+        ini.push_back(
+            {w.section.toStdU16String(), w.key.toStdU16String(), w.value.toStdU16String()});
+    return writeProfileStrings(settingsPath(), ini);
+}
+
+bool settingsFolderWritable() {
+    QTemporaryFile probe(QFileInfo(ArchivoConfig).absolutePath() +
+                         QStringLiteral("/.lz-probe-XXXXXX"));
+    return probe.open();
 }
 
 } // namespace lz

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace lz {
 
@@ -28,5 +29,19 @@ std::int32_t readSettingInteger(const QString& section, const QString& key,
 
 // Raises lz::Error "Unable to write to <path>" when the system refuses the write.
 void writeSetting(const QString& section, const QString& key, const QString& value);
+
+struct SettingWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Every key or none: the file is replaced whole, and a refused write leaves the
+// old file as it was. False when the system refuses it.
+bool writeSettings(const std::vector<SettingWrite>& writes);
+
+// Whether a file can be made in the settings file's folder: the whole-file
+// writes need one beside it.
+bool settingsFolderWritable();
 
 } // namespace lz

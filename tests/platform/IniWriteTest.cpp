@@ -40,6 +40,15 @@ TEST_P(IniWrite, ChangesOnlyTheKeyItWrites) {
         ASSERT_TRUE(writeIniString(file, w.section, w.key, w.value));
     }
     EXPECT_EQ(test::readFile(file), c.after);
+    // All the writes at once leave the same bytes as one after another.
+    const auto whole = dir / "whole.ini";
+    test::writeFile(whole, c.before);
+    std::vector<lz::IniWrite> writes;
+    for (const Write& w : c.writes) {
+        writes.push_back({w.section, w.key, w.value});
+    }
+    ASSERT_TRUE(writeIniStrings(whole, writes));
+    EXPECT_EQ(test::readFile(whole), c.after);
     for (const Write& w : c.writes) {
         if (w.value.find(u'"') == std::u16string::npos &&
             w.value.find(u' ') == std::u16string::npos) {
@@ -114,15 +123,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x81\x8D\x8F\x90\x9D\xFF\r\n[S]\r\nk=v\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniWriteFile, NewFileIsUtf8AndReadsBack) {
+// A new file is in the encoding the system's own writes give it: Windows'
+// ANSI code page there, UTF-8 elsewhere.
+TEST(IniWriteFile, NewFileIsInTheSystemsEncodingAndReadsBack) {
     test::TempDir dir;
     const auto file = dir / "new.ini";
     const std::u16string offer = u"!!! Artículo en Promoción !!!  Antes";
     ASSERT_TRUE(writeIniString(file, u"Lumbrazetal", u"TextoOferta", offer));
     ASSERT_TRUE(writeIniString(file, u"Imagenes", u"SegsEntre", u"6"));
+#ifdef _WIN32
+    EXPECT_EQ(test::readFile(file), "[Lumbrazetal]\r\nTextoOferta=!!! Art\xED"
+                                    "culo en Promoci"
+                                    "\xF3n !!!  Antes\r\n[Imagenes]\r\nSegsEntre=6\r\n");
+#else
     EXPECT_EQ(test::readFile(file), "[Lumbrazetal]\r\nTextoOferta=!!! Art\xC3\xAD"
                                     "culo en Promoci"
                                     "\xC3\xB3n !!!  Antes\r\n[Imagenes]\r\nSegsEntre=6\r\n");
+#endif
     EXPECT_EQ(readIniValue(file, u"Lumbrazetal", u"TextoOferta"), offer);
 }
 

@@ -11,15 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pthread.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace lz {
 namespace {
@@ -127,28 +130,154 @@ TEST(PosixIniPermissions, NewFileIsOwnerOnlyAndExistingModeIsKept) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST(PosixShellOpen, TheAddressReachesTheOpenerAsOneArgumentUntouched) {
-    test::TempDir dir;
-    const auto recorder = dir / "opener";
-    const auto record = dir / "args";
-    // The recorder writes each argument it got on a line of its own.
-    test::writeFile(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                  record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" +
-                                  record.string() + "\"\n");
-    ASSERT_EQ(chmod(recorder.c_str(), 0700), 0);
-    ScopedEnv env("LZ_SHELL_OPENER", recorder.c_str());
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
 
-    const std::u16string address = u"http://www.example/a b;$(touch x)&c=ñ";
-    ASSERT_TRUE(shellOpen(address));
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+TEST(PosixIniReplace, ThePreviousFileStaysAsBakWithItsMode) {
+    test::TempDir dir;
+    const auto file = dir / "LumbrazetalConfig.ini";
+    test::writeFile(file, "[S]\r\npassw=b2xk\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(writeIniStrings(file, {{u"S", u"passw", u"bmV3"}, {u"S", u"k", u"v"}}));
+    EXPECT_EQ(test::readFile(file), "[S]\r\npassw=bmV3\r\nk=v\r\n");
+    const auto backup = dir / "LumbrazetalConfig.ini.bak";
+    EXPECT_EQ(test::readFile(backup), "[S]\r\npassw=b2xk\r\n");
+    EXPECT_EQ(modeOf(backup), 0640u);
+    EXPECT_EQ(modeOf(file), 0640u);
+    // Nothing else is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// Files of this process cannot grow past the given size while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(PosixIniReplace, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+    const std::string old = "[S]\r\na=1\r\n";
+    const struct {
+        const char* name;
+        void (*prepare)(const std::filesystem::path& file);
+        bool fullDisk;
+    } cases[] = {
+        {"full disk", [](const std::filesystem::path&) {}, true},
+        {"read-only file", [](const std::filesystem::path& f) { chmod(f.c_str(), 0444); }, false},
+        {"folder in its place",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir / "a.ini";
+        test::writeFile(file, old);
+        c.prepare(file);
+        const std::vector<IniWrite> writes = {{u"S", u"a", u"2"},
+                                              {u"S", u"big", std::u16string(4000, u'v')}};
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk) {
+                limit.emplace(1000);
+            }
+            written = writeIniStrings(file, writes);
+        }
+        EXPECT_FALSE(written);
+        if (std::filesystem::is_regular_file(file)) {
+            EXPECT_EQ(test::readFile(file), old);
+        }
+        // No temporary file is left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        if (!c.fullDisk) {
+            // One key at a time fares the same.
+            EXPECT_FALSE(writeIniString(file, u"S", u"a", u"3"));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        }
+    }
+}
+
+// A recorder that writes each argument it got on a line of its own, then the
+// signals it started with blocked, then renames its record into place.
+std::filesystem::path recorder(const test::TempDir& dir, const std::string& name,
+                               const std::filesystem::path& record) {
+    const auto script = dir / name;
+    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                record.string() + ".tmp\"\ngrep SigBlk /proc/$$/status >> \"" +
+                                record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" +
+                                record.string() + "\"\n");
+    EXPECT_EQ(chmod(script.c_str(), 0700), 0);
+    return script;
+}
+
+bool awaitFile(const std::filesystem::path& file) {
+    for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(test::readFile(record), utf16ToUtf8(address) + "\n");
+    return std::filesystem::exists(file);
+}
+
+struct OpenerReset {
+    ~OpenerReset() { setShellOpener("xdg-open"); }
+};
+
+// The opener gets the address as one argument, untouched, and starts with no
+// signal blocked, although the program blocks its end signals in every thread.
+TEST(PosixShellOpen, TheAddressReachesTheOpenerAsOneArgumentWithNoSignalBlocked) {
+    test::TempDir dir;
+    const auto record = dir / "args";
+    const OpenerReset reset;
+    setShellOpener(recorder(dir, "opener", record).string());
+
+    sigset_t end, old;
+    sigemptyset(&end);
+    sigaddset(&end, SIGTERM);
+    sigaddset(&end, SIGINT);
+    ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &end, &old));
+    const std::u16string address = u"https://www.example/a b;$(touch x)&c=ñ";
+    const bool opened = shellOpen(address);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(awaitFile(record));
+    EXPECT_EQ(test::readFile(record), utf16ToUtf8(address) + "\nSigBlk:\t0000000000000000\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "x"));
 }
 
+// No variable of the environment chooses what the program starts.
+TEST(PosixShellOpen, TheEnvironmentDoesNotReplaceTheOpener) {
+    test::TempDir dir;
+    const OpenerReset reset;
+    setShellOpener(recorder(dir, "chosen", dir / "chosen.txt").string());
+    ScopedEnv env("LZ_SHELL_OPENER", recorder(dir, "planted", dir / "planted.txt").c_str());
+    ASSERT_TRUE(shellOpen(u"https://www.example"));
+    ASSERT_TRUE(awaitFile(dir / "chosen.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "planted.txt"));
+}
+
 TEST(PosixShellOpen, AMissingOpenerOrAnEmptyAddressIsReported) {
-    ScopedEnv env("LZ_SHELL_OPENER", "/nonexistent/opener");
-    EXPECT_FALSE(shellOpen(u"www.example"));
+    const OpenerReset reset;
+    setShellOpener("/nonexistent/opener");
+    EXPECT_FALSE(shellOpen(u"https://www.example"));
     EXPECT_FALSE(shellOpen(u""));
 }
 

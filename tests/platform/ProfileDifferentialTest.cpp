@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -122,6 +123,30 @@ TEST_P(ProfileDifferential, OursMatchesWindows) {
     } else {
         EXPECT_EQ(ours.bytes, win.bytes);
     }
+    // The same writes made at once, as the settings editor and the placement
+    // make them, leave the file as Windows' writes one by one do.
+    std::vector<IniWrite> writes;
+    for (const Op& op : c.ops) {
+        if (op.kind == Op::Write) {
+            writes.push_back({op.section, op.key, op.text});
+        }
+    }
+    if (!writes.empty()) {
+        const auto wholeFile = folder / (std::string(c.name) + "-whole.ini");
+        if (c.file) {
+            test::writeFile(wholeFile, *c.file);
+        }
+        const bool windowsWroteAll = std::count(win.reads.begin(), win.reads.end(), "written") ==
+                                     static_cast<std::ptrdiff_t>(writes.size());
+        EXPECT_EQ(writeProfileStrings(wholeFile, writes), windowsWroteAll) << "at once";
+        const std::string bytes = test::readFile(wholeFile);
+        if (c.bytesDiffer) {
+            EXPECT_NE(bytes, win.bytes) << "at once, meant to differ: " << c.bytesDiffer;
+        } else {
+            EXPECT_EQ(bytes, win.bytes) << "at once";
+        }
+    }
+
     if (c.crossRead) {
         // Whatever one side wrote, the other side reads as the same values.
         std::set<std::pair<std::u16string, std::u16string>> keys;
@@ -274,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {write(u"Lumbrazetal", u"TextoOferta", u"!!! Artículo en Promoción !!!  Antes"),
                   read(u"Lumbrazetal", u"TextoOferta")},
                  nullptr,
-                 "Windows writes a new file in the ANSI code page, we write UTF-8",
-                 false}),
+                 nullptr,
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -185,22 +185,27 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
     }
 }
 
-TEST_F(SettingsFileFixture, KeysWrittenBeforeARefusedOneStay) {
+// No setting is ever half written: a write refused part way leaves the file
+// exactly as it was, the old company with the old price list.
+TEST_F(SettingsFileFixture, ARefusedWriteLeavesTheFileAsItWas) {
+    writeSetting(sectionLumbrazetal, QStringLiteral("Empresa"), QStringLiteral("VIEJA"));
+    writeSetting(sectionLumbrazetal, QStringLiteral("Precio"), QStringLiteral("Lista vieja"));
+    const QByteArray before = fileBytes();
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
     s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
+    s.Precio = QStringLiteral("Lista nueva");
     s.TextoOferta = QString(300, u'x');
     s.Fondo = QStringLiteral("fondo.jpg");
     {
         test::FileSizeLimit limit(100);
         EXPECT_THROW(writeSettings(s), Error);
     }
-    EXPECT_EQ(fileBytes(), "[Lumbrazetal]\r\nEmpresa=TIENDA\r\nDB=SRV:D:\\Datos\\TIENDA.fdb\r\n");
+    EXPECT_EQ(fileBytes(), before);
     const Settings after = readSettings();
-    EXPECT_EQ(after.Empresa, s.Empresa);
-    EXPECT_EQ(after.DB, s.DB);
-    EXPECT_EQ(after.TextoOferta, std::nullopt);
-    EXPECT_EQ(after.Fondo, std::nullopt);
+    EXPECT_EQ(after.Empresa, QStringLiteral("VIEJA"));
+    EXPECT_EQ(after.Precio, QStringLiteral("Lista vieja"));
+    EXPECT_EQ(after.DB, std::nullopt);
 }
 
 } // namespace
