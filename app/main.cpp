@@ -8,13 +8,13 @@
 
 int main(int argc, char** argv) {
     lz::app::blockEndSignals();
+    lz::app::rememberStart(argc, argv);
     QApplication application(argc, argv);
-    lz::app::endOnSignals();
+    const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
-    lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
-        services.showSplash = lz::showSplash;
-    });
+    lz::TfMain window(
+        [](lz::TfMain&, lz::KioskServices& services) { services.showSplash = lz::showSplash; });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);
     };

@@ -101,9 +101,12 @@ bool ConnectionManager::Reconectar() {
         m_ui.busyCursor(true);
     QString eMsg;
     bool ok = Conectar(m_company.fbDatabase, eMsg);
-    while (!ok && ErrorDB == 1) {
+    const auto ending = [this] { return m_ui.endAsked && m_ui.endAsked(); };
+    while (!ok && ErrorDB == 1 && !ending()) {
         if (m_ui.waitBeforeRetry)
             m_ui.waitBeforeRetry(eMsg);
+        if (ending())
+            break;
         ok = Conectar(m_company.fbDatabase, eMsg);
     }
     if (m_ui.clearResult)

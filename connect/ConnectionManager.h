@@ -22,6 +22,8 @@ struct ConnectionUi {
     // Empties the result elements after the loop ends.
     std::function<void()> clearResult;
     std::function<void(bool busy)> busyCursor;
+    // True once the program is asked to end: the reconnect loop stops waiting.
+    std::function<bool()> endAsked;
 };
 
 // The three Microsip connections: configuration (the companies), metadata (the
@@ -50,7 +52,7 @@ public:
     // failure shows the reason, leaves it in eMsg and returns false.
     bool Conectar(db::Connection& db, QString& eMsg);
     // Attaches the company database, waiting and trying again while its server
-    // cannot be reached.
+    // cannot be reached, until the program is asked to end.
     bool Reconectar();
     // The sign-in lines every attach uses.
     static void setSignIn(db::Connection& db, const QString& user, const QString& password);

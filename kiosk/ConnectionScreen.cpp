@@ -1,8 +1,10 @@
 #include "kiosk/ConnectionScreen.h"
 
 #include "kiosk/KioskScreen.h"
+#include "screen/Application.h"
 #include "screen/Cursor.h"
 #include "screen/MessageBox.h"
+#include "screen/StateReport.h"
 #include "screen/WindowTimer.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,13 @@ void ConnectionScreen::notify(const QString& text) {
 void ConnectionScreen::waitBeforeRetry(const QString& failure) {
     m_screen.vArt->setText(failure);
     m_screen.vUnidad->setText(RetryNotice);
-    m_tCuenta.waitForTick();
+    state::report("waiting for the server");
+    // An end asked during the wait ends it: the kiosk must not sit out the
+    // 5 seconds, nor try the server again, before it closes.
+    m_tCuenta.setEnabled(true);
+    while (m_tCuenta.isEnabled() && !app::terminating())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_tCuenta.setEnabled(false);
 }
 
 void ConnectionScreen::clearResult() {

@@ -87,19 +87,20 @@ void ControlPlacement::ReadControlPlacement() {
 }
 
 void ControlPlacement::WriteControlPlacement() {
-    const std::filesystem::path file = path();
+    std::vector<IniWrite> writes;
     for (QWidget* element : m_screen.inOrder()) {
         // The background picture always fills the window: a section for it is
         // the operator's own and stays as written.
         if (element == m_screen.bSavePos || element == m_screen.ImagenFdo)
             continue;
         const std::u16string section = element->objectName().toStdU16String();
-        for (int which = 0; which < 4; ++which) {
-            // A file that cannot be written loses the arrangement, nothing else.
-            writeProfileString(file, section, BoundKeys[which],
-                               QString::number(bound(*element, which)).toStdU16String());
-        }
+        for (int which = 0; which < 4; ++which)
+            writes.push_back({section, BoundKeys[which],
+                              QString::number(bound(*element, which)).toStdU16String()});
     }
+    // Whole or not at all; a file that cannot be written loses the
+    // arrangement, nothing else.
+    writeProfileStrings(path(), writes);
 }
 
 QList<QWidget*> ControlPlacement::movableElements() const {

@@ -8,12 +8,18 @@
 #include "platform/Error.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
+#include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
 #include "settings/Flag.h"
 #include "settings/IntegerText.h"
+#include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <utility>
 #include <vector>
 
 namespace lz {
@@ -34,11 +40,17 @@ FontRow readRow(const QString& suffix) {
     FontRow row;
     row.face = readShown("Font" + suffix);
     row.size = readShown("SizeFont" + suffix);
-    // Only an absent key takes the editor's colour: a present one, even empty,
-    // must be a colour.
+    // An absent key, and one the load could not read, show the editor's
+    // colour: the dialog is where the operator corrects it.
     const QString colourKey = "ColFont" + suffix;
     const std::optional<QString> colour = readSettingValue(sectionLumbrazetal, colourKey);
-    row.colour = StringToColor(colour ? *colour : editorDefault(colourKey));
+    row.colour = StringToColor(editorDefault(colourKey));
+    if (colour) {
+        try {
+            row.colour = StringToColor(*colour);
+        } catch (const Error&) {
+        }
+    }
     row.style = StringToFontStyle(
         readSetting(SettingsReader::Editor, sectionLumbrazetal, "StyFont" + suffix));
     return row;
@@ -108,6 +120,10 @@ bool hasLineBreak(const QString& value) {
     return value.contains(u'\r') || value.contains(u'\n');
 }
 
+void refuse(const QString& text) {
+    showMessage(text, DefaultMessageTitle, mb::IconInformation);
+}
+
 } // namespace
 
 DesignValues SettingsEditor::readDesign() {
@@ -147,6 +163,12 @@ void SettingsEditor::EditaConfig() {
     const std::unique_ptr<SetupDialog> dialog = m.services.createSetupDialog();
     m.tImagen.setEnabled(false);
     dialog->setDesign(readDesign());
+    // Told before the operator types anything that a save could not be kept.
+    if (!settingsFolderWritable())
+        showMessage(QStringLiteral("No se puede escribir en la carpeta del programa:\r%1\r"
+                                   "La configuración no se podrá guardar.")
+                        .arg(QFileInfo(ArchivoConfig).absolutePath()),
+                    DefaultMessageTitle, mb::IconError);
     for (;;) {
         if (!dialog->showModal()) {
             cancelled();
@@ -154,40 +176,58 @@ void SettingsEditor::EditaConfig() {
         }
         const DesignValues design = dialog->design();
         const ConnectionChoice choice = dialog->connectionChoice();
-        // The operator corrects the value in the dialog shown again.
-        if (refusesLineBreaks(design, choice))
+        // The operator corrects the value, or tries again, in the dialog shown
+        // again with what was typed.
+        if (refusesValues(design, choice) || !save(design, choice))
             continue;
-        save(design, choice);
         return;
     }
 }
 
-bool SettingsEditor::refusesLineBreaks(const DesignValues& design,
-                                       const ConnectionChoice& choice) const {
+bool SettingsEditor::refusesValues(const DesignValues& design,
+                                   const ConnectionChoice& choice) const {
     // A line break in a value would turn the rest of it into keys or sections
     // of their own. The texts are checked as the operator gave them.
     for (const Entry& e : entriesToWrite(design, choice)) {
         if (hasLineBreak(e.value)) {
-            showMessage(
-                QStringLiteral("El valor de «%1» no puede contener saltos de línea.").arg(e.field),
-                DefaultMessageTitle, mb::IconInformation);
+            refuse(
+                QStringLiteral("El valor de «%1» no puede contener saltos de línea.").arg(e.field));
+            return true;
+        }
+    }
+    for (const auto& [field, text] :
+         {std::pair{QStringLiteral("Cambio (seg)"), design.segsEntre},
+          std::pair{QStringLiteral("Iniciar (seg)"), design.segsIniciar}}) {
+        if (!parseSeconds(text)) {
+            refuse(QStringLiteral("El valor de «%1» debe ser un número entero de segundos, "
+                                  "0 o mayor.")
+                       .arg(field));
             return true;
         }
     }
     return false;
 }
 
-void SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
+bool SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
+    std::vector<SettingWrite> writes;
+    for (const Entry& e : entriesToWrite(design, choice))
+        writes.push_back({e.section, e.key, e.written()});
+    if (!writeSettings(writes)) {
+        showMessage(QStringLiteral("No se pudo guardar la configuración en el archivo:\r%1\r"
+                                   "El archivo quedó como estaba.")
+                        .arg(QDir::toNativeSeparators(ArchivoConfig)),
+                    DefaultMessageTitle, mb::IconError);
+        return false;
+    }
     m.display.ResetDisplay(QString());
     m.tImagen.setEnabled(true);
-    for (const Entry& e : entriesToWrite(design, choice))
-        writeSetting(e.section, e.key, e.written());
     m.state.TiempoProtector = strictInteger(design.segsIniciar);
     // Milliseconds, as at load: the slideshow counts in seconds from its first change.
     m.tImagen.setInterval(strictInteger(design.segsEntre));
     m.screen.vAcumulados->setVisible(design.mostrarSuma);
     m.state.VerificaForeground = true;
     m.services.restart();
+    return true;
 }
 
 void SettingsEditor::cancelled() {

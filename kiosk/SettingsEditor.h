@@ -29,10 +29,11 @@ public:
     };
     explicit SettingsEditor(Parts parts) : m(parts) {}
 
-    // Raises lz::Error when a colour key cannot be read (the dialog does not
-    // open), when the file refuses a write (the keys before it stay written) or
-    // when a seconds text is not a whole number (every key is written); the
-    // program is not restarted in any of these cases.
+    // Every value is checked before any is written, and the file is then
+    // replaced whole; a value refused, or a write the system refuses (the old
+    // file stays whole), is told to the operator and the dialog shows again
+    // with what was typed. A colour key the file holds but that cannot be read
+    // shows the editor's colour, so the dialog still opens to correct it.
     void EditaConfig();
 
     // The setup dialog is showing (one editor inside another at times).
@@ -41,8 +42,9 @@ public:
 private:
     // What the "Diseño" tab shows for the settings file at ArchivoConfig.
     static DesignValues readDesign();
-    bool refusesLineBreaks(const DesignValues& design, const ConnectionChoice& choice) const;
-    void save(const DesignValues& design, const ConnectionChoice& choice);
+    bool refusesValues(const DesignValues& design, const ConnectionChoice& choice) const;
+    // False when the file could not be written.
+    bool save(const DesignValues& design, const ConnectionChoice& choice);
     void cancelled();
 
     Parts m;

@@ -1,6 +1,7 @@
 #include "kiosk/SettingsLoad.h"
 
 #include "kiosk/ElementFont.h"
+#include "platform/Error.h"
 #include "screen/ShadowLabel.h"
 #include "screen/WindowTimer.h"
 #include "settings/ArchivoConfig.h"
@@ -9,6 +10,7 @@
 #include "settings/Flag.h"
 #include "settings/FontStyle.h"
 #include "settings/IntegerText.h"
+#include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -26,11 +28,39 @@ QString imagesKey(const QString& name) {
     return readSetting(SettingsReader::Load, sectionImagenes, name);
 }
 
+// A seconds value the kiosk cannot use never keeps it from starting: it takes
+// the default and says so.
+std::int32_t secondsKey(const QString& name) {
+    const QString text = imagesKey(name);
+    if (const auto seconds = parseSeconds(text))
+        return *seconds;
+    const std::int32_t fallback =
+        strictInteger(readerDefault(SettingsReader::Load, name).value_or(QString()));
+    qCWarning(lzSettings).noquote()
+        << QStringLiteral("%1=\"%2\" is no count of seconds; %3 is used")
+               .arg(name, text)
+               .arg(fallback);
+    return fallback;
+}
+
+// The operator is told which key to correct; "conf" still opens the editor.
+Color colourKey(const QString& name) {
+    const QString text = key(name);
+    try {
+        return StringToColor(text);
+    } catch (const Error&) {
+        throw Error(QStringLiteral("El color «%1» de la clave %2 del archivo de configuración "
+                                   "no es válido. Corríjalo en la configuración (conf).")
+                        .arg(text, name)
+                        .toStdString());
+    }
+}
+
 // Face, size, colour and style of one element from its four keys.
 void applyFont(ShadowLabel* label, const QString& suffix, FontStyles extra = {}) {
     const QString face = key("Font" + suffix);
     const std::int32_t size = wholeNumber(key("SizeFont" + suffix));
-    const Color colour = StringToColor(key("ColFont" + suffix));
+    const Color colour = colourKey("ColFont" + suffix);
     FontStyles style = StringToFontStyle(key("StyFont" + suffix));
     style.bold |= extra.bold;
     style.strikeOut |= extra.strikeOut;
@@ -79,8 +109,8 @@ bool SettingsLoad::CargaConfig() {
     m.screen.vTotal->setVisible(showSum);
     // The first picture change comes this many milliseconds after the start;
     // the slideshow counts in seconds from then on.
-    m.tImagen.setInterval(strictInteger(imagesKey("SegsEntre")));
-    m.state.TiempoProtector = strictInteger(imagesKey("SegsIniciar"));
+    m.tImagen.setInterval(secondsKey("SegsEntre"));
+    m.state.TiempoProtector = secondsKey("SegsIniciar");
     const QString background = imagesKey("Fondo");
     if (!background.isEmpty())
         m.screen.ImagenFdo->loadFromFile(background);

@@ -33,9 +33,11 @@ public:
     };
     explicit SettingsLoad(Parts parts) : m(std::move(parts)) {}
 
-    // False when the company database could not be attached. A malformed number
-    // or colour, or a background picture that cannot be read, raises lz::Error
-    // and stops the load at that step.
+    // False when the company database could not be attached. A malformed
+    // colour (the message names its key), a malformed customer id, or a
+    // background picture that cannot be read raises lz::Error and stops the load
+    // at that step. A seconds value it cannot use takes its default and is
+    // logged.
     bool CargaConfig();
 
     // Where the settings file is looked for; by default beside the program.

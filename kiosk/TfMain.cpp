@@ -63,7 +63,8 @@ void TfMain::setDefaultServices() {
         {[this](const QString& text) { m_connectionScreen.notify(text); },
          [this](const QString& failure) { m_connectionScreen.waitBeforeRetry(failure); },
          [this] { m_connectionScreen.clearResult(); },
-         [this](bool busy) { m_connectionScreen.busyCursor(busy); }});
+         [this](bool busy) { m_connectionScreen.busyCursor(busy); },
+         [] { return app::terminating(); }});
     m_services.CargaConfig = [this] { return m_settingsLoad.CargaConfig(); };
     m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };

@@ -58,6 +58,10 @@ public:
     // Ends the company transactions a few seconds after the last scan.
     WindowTimer& idleEnd() { return m_idleEnd; }
     static constexpr int IdleEndMs = 3000;
+    // The maximise waits for the kiosk to run, ticking all the while it is
+    // paused (a setup dialog open, settings that did not load): a coarse tick,
+    // never one a millisecond.
+    static constexpr int EntradaPollMs = 250;
 
     // Layout editing is on while the save-placement button shows.
     bool layoutMode() const;
@@ -97,7 +101,7 @@ private:
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;
-    WindowTimer m_tEntrada{1, false};
+    WindowTimer m_tEntrada{EntradaPollMs, false};
     WindowTimer m_tImagen{1000, false};
     WindowTimer m_tBackground{5000, true};
     WindowTimer m_tCuenta{5000, false};

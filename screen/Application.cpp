@@ -1,28 +1,49 @@
 #include "screen/Application.h"
 
 #include "platform/Error.h"
+#include "platform/Program.h"
 #include "screen/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QProcess>
 
 namespace lz::app {
 
 namespace {
+Q_LOGGING_CATEGORY(lzRestart, "lz.restart", QtWarningMsg)
+
 bool g_terminating = false;
+QString g_program;
+QStringList g_arguments;
+
+// Status of a program that asked for its own restart and could not start it.
+constexpr int RestartFailed = 3;
+} // namespace
+
+void rememberStart(int argc, char** argv) {
+    try {
+        g_program = QString::fromStdU16String(programPath().u16string());
+    } catch (const Error& e) {
+        qCWarning(lzRestart).noquote() << e.what();
+    }
+    g_arguments.clear();
+    for (int i = 1; i < argc; ++i)
+        g_arguments << QString::fromLocal8Bit(argv[i]);
 }
 
 void processEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void terminate() {
+void terminate(int exitCode) {
     g_terminating = true;
     // Queued, so a call made before the loop starts (or inside a nested one)
     // still ends the main loop.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); },
+        Qt::QueuedConnection);
 }
 
 bool terminating() {
@@ -35,13 +56,20 @@ void cancelTerminate() {
 
 void restart(const QString& program) {
     const QString path = program.isEmpty() ? executablePath() : program;
-    if (!QProcess::startDetached(path, {}))
-        throw Error(QStringLiteral("No se pudo iniciar \"%1\"").arg(path).toStdString());
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(g_arguments);
+    if (!process.startDetached()) {
+        qCCritical(lzRestart).noquote()
+            << QStringLiteral("cannot start \"%1\" again: %2").arg(path, process.errorString());
+        terminate(RestartFailed);
+        return;
+    }
     terminate();
 }
 
 QString executablePath() {
-    return QCoreApplication::applicationFilePath();
+    return g_program.isEmpty() ? QCoreApplication::applicationFilePath() : g_program;
 }
 
 bool reportErrors(const std::function<void()>& work) {

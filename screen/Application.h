@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,15 +14,21 @@ inline const QString Title = QStringLiteral("Lumbrazetal de precios");
 
 // Handles the events waiting now (timers, keys, paints), then returns.
 void processEvents();
-// Asks the program to end: the event loop stops after the current event.
-// Asking before the loop runs ends it as soon as it starts.
-void terminate();
+// Asks the program to end: the event loop stops after the current event and
+// the program exits with the given status. Asking before the loop runs ends
+// it as soon as it starts.
+void terminate(int exitCode = 0);
 bool terminating();
 // Forgets a request to end (tests that run several windows in one process).
 void cancelTerminate();
-// Starts the given executable (the program's own by default), detached and
-// without arguments, then asks this instance to end. Throws lz::Error when the
-// new instance cannot be started; this one then keeps running.
+// Takes the program's own path and its arguments, as it was started: call it
+// first thing in main. A restart starts that same file even when the one at
+// the path has since been replaced or the program's folder renamed.
+void rememberStart(int argc, char** argv);
+// Starts the given executable (the program's own by default, with the
+// arguments it was started with), detached, then asks this instance to end.
+// When the new instance cannot be started, the reason is logged and this one
+// ends with a non-zero status, so that a supervisor starts it again.
 void restart(const QString& program = {});
 QString executablePath();
 

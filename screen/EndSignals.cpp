@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #ifndef _WIN32
+#include <atomic>
 #include <csignal>
 #include <pthread.h>
 #include <thread>
@@ -25,18 +26,25 @@ sigset_t endSignals() {
 }
 } // namespace
 
-void blockEndSignals() {
-    const sigset_t set = endSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
+class EndSignalForwarding::Thread {
+public:
+    Thread() : m_thread([this] { run(); }) {}
+    ~Thread() {
+        m_stopping = true;
+        // Wakes the thread from its wait; it sees the stop and forwards nothing.
+        pthread_kill(m_thread.native_handle(), SIGTERM);
+        m_thread.join();
+    }
 
-void endOnSignals() {
-    std::thread([] {
+private:
+    void run() {
         const sigset_t set = endSignals();
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0)
                 continue;
+            if (m_stopping)
+                return;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
@@ -45,14 +53,27 @@ void endOnSignals() {
                 },
                 Qt::QueuedConnection);
         }
-    }).detach();
+    }
+
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+void blockEndSignals() {
+    const sigset_t set = endSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 #else
 
+class EndSignalForwarding::Thread {};
+
 void blockEndSignals() {}
-void endOnSignals() {}
 
 #endif
+
+EndSignalForwarding::EndSignalForwarding() : m_thread(std::make_unique<Thread>()) {}
+
+EndSignalForwarding::~EndSignalForwarding() = default;
 
 } // namespace lz::app

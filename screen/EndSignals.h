@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace lz::app {
 
 // A shutdown, a service stop or Ctrl+C (SIGTERM, SIGINT) becomes the request to
@@ -9,9 +11,23 @@ namespace lz::app {
 // The database engine installs handlers of its own for these signals when it
 // first attaches, after anything done here. So the signals are blocked in
 // every thread and read by a thread of our own instead: call
-// blockEndSignals() first thing in main, before any thread exists, and
-// endOnSignals() once the application object is made.
+// blockEndSignals() first thing in main, before any thread exists, and make
+// an EndSignalForwarding once the application object is made.
 void blockEndSignals();
-void endOnSignals();
+
+// While it lives, the end signals reach the application object as the request
+// to end. Made after the application object and gone before it: its end stops
+// the thread, so no request reaches an application that is gone.
+class EndSignalForwarding {
+public:
+    EndSignalForwarding();
+    ~EndSignalForwarding();
+    EndSignalForwarding(const EndSignalForwarding&) = delete;
+    EndSignalForwarding& operator=(const EndSignalForwarding&) = delete;
+
+private:
+    class Thread;
+    std::unique_ptr<Thread> m_thread;
+};
 
 } // namespace lz::app

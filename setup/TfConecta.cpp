@@ -727,7 +727,7 @@ void TfConecta::vFondoRightButtonClick() {
 }
 
 void TfConecta::Image1Click() {
-    m_services.openAddress(MakerWebAddress);
+    m_services.openAddress(MakerWebLink);
 }
 
 } // namespace lz

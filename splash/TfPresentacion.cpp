@@ -114,7 +114,7 @@ void TfPresentacion::tCloseTimer() {
 }
 
 void TfPresentacion::lbWebClick() {
-    shellOpen(MakerWebAddress.toStdU16String());
+    shellOpen(MakerWebLink.toStdU16String());
 }
 
 void TfPresentacion::lbWebMouseEnter() {

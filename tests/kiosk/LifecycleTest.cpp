@@ -80,7 +80,7 @@ TEST_F(LifecycleTest, TheWindowIsBuiltAsDesigned) {
         WindowTimer& timer;
         int interval;
         bool enabled;
-    } timers[] = {{"tEntrada", w.tEntrada(), 1, false},
+    } timers[] = {{"tEntrada", w.tEntrada(), 250, false}, // it ticks while paused: coarse
                   {"tImagen", w.tImagen(), 1000, false},
                   {"tBackground", w.tBackground(), 5000, true},
                   {"tCuenta", w.tCuenta(), 5000, false}};

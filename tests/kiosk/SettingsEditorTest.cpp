@@ -6,8 +6,12 @@
 #include "settings/Base64.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -210,42 +214,32 @@ TEST_F(SettingsEditorTest, TheFileKeepsWhatTheDialogCannotChangeAndStaysOwnerOnl
     EXPECT_FALSE(screen().vAcumulados->isVisibleTo(window.get()));
 }
 
-TEST_F(SettingsEditorTest, AColourKeyTakesTheDefaultOnlyWhenAbsent) {
+// The editor is where a colour the load could not read is corrected: such a
+// key shows the editor's colour, as an absent one does, and the dialog opens.
+TEST_F(SettingsEditorTest, AColourKeyTheFileCannotGiveShowsTheEditorsColour) {
+    const Color blue = 0x00FF0000, red = 0x000000FF;
     const struct {
         const char* name;
         QByteArray file;
-        const char* error; // nothing: the dialog opens
-        Color shown;
+        Color nom, pre;
     } cases[] = {
-        {"absent", "[Lumbrazetal]\r\nFontNom=Verdana\r\n", nullptr, 0x00FF0000},
-        {"a name in lower case", "[Lumbrazetal]\r\nColFontNom=clgreen\r\n", nullptr, 0x00008000},
-        {"present and empty", "[Lumbrazetal]\r\nColFontNom=\r\n", "", 0},
-        {"malformed", "[Lumbrazetal]\r\nColFontNom=azul\r\n", "azul", 0},
-        // The rows are read in their order: "Unidad:" before "Precio final:".
-        {"two malformed", "[Lumbrazetal]\r\nColFontPre=rojo\r\nColFontUni=azul\r\n", "azul", 0},
+        {"absent", "[Lumbrazetal]\r\nFontNom=Verdana\r\n", blue, red},
+        {"a name in lower case", "[Lumbrazetal]\r\nColFontNom=clgreen\r\n", 0x00008000, red},
+        {"present and empty", "[Lumbrazetal]\r\nColFontNom=\r\n", blue, red},
+        {"malformed", "[Lumbrazetal]\r\nColFontNom=azul\r\n", blue, red},
+        {"two malformed", "[Lumbrazetal]\r\nColFontPre=rojo\r\nColFontUni=azul\r\n", blue, red},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(c.file);
         dialog = {};
-        dialog.operate = [](FakeSetupDialog&) { return true; };
         window->tImagen().setEnabled(true);
-        if (!c.error) {
-            window->settingsEditor().EditaConfig();
-            ASSERT_EQ(1, dialog.filled.size());
-            EXPECT_EQ(c.shown, dialog.filled[0].nom.colour);
-            continue;
-        }
-        try {
-            window->settingsEditor().EditaConfig();
-            ADD_FAILURE() << "the dialog opened";
-        } catch (const Error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.error)))
-                << e.what();
-        }
-        EXPECT_EQ(0, dialog.shown);
+        window->settingsEditor().EditaConfig();
+        ASSERT_EQ(1, dialog.filled.size());
+        EXPECT_EQ(c.nom, dialog.filled[0].nom.colour);
+        EXPECT_EQ(c.pre, dialog.filled[0].pre.colour);
         EXPECT_EQ(0, dialog.alive);
-        EXPECT_EQ(c.file, fileBytes());
+        EXPECT_EQ(c.file, fileBytes()); // cancelled: as it was
     }
 }
 
@@ -280,60 +274,116 @@ TEST_F(SettingsEditorTest, ACancelEndsTheProgramUnlessAConfiguredKioskHasItsData
     }
 }
 
-TEST_F(SettingsEditorTest, ARefusedWriteStopsAtThatKeyWithoutARestart) {
-    saveAsIs();
-    try {
-        FileSizeLimit limit(120);
-        window->settingsEditor().EditaConfig();
-        ADD_FAILURE() << "the save went through";
-    } catch (const Error& e) {
-        EXPECT_EQ("Unable to write to " + ArchivoConfig, QString::fromUtf8(e.what()));
-    }
-    const QStringList keys = fileKeys();
-    ASSERT_GE(keys.size(), 2);
-    EXPECT_LT(keys.size(), 41);
-    EXPECT_EQ(QStringLiteral("Lumbrazetal/DB=/datos/TIENDA.fdb"), keys[0]);
-    EXPECT_FALSE(fake.calls.contains("restart"));
-    EXPECT_EQ(0, dialog.alive);
-    EXPECT_EQ(0600u, fileMode());
-}
-
-TEST_F(SettingsEditorTest, ASecondsTextThatIsNoNumberFailsAfterEveryKeyIsWritten) {
+// A save the system refuses part way leaves the old file whole, tells the
+// operator which file, and shows the dialog again with what was typed.
+TEST_F(SettingsEditorTest, AWriteThatFailsPartWayLeavesTheOldFileWholeAndSaysSo) {
+    const QByteArray old = "[Lumbrazetal]\r\nEmpresa=VIEJA\r\nDB=/datos/VIEJA.fdb\r\n"
+                           "ClienteID=7\r\n";
     const struct {
         const char* name;
-        void (*change)(FakeSetupDialog&);
-        std::int32_t protector;
+        void (*prepare)(const QString& file);
+        bool fullDisk;
     } cases[] = {
-        {"start seconds", [](FakeSetupDialog& d) { d.values.segsIniciar = "8 s"; }, 6},
-        {"change seconds", [](FakeSetupDialog& d) { d.values.segsEntre = ""; }, 8},
+        {"full disk", [](const QString&) {}, true},
+        {"read-only file", [](const QString& f) { QFile::setPermissions(f, QFile::ReadOwner); },
+         false},
+        {"folder in its place",
+         [](const QString& f) {
+             QFile::remove(f);
+             QDir().mkdir(f);
+         },
+         false},
+    };
+    window->state().Configurado = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(ArchivoConfig).removeRecursively();
+        QFile::remove(ArchivoConfig);
+        writeFile(old);
+        c.prepare(ArchivoConfig);
+        boxes.clear();
+        fake.calls.clear();
+        dialog = {};
+        fake.attached = true;
+        int refusedBoxes = -1;
+        dialog.operate = [&](FakeSetupDialog& d) {
+            if (dialog.shown > 1) {
+                refusedBoxes = boxes.boxes().size();
+                return false; // the operator gives up
+            }
+            choose(d);
+            return true;
+        };
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk)
+                limit.emplace(300);
+            window->settingsEditor().EditaConfig();
+        }
+        EXPECT_EQ(2, dialog.shown);
+        ASSERT_EQ(1, refusedBoxes);
+        const QString text = boxes.boxes()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("No se pudo guardar"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(ArchivoConfig)) << text.toStdString();
+        if (QFileInfo(ArchivoConfig).isFile()) {
+            EXPECT_EQ(old, fileBytes());
+        }
+        EXPECT_FALSE(fake.calls.contains("restart"));
+        EXPECT_EQ(0, dialog.alive);
+        QFile::setPermissions(ArchivoConfig, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// A folder the settings cannot be saved in is told when the editor opens,
+// before the operator types anything.
+TEST_F(SettingsEditorTest, AFolderThatCannotBeWrittenIsToldWhenTheEditorOpens) {
+    ArchivoConfig =
+        folder.filePath(QStringLiteral("missing/") + QString::fromLatin1(settingsFileName));
+    int boxesBeforeTheDialog = -1;
+    dialog.operate = [&](FakeSetupDialog&) {
+        boxesBeforeTheDialog = boxes.boxes().size();
+        return false;
+    };
+    window->settingsEditor().EditaConfig();
+    ASSERT_EQ(1, boxesBeforeTheDialog);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(folder.filePath(QStringLiteral("missing"))))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("no se podrá guardar")));
+}
+
+// Every value is checked before any is written: a refused one writes nothing,
+// and the operator corrects it in the dialog shown again.
+TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
+    const QString lineBreak = QStringLiteral("no puede contener saltos de línea.");
+    const QString seconds = QStringLiteral("debe ser un número entero de segundos, 0 o mayor.");
+    const struct {
+        const char* name;
+        const char* field;
+        const QString& message;
+        void (*change)(FakeSetupDialog&);
+    } cases[] = {
+        {"offer text", "Aviso Oferta", lineBreak,
+         [](FakeSetupDialog& d) { d.values.textoOferta = "Oferta\r\n[Otra]"; }},
+        {"background", "Fondo", lineBreak,
+         [](FakeSetupDialog& d) { d.values.fondo = "/fotos/a\nb.jpg"; }},
+        {"price list", "Precio a mostrar", lineBreak,
+         [](FakeSetupDialog& d) { d.choice.precio = "Lista\rDB=x"; }},
+        {"password", "Contraseña", lineBreak,
+         [](FakeSetupDialog& d) { d.choice.passw = "clave\nsecreta"; }},
+        {"company", "Empresa", lineBreak, [](FakeSetupDialog&) { EmpresaActual = "TIEN\nDA"; }},
+        {"empty change seconds", "Cambio (seg)", seconds,
+         [](FakeSetupDialog& d) { d.values.segsEntre = ""; }},
+        {"letters", "Cambio (seg)", seconds,
+         [](FakeSetupDialog& d) { d.values.segsEntre = "abc"; }},
+        {"negative", "Iniciar (seg)", seconds,
+         [](FakeSetupDialog& d) { d.values.segsIniciar = "-5"; }},
+        {"beyond 32 bits", "Iniciar (seg)", seconds,
+         [](FakeSetupDialog& d) { d.values.segsIniciar = "9999999999"; }},
+        {"with a unit", "Iniciar (seg)", seconds,
+         [](FakeSetupDialog& d) { d.values.segsIniciar = "8 s"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(ArchivoConfig);
-        fake.calls.clear();
-        window->state().TiempoProtector = 6;
-        saveWith(c.change);
-        EXPECT_THROW(window->settingsEditor().EditaConfig(), Error);
-        EXPECT_EQ(41, fileKeys().size());
-        EXPECT_EQ(QStringLiteral("Imagenes/Fondo="), fileKeys().value(40));
-        EXPECT_EQ(c.protector, window->state().TiempoProtector);
-        EXPECT_FALSE(fake.calls.contains("restart"));
-    }
-}
-
-TEST_F(SettingsEditorTest, AValueWithALineBreakIsRefusedAndTheOperatorCorrectsIt) {
-    const struct {
-        const char* field;
-        void (*change)(FakeSetupDialog&);
-    } cases[] = {
-        {"Aviso Oferta", [](FakeSetupDialog& d) { d.values.textoOferta = "Oferta\r\n[Otra]"; }},
-        {"Fondo", [](FakeSetupDialog& d) { d.values.fondo = "/fotos/a\nb.jpg"; }},
-        {"Precio a mostrar", [](FakeSetupDialog& d) { d.choice.precio = "Lista\rDB=x"; }},
-        {"Contraseña", [](FakeSetupDialog& d) { d.choice.passw = "clave\nsecreta"; }},
-        {"Empresa", [](FakeSetupDialog&) { EmpresaActual = "TIEN\nDA"; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.field);
         QFile::remove(ArchivoConfig);
         boxes.clear();
         dialog = {};
@@ -350,6 +400,8 @@ TEST_F(SettingsEditorTest, AValueWithALineBreakIsRefusedAndTheOperatorCorrectsIt
             nothingWritten = !QFile::exists(ArchivoConfig);
             d.values.textoOferta = QStringLiteral("Oferta");
             d.values.fondo = QString();
+            d.values.segsEntre = QStringLiteral("6");
+            d.values.segsIniciar = QStringLiteral("8");
             EmpresaActual = QStringLiteral("TIENDA");
             return true;
         };
@@ -357,12 +409,13 @@ TEST_F(SettingsEditorTest, AValueWithALineBreakIsRefusedAndTheOperatorCorrectsIt
         EXPECT_EQ(2, dialog.shown);
         EXPECT_TRUE(nothingWritten);
         ASSERT_EQ(1, boxes.boxes().size());
-        EXPECT_EQ(QString::fromUtf8("El valor de «%1» no puede contener saltos de línea.")
-                      .arg(QString::fromUtf8(c.field)),
+        EXPECT_EQ(QString::fromUtf8("El valor de «%1» ").arg(QString::fromUtf8(c.field)) +
+                      c.message,
                   boxes.boxes()[0].text);
         EXPECT_FALSE(boxes.boxes()[0].text.contains("secreta"));
         EXPECT_EQ(41, fileKeys().size());
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
+        EXPECT_EQ(8, window->state().TiempoProtector);
     }
 }
 
@@ -374,10 +427,11 @@ TEST_F(SettingsEditorTest, FailuresOfTheSettingsOrThePreviewAreShownAndTheKioskC
         bool layoutMode;
         const char* message;
     } cases[] = {
-        {"malformed colour", false, "'rojo'"},
+        {"no setup dialog", false, "disponible en este programa"},
         {"preview", true, "sin vista previa"},
     };
-    writeFile("[Lumbrazetal]\r\nColFontPre=rojo\r\n");
+    const auto createSetupDialog = window->services().createSetupDialog;
+    window->services().createSetupDialog = nullptr;
     window->services().ShowLayoutPreview = [this] {
         window->state().VerificaForeground = false;
         throw Error("sin vista previa");
@@ -401,6 +455,7 @@ TEST_F(SettingsEditorTest, FailuresOfTheSettingsOrThePreviewAreShownAndTheKioskC
         EXPECT_TRUE(window->tImagen().isEnabled());
         EXPECT_EQ(QString(), window->scanInput().Clave());
     }
+    window->services().createSetupDialog = createSetupDialog;
     screen().bSavePos->setVisible(false);
     scan(QStringLiteral("750100"));
     EXPECT_EQ(QStringList{"750100"}, fake.looked);

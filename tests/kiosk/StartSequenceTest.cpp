@@ -3,10 +3,11 @@
 namespace lz::test {
 
 TEST_F(StartSequence, ConfiguredKioskRunsWithItsLooksAndPrices) {
-    writeSettings(standardSettings() +
-                  "FontNom=DejaVu Serif\r\nSizeFontNom=30\r\nColFontNom=clRed\r\nStyFontNom=FTFF\r\n"
-                  "MostrarSuma=S\r\nStyFontTot=FFFF\r\nStyFontNor=FFFF\r\nTextoOferta=¡Oferta!\r\n"
-                  "[Imagenes]\r\nSegsEntre=6\r\nSegsIniciar=9\r\n");
+    writeSettings(
+        standardSettings() +
+        "FontNom=DejaVu Serif\r\nSizeFontNom=30\r\nColFontNom=clRed\r\nStyFontNom=FTFF\r\n"
+        "MostrarSuma=S\r\nStyFontTot=FFFF\r\nStyFontNor=FFFF\r\nTextoOferta=¡Oferta!\r\n"
+        "[Imagenes]\r\nSegsEntre=6\r\nSegsIniciar=9\r\n");
     TfMain& w = start();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_TRUE(w.state().VerificaForeground);
@@ -62,19 +63,66 @@ TEST_F(StartSequence, MalformedSettingsStopTheLoadWithTheirMessage) {
         QString message;
     };
     const Case cases[] = {
-        {"colour", "ColFontPre=verdoso\r\n", "verdoso"},
-        {"number", "[Imagenes]\r\nSegsEntre=tres\r\n", "'tres' is not a valid integer value"},
-        {"picture", "[Imagenes]\r\nFondo=" + folder.filePath("no-such.png") + "\r\n", "no-such.png"},
+        {"colour", "ColFontPre=verdoso\r\n",
+         "El color «verdoso» de la clave ColFontPre del archivo de configuración no es válido"},
+        {"picture", "[Imagenes]\r\nFondo=" + folder.filePath("no-such.png") + "\r\n",
+         "no-such.png"},
     };
     for (const Case& c : cases) {
         boxes.clear();
         writeSettings(standardSettings() + c.extra);
         TfMain& w = start();
         ASSERT_EQ(boxes.boxes().size(), 1) << c.what;
-        EXPECT_TRUE(boxes.boxes()[0].text.contains(c.message)) << c.what << ": "
-                                                             << boxes.boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(c.message))
+            << c.what << ": " << boxes.boxes()[0].text.toStdString();
         EXPECT_FALSE(w.state().VerificaForeground) << c.what; // paused until the next run
         EXPECT_FALSE(w.companyDatabase().fbDatabase.connected()) << c.what;
+        window.reset();
+    }
+}
+
+// A colour the load cannot read stops it with a message naming the key; the
+// operator's "conf" still opens the editor to correct it.
+TEST_F(StartSequence, AnUnreadableColourCanBeCorrectedInTheEditor) {
+    writeSettings(standardSettings() + "ColFontNom=azul\r\n");
+    TfMain& w = start();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains("ColFontNom")) << boxTexts()[0].toStdString();
+    EXPECT_EQ(dialog.shown, 0);
+    scan("conf");
+    ASSERT_EQ(dialog.shown, 1);
+    EXPECT_EQ(dialog.filled[0].nom.colour, 0x00FF0000u); // the editor's blue
+    EXPECT_FALSE(w.state().PrimeraVez);
+}
+
+namespace {
+QStringList g_logged;
+void recordSettingsLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (qstrcmp(context.category, "lz.settings") == 0)
+        g_logged << text;
+}
+} // namespace
+
+// A kiosk never refuses to start over a seconds value: one it cannot use
+// takes its default and is logged.
+TEST_F(StartSequence, ASecondsValueTheKioskCannotUseTakesItsDefaultAndIsLogged) {
+    const char* const texts[] = {"", "abc", "-5", "9999999999"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        boxes.clear();
+        g_logged.clear();
+        writeSettings(standardSettings() + "[Imagenes]\r\nSegsEntre=" + text +
+                      "\r\nSegsIniciar=" + text + "\r\n");
+        const QtMessageHandler previous = qInstallMessageHandler(recordSettingsLog);
+        TfMain& w = start();
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+        EXPECT_TRUE(w.state().VerificaForeground); // running, not left at the design window
+        EXPECT_EQ(w.tImagen().interval(), 3);
+        EXPECT_EQ(w.state().TiempoProtector, 6);
+        ASSERT_EQ(g_logged.size(), 2) << g_logged.join('|').toStdString();
+        EXPECT_TRUE(g_logged[0].startsWith("SegsEntre=\"" + QString::fromUtf8(text) + "\""));
+        EXPECT_TRUE(g_logged[1].startsWith("SegsIniciar="));
         window.reset();
     }
 }
@@ -110,8 +158,9 @@ TEST_F(StartSequence, AnotherMicrosipVersionIsRefused) {
     writeSettings(standardSettings().replace("%BASE%System/Metadatos.fdb", metadata));
     start();
     ASSERT_GE(boxes.boxes().size(), 1);
-    EXPECT_EQ(boxes.boxes()[0].text,
-              QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1"));
+    EXPECT_EQ(
+        boxes.boxes()[0].text,
+        QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1"));
     EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace lz {
@@ -34,27 +35,65 @@ TEST(Application, ProcessEventsRunsWhatIsWaiting) {
     EXPECT_TRUE(ran);
 }
 
-TEST(Application, RestartStartsTheProgramAndEndsTheRunningLoop) {
-    QTemporaryDir dir;
-    EXPECT_THROW(app::restart(dir.filePath(QStringLiteral("no-such-program"))), Error);
-    EXPECT_FALSE(app::terminating());
+QStringList g_restartLog;
+void recordRestartLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (qstrcmp(context.category, "lz.restart") == 0)
+        g_restartLog << text;
+}
 
+// Runs the event loop with the work queued in it; its exit status.
+int runLoopWith(const std::function<void()>& work) {
+    QTimer::singleShot(0, work);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+
+TEST(Application, RestartStartsTheProgramWithItsArgumentsAndEndsTheRunningLoop) {
+    QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("started"));
     const QString script = dir.filePath(QStringLiteral("program"));
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                .arg(marker)
+                .toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QTimer::singleShot(0, [&] { app::restart(script); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    EXPECT_EQ(0, QCoreApplication::exec());
+    char program[] = "lumbrazetal";
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    char spaced[] = "dos palabras";
+    char* argv[] = {program, platform, offscreen, spaced, nullptr};
+    app::rememberStart(4, argv);
+    EXPECT_EQ(0, runLoopWith([&] { app::restart(script); }));
     EXPECT_TRUE(app::terminating());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    QFile got(marker);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("-platform|offscreen|dos palabras|"), got.readAll());
+    app::cancelTerminate();
+    app::rememberStart(0, nullptr);
+}
+
+// A kiosk that cannot start its new instance must not run on with settings it
+// never loaded: it says why and ends with a status a supervisor sees.
+TEST(Application, ARestartThatCannotStartTheProgramIsLoggedAndEndsWithAFailure) {
+    QTemporaryDir dir;
+    g_restartLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordRestartLog);
+    const int status =
+        runLoopWith([&] { app::restart(dir.filePath(QStringLiteral("no-such-program"))); });
+    qInstallMessageHandler(previous);
+    EXPECT_NE(0, status);
+    EXPECT_NE(99, status);
+    EXPECT_TRUE(app::terminating());
+    ASSERT_EQ(1, g_restartLog.size());
+    EXPECT_TRUE(g_restartLog[0].contains(QStringLiteral("no-such-program")))
+        << g_restartLog[0].toStdString();
     app::cancelTerminate();
 }
 

@@ -579,7 +579,7 @@ TEST_F(SetupDialog, TheLogoShowsTheHandOverTheDialogAndOpensTheMakersAddress) {
     QCoreApplication::sendEvent(d.Image1, &leave);
     EXPECT_EQ(Qt::ArrowCursor, d.cursor().shape());
     QTest::mouseClick(d.Image1, Qt::LeftButton);
-    EXPECT_EQ(QStringList{"open:" + MakerWebAddress}, asked);
+    EXPECT_EQ(QStringList{"open:" + MakerWebLink}, asked);
 }
 
 TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {

@@ -1,5 +1,6 @@
 #include "splash/TfPresentacion.h"
 
+#include "platform/ShellOpen.h"
 #include "screen/Maker.h"
 #include "screen/PictureBox.h"
 
@@ -105,7 +106,7 @@ TEST(Splash, TheLinkUnderlinesUnderThePointerAndOpensTheAddress) {
                 .toUtf8());
     }
     ASSERT_EQ(0, chmod(QFile::encodeName(recorder).constData(), 0700));
-    ASSERT_EQ(0, setenv("LZ_SHELL_OPENER", QFile::encodeName(recorder).constData(), 1));
+    setShellOpener(QFile::encodeName(recorder).toStdString());
 
     TfPresentacion splash;
     splash.show();
@@ -125,8 +126,8 @@ TEST(Splash, TheLinkUnderlinesUnderThePointerAndOpensTheAddress) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 5000));
     QFile got(record);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-    EXPECT_EQ(MakerWebAddress + QLatin1Char('\n'), QString::fromUtf8(got.readAll()));
-    unsetenv("LZ_SHELL_OPENER");
+    EXPECT_EQ(MakerWebLink + QLatin1Char('\n'), QString::fromUtf8(got.readAll()));
+    setShellOpener("xdg-open");
     // The window still closes by itself.
     EXPECT_TRUE(splash.tClose().isEnabled());
     splash.tClose().fire();
