@@ -3,10 +3,12 @@
 #include "screen/Application.h"
 #include "screen/Cursor.h"
 #include "screen/ShadowLabel.h"
+#include "screen/StateReport.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace lz {
 
@@ -115,6 +117,7 @@ int messageBoxAnswer(const QMessageBox& box) {
 
 int QtMessageService::show(const QString& text, const QString& title, unsigned flags) {
     const std::unique_ptr<QMessageBox> box = makeMessageBox(text, title, flags);
+    QTimer::singleShot(0, box.get(), [] { state::report("message box shown"); });
     box->exec();
     return messageBoxAnswer(*box);
 }
