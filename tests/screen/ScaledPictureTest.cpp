@@ -302,11 +302,12 @@ TEST(ScaledPicture, EveryKindOfPictureKeepsItsColoursAndOrientation) {
         const ScaledPicture scaled = ScaledPicture::read(path, box);
         ASSERT_TRUE(scaled.error.isEmpty()) << scaled.error.toStdString();
         EXPECT_EQ(fit, scaled.image.size());
-        if (scaled.image.size() == fit)
+        if (scaled.image.size() == fit) {
             EXPECT_LT(
                 meanDifference(whole.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                                scaled.image),
                 4.0);
+        }
 
         // The window's background: the picture loaded whole, stretched into its box.
         QWidget parent;
