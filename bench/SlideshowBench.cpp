@@ -7,7 +7,10 @@
 //
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display). The seconds between changes are left out: the benchmark
-// waits for the picture decoded ahead before it starts the clock.
+// waits for the picture decoded ahead before it starts the clock. The folder is
+// listed on a worker: a change ends when its listing is in and the picture
+// painted; beside the wall time, the UI thread's own processor time shows what
+// the window itself spent.
 
 #include "bench/BenchSupport.h"
 #include "kiosk/TfMain.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace lz;
@@ -68,6 +72,17 @@ struct Kind {
     const char* format;
     QSize size;
 };
+
+// The processor time of the calling thread, in microseconds.
+double threadMicros() {
+#ifdef Q_OS_UNIX
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1000.0;
+#else
+    return 0;
+#endif
+}
 
 struct Row {
     std::vector<double> ms;
@@ -138,15 +153,19 @@ int main(int argc, char** argv) {
     PictureBox* picture = window.elements().Imagen;
     for (qsizetype k = 0; k < folders.size(); ++k) {
         writeSettings(folders[k]);
-        Row ahead, plain;
+        Row ahead, aheadCpu, plain;
         for (int i = -2; i < changes; ++i) {
             window.slideshow().waitForDecoding();
             QElapsedTimer t;
             t.start();
+            const double cpu = threadMicros();
             window.tImagenTimer();
+            window.slideshow().waitForListing();
             paintNow();
-            if (i >= 0)
+            if (i >= 0) {
                 ahead.ms.push_back(double(t.nsecsElapsed()) / 1000.0);
+                aheadCpu.ms.push_back(threadMicros() - cpu);
+            }
         }
         const QStringList files = QDir(folders[k]).entryList(QDir::Files);
         for (int i = -2; i < changes; ++i) {
@@ -158,9 +177,10 @@ int main(int argc, char** argv) {
             if (i >= 0)
                 plain.ms.push_back(double(t.nsecsElapsed()) / 1000.0);
         }
-        std::printf("  %-18s decoded ahead  p50 %7.1f  max %7.1f   loaded on the UI thread  p50 "
-                    "%7.1f  max %7.1f\n",
-                    kinds[k].name, ahead.p50(), ahead.max(), plain.p50(), plain.max());
+        std::printf("  %-18s decoded ahead  p50 %7.1f  max %7.1f  (UI-thread processor p50 %5.1f)"
+                    "   loaded on the UI thread  p50 %7.1f  max %7.1f\n",
+                    kinds[k].name, ahead.p50(), ahead.max(), aheadCpu.p50(), plain.p50(),
+                    plain.max());
         std::fflush(stdout);
     }
     if (!boxes.boxes().isEmpty())

@@ -29,10 +29,13 @@ Slideshow::Slideshow(KioskState& state, ResultDisplay& display, PictureBox& pict
                      WindowTimer& tImagen)
     : m_state(state), m_display(display), m_picture(picture), m_tImagen(tImagen) {
     connect(&m_watcher, &QFutureWatcher<Decoded>::finished, this, [this] { decoded(); });
+    connect(&m_lister, &QFutureWatcher<Listing>::finished, this, [this] { listed(); });
 }
 
 Slideshow::~Slideshow() {
-    // The worker reads a file the window may no longer need; let it end first.
+    // A decode under way gives up at its next read; a listing holds nothing of
+    // ours and is not waited for.
+    m_stop->store(true);
     m_watcher.waitForFinished();
 }
 
@@ -58,6 +61,21 @@ bool Slideshow::isPicture(const QString& name) {
            extension == QLatin1String(".PNG");
 }
 
+// Run on a worker: a shared folder may take any time to answer.
+Slideshow::Listing Slideshow::listFolder(const QString& folder, QSize box) {
+    Listing out;
+    // In the order the system lists the folder; hidden and system files count too.
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (!Slideshow::isPicture(name))
+            continue;
+        const QFileInfo file(folder + name);
+        out.append({folder + name, file.lastModified(), file.exists() ? file.size() : -1, box});
+    }
+    return out;
+}
+
 void Slideshow::LoadImageList() {
     const QString folder =
         folderPath(readSetting(SettingsReader::Slideshow, sectionLumbrazetal, FolderKey));
@@ -66,31 +84,44 @@ void Slideshow::LoadImageList() {
     if (seconds == 0)
         seconds = 50;
     m_tImagen.setInterval(std::int64_t{seconds} * 1000);
+    if (m_listing)
+        return; // a folder that does not answer is asked once, not at every tick
+    m_listing = true;
+    m_lister.setFuture(QtConcurrent::run(&Slideshow::listFolder, folder, m_picture.size()));
+}
 
+void Slideshow::listed() {
+    if (!m_listing)
+        return;
+    m_listing = false;
+    const QFuture<Listing> done = m_lister.future();
+    m_sources = !done.isCanceled() && done.resultCount() > 0 ? done.result() : Listing();
     m_state.Imagenes.clear();
-    // In the order the system lists the folder; hidden and system files count too.
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString& name : names)
-        if (isPicture(name))
-            m_state.Imagenes.append(folder + name);
+    for (const Source& source : m_sources)
+        m_state.Imagenes.append(source.path);
     if (m_state.ImagenIdx >= m_state.Imagenes.size())
         m_state.ImagenIdx = 0;
+    if (!m_changeWaiting)
+        return;
+    m_changeWaiting = false;
+    if (changeStillWanted())
+        startChange();
+    else
+        prefetchNext(); // ready for the change after the scan
 }
 
 void Slideshow::ShowNextImage() {
+    m_resultsAtChange = m_display.resultsShown();
+    m_changeWaiting = true;
     LoadImageList();
+}
+
+void Slideshow::startChange() {
     if (m_state.Imagenes.isEmpty())
         return;
     m_wanted.reset();
     m_triesLeft = m_state.Imagenes.size();
-    m_resultsAtChange = m_display.resultsShown();
     continueChange();
-}
-
-Slideshow::Source Slideshow::sourceOf(const QString& path) const {
-    const QFileInfo file(path);
-    return {path, file.lastModified(), file.exists() ? file.size() : -1, m_picture.size()};
 }
 
 bool Slideshow::knownBroken(const Source& s) const {
@@ -107,9 +138,9 @@ void Slideshow::continueChange() {
     while (m_triesLeft > 0) {
         --m_triesLeft;
         int& idx = m_state.ImagenIdx;
-        if (idx >= m_state.Imagenes.size())
+        if (idx >= m_sources.size())
             idx = 0; // a skipped picture was the last one
-        const Source source = sourceOf(m_state.Imagenes[idx]);
+        const Source source = m_sources[idx];
         ++idx;
         if (knownBroken(source))
             continue;
@@ -126,12 +157,17 @@ void Slideshow::continueChange() {
     }
 }
 
+void Slideshow::skip(const Source& source, const QString& why) {
+    // Once per file as it is: the log, never a box in front of a customer.
+    qWarning().noquote() << QStringLiteral("The slideshow skips \"%1\": %2")
+                                .arg(QDir::toNativeSeparators(source.path), why);
+    m_broken.insert(source.path, source);
+}
+
 bool Slideshow::present(const Decoded& d) {
     if (d.picture.image.isNull()) {
-        // Once per file as it is: the log, never a box in front of a customer.
-        qWarning().noquote() << QStringLiteral("The slideshow skips \"%1\": %2")
-                                    .arg(QDir::toNativeSeparators(d.source.path), d.picture.error);
-        m_broken.insert(d.source.path, d.source);
+        skip(d.source,
+             d.picture.error.isEmpty() ? QStringLiteral("nothing was decoded") : d.picture.error);
         return false;
     }
     m_display.ResetDisplay({});
@@ -142,10 +178,9 @@ bool Slideshow::present(const Decoded& d) {
 }
 
 void Slideshow::prefetchNext() {
-    const QStringList& list = m_state.Imagenes;
-    if (list.isEmpty())
+    if (m_sources.isEmpty())
         return;
-    const Source next = sourceOf(list[m_state.ImagenIdx < list.size() ? m_state.ImagenIdx : 0]);
+    const Source& next = m_sources[m_state.ImagenIdx < m_sources.size() ? m_state.ImagenIdx : 0];
     if (knownBroken(next) || (m_ready && m_ready->source == next))
         return;
     decode(next);
@@ -155,16 +190,33 @@ void Slideshow::decode(const Source& source) {
     if (m_decoding)
         return; // the picture wanted starts when this one is in
     m_decoding = true;
-    m_watcher.setFuture(QtConcurrent::run([source] {
-        return Decoded{source, ScaledPicture::read(source.path, source.box)};
-    }));
+    m_watcher.setFuture(
+        QtConcurrent::run([source, decoder = m_decoder, stop = m_stop]() -> Decoded {
+            // Whatever the decoder does, the change gets an answer.
+            try {
+                return {source, decoder(source.path, source.box, stop.get())};
+            } catch (const std::exception& e) {
+                return {source, {{}, QString::fromLocal8Bit(e.what())}};
+            } catch (...) {
+                return {source, {{}, QStringLiteral("the decoder failed")}};
+            }
+        }));
 }
 
 void Slideshow::decoded() {
-    QFuture<Decoded> done = m_watcher.future();
-    if (!m_decoding || done.isCanceled() || done.resultCount() == 0)
+    if (!m_decoding)
         return;
     m_decoding = false;
+    const QFuture<Decoded> done = m_watcher.future();
+    if (done.isCanceled() || done.resultCount() == 0) {
+        // No answer at all: the change under way goes on with the next picture.
+        if (m_wanted) {
+            m_wanted.reset();
+            if (changeStillWanted())
+                continueChange();
+        }
+        return;
+    }
     Decoded d = done.result(); // the picture's pixels are shared, not copied
     if (m_wanted && *m_wanted == d.source) {
         m_wanted.reset();
@@ -182,8 +234,18 @@ void Slideshow::decoded() {
 }
 
 void Slideshow::waitForDecoding() {
-    while (m_decoding) {
-        m_watcher.waitForFinished();
+    while (m_decoding || m_listing) {
+        if (m_listing)
+            m_lister.waitForFinished();
+        else
+            m_watcher.waitForFinished();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void Slideshow::waitForListing() {
+    while (m_listing) {
+        m_lister.waitForFinished();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }

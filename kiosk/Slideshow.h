@@ -5,11 +5,14 @@
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace lz {
@@ -21,9 +24,11 @@ struct KioskState;
 
 // The pictures of a folder shown one after another while nobody uses the
 // kiosk. The folder and the pause between pictures come from the settings file
-// at every change. Pictures are decoded ahead of time on a worker thread at the
-// size they are shown, so a change only swaps in a ready picture; a picture
-// that cannot be read is skipped and reported once in the log.
+// at every change. The folder is listed, and its files looked at, on a worker
+// thread: a shared folder that stops answering never freezes the window.
+// Pictures are decoded ahead of time on a worker thread at the size they are
+// shown, so a change only swaps in a ready picture; a picture that cannot be
+// read is skipped and reported once in the log, and the show goes on.
 class Slideshow : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +38,8 @@ public:
     // One change: rescans the folder and shows the picture at ImagenIdx (or,
     // when it is not decoded yet, as soon as it is), then moves ImagenIdx on.
     void ShowNextImage();
-    // Reads the folder and the pause from the settings file, sets the pause
-    // and lists the folder's pictures into Imagenes.
+    // Reads the folder and the pause from the settings file and sets the pause;
+    // the folder's pictures reach Imagenes once the worker has listed them.
     void LoadImageList();
 
     // The folder value made a folder path that file names can follow.
@@ -42,9 +47,18 @@ public:
     // True for the names the slideshow shows: ".JPG", ".BMP", ".PNG" in any case.
     static bool isPicture(const QString& name);
 
-    // Waits until no picture is being decoded and the last one decoded has been
-    // handled: the idle seconds between changes, for tests and benchmarks.
+    // Waits until the folder is listed, no picture is being decoded and the last
+    // one decoded has been handled: the idle seconds between changes, for tests
+    // and benchmarks.
     void waitForDecoding();
+    // Waits only until the change under way has its listing and, when its
+    // picture was decoded ahead, shows it.
+    void waitForListing();
+
+    // What turns a file into a picture; the real decoder unless a test replaces it.
+    using Decoder = std::function<ScaledPicture(const QString& path, const QSize& box,
+                                                const std::atomic_bool* stop)>;
+    void setDecoder(Decoder decoder) { m_decoder = std::move(decoder); }
 
 private:
     // What a decoded picture was made from: the file as it was, at the box's size.
@@ -59,10 +73,16 @@ private:
         Source source;
         ScaledPicture picture;
     };
+    // The folder's pictures, each as the worker found it.
+    using Listing = QList<Source>;
 
-    Source sourceOf(const QString& path) const;
+    // The folder's pictures as they are now, each with what a change compares.
+    static Listing listFolder(const QString& folder, QSize box);
+    void listed();
+    void startChange();
     void continueChange();
     bool present(const Decoded& decoded);
+    void skip(const Source& source, const QString& why);
     void prefetchNext();
     void decode(const Source& source);
     void decoded();
@@ -73,6 +93,15 @@ private:
     ResultDisplay& m_display;
     PictureBox& m_picture;
     WindowTimer& m_tImagen;
+    Decoder m_decoder = &ScaledPicture::read;
+    // Asked when the window goes away: a decode under way gives up.
+    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
+
+    QFutureWatcher<Listing> m_lister;
+    bool m_listing = false;
+    // A change waits for the listing under way.
+    bool m_changeWaiting = false;
+    Listing m_sources;
 
     QFutureWatcher<Decoded> m_watcher;
     bool m_decoding = false;

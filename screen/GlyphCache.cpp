@@ -114,19 +114,17 @@ QRect GlyphCache::Lines::bounds(QPointF origin, int shadowSize) const {
 const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, int face, quint32 index,
                                            const QColor& color, const Shadow& shadow) {
     Key key{face, qRound(font.pixelSize()), index, color.rgba(), shadow.color.rgba(), shadow.size};
-    auto it = m_glyphs.constFind(key);
-    if (it != m_glyphs.constEnd())
-        return &*it;
+    auto it = m_glyphs.find(key);
+    if (it != m_glyphs.end())
+        return &it->second;
     const QPainterPath path = font.pathForGlyph(index);
     const QRect box = glyphBox(path, shadow.size);
     const QSize size = box.size().expandedTo({1, 1});
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     if (bytes > MaxGlyphBytes)
         return nullptr;
-    if (m_glyphs.size() >= MaxGlyphs || m_bytes + bytes > ByteLimit) {
-        m_glyphs.clear();
-        m_bytes = 0;
-    }
+    if (qsizetype(m_glyphs.size()) >= MaxGlyphs || m_bytes + bytes > ByteLimit)
+        dropGlyphs();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -136,7 +134,13 @@ const GlyphCache::Glyph* GlyphCache::glyph(const QRawFont& font, int face, quint
         fillGlyph(p, path, color, shadow);
     }
     m_bytes += image.sizeInBytes();
-    return &*m_glyphs.insert(key, {image, box.topLeft()});
+    return &m_glyphs.insert_or_assign(key, Glyph{std::move(image), box.topLeft()}).first->second;
+}
+
+void GlyphCache::dropGlyphs() {
+    m_glyphs.clear();
+    m_bytes = 0;
+    ++m_generation;
 }
 
 void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF origin,
@@ -176,9 +180,26 @@ void GlyphCache::draw(QPainter& painter, const QTextLayout& layout, QPointF orig
 
 GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor& color,
                                          const Shadow& shadow) {
+    // A list that filled the cache part way through points at images let go:
+    // made again, it fits unless the text alone is beyond the cap.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Prepared out = prepareOnce(layout, color, shadow);
+        if (!out.complete || out.current())
+            return out;
+    }
     Prepared out;
     out.color = color;
     out.shadow = shadow;
+    out.complete = false;
+    return out;
+}
+
+GlyphCache::Prepared GlyphCache::prepareOnce(const QTextLayout& layout, const QColor& color,
+                                             const Shadow& shadow) {
+    Prepared out;
+    out.color = color;
+    out.shadow = shadow;
+    out.generation = m_generation;
     for (const QGlyphRun& glyphRun : layout.glyphRuns()) {
         const Run run(glyphRun);
         const auto& [font, indexes, positions, decorated] = run;
@@ -191,9 +212,11 @@ GlyphCache::Prepared GlyphCache::prepare(const QTextLayout& layout, const QColor
             const Glyph* g = glyph(font, fontFace, indexes[i], color, shadow);
             if (!g) {
                 out.complete = false;
+                out.items.clear();
+                out.lines.clear();
                 return out;
             }
-            out.items.push_back({positions[i], g->offset, g->image});
+            out.items.push_back({positions[i], g->offset, &g->image});
         }
         if (decorated)
             out.lines.push_back({first, qsizetype(out.items.size()), run.lines(glyphRun)});
@@ -206,7 +229,7 @@ QRect GlyphCache::Prepared::bounds(QPointF origin) const {
     QRect r;
     for (const Item& item : items) {
         const QPointF at = origin + item.position;
-        r |= QRect(pixelAt(at, item.offset), item.image.size());
+        r |= QRect(pixelAt(at, item.offset), item.image->size());
     }
     for (const RunLines& run : lines)
         r |= run.lines.bounds(origin, shadow.size);
@@ -231,7 +254,7 @@ void GlyphCache::Prepared::draw(QPainter& painter, QPointF origin) const {
             linesAt(i);
         const Item& item = items[i];
         const QPointF at = origin + item.position;
-        painter.drawImage(pixelAt(at, item.offset), item.image);
+        painter.drawImage(pixelAt(at, item.offset), *item.image);
     }
     if (!lines.empty())
         linesAt(qsizetype(items.size()));

@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
 class QGlyphRun;
@@ -50,12 +51,14 @@ public:
 
     // A laid-out text's glyph images with their places from the layout's origin,
     // to draw it again without asking the layout and the cache each time.
-    // Incomplete when a glyph is too large to keep.
+    // Incomplete when a glyph is too large to keep. It holds no pixels of its
+    // own, only the cache's images, so the cache's cap covers every glyph kept:
+    // it is good until the cache lets its images go (see current()).
     struct Prepared {
         struct Item {
             QPointF position;
             QPoint offset;
-            QImage image;
+            const QImage* image;
         };
         std::vector<Item> items;
         // A run's lines go under its shadow before the run's first item, and over
@@ -68,9 +71,13 @@ public:
         QColor color;
         Shadow shadow;
         bool complete = true;
+        // The cache's generation of images it points into.
+        quint64 generation = 0;
         bool madeFor(const QColor& c, const Shadow& s) const {
             return c == color && s.color == shadow.color && s.size == shadow.size;
         }
+        // False once the cache has let the images it points into go: prepare again.
+        bool current() const { return generation == instance().generation(); }
         // What drawing it at origin touches.
         QRect bounds(QPointF origin) const;
         void draw(QPainter& painter, QPointF origin) const;
@@ -80,8 +87,12 @@ public:
     // The cache is for the UI thread, like every painting.
     static GlyphCache& instance();
 
-    // What the glyph images held now take; it stays within ByteLimit.
+    // What the glyph images held now take; it stays within ByteLimit. Nothing
+    // else holds glyph images: Prepared lists point into these.
     qsizetype bytes() const { return m_bytes; }
+    // Counts the times the images were let go; Prepared lists of an older one
+    // must not be drawn.
+    quint64 generation() const { return m_generation; }
     static constexpr qsizetype ByteLimit = qsizetype(64) << 20;
 
 private:
@@ -94,10 +105,12 @@ private:
         int shadowSize;
         bool operator==(const Key&) const = default;
     };
-    friend size_t qHash(const Key& key, size_t seed) {
-        return qHashMulti(seed, key.face, key.pixels, key.glyph, key.color, key.shadowColor,
-                          key.shadowSize);
-    }
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return qHashMulti(0, key.face, key.pixels, key.glyph, key.color, key.shadowColor,
+                              key.shadowSize);
+        }
+    };
     struct Glyph {
         QImage image;
         QPoint offset;
@@ -109,12 +122,18 @@ private:
     const Glyph* glyph(const QRawFont& font, int face, quint32 index, const QColor& color,
                        const Shadow& shadow);
     struct Run;
+    Prepared prepareOnce(const QTextLayout& layout, const QColor& color, const Shadow& shadow);
+    // Lets every image go, which makes every Prepared list stale.
+    void dropGlyphs();
 
     static constexpr qsizetype MaxGlyphs = 2048;
-    QHash<Key, Glyph> m_glyphs;
+    // A node map: an image keeps its address while others come and go, so
+    // Prepared lists can point at it.
+    std::unordered_map<Key, Glyph, KeyHash> m_glyphs;
     QHash<QRawFont, int> m_fontFaces;
     QHash<QString, int> m_faces;
     qsizetype m_bytes = 0;
+    quint64 m_generation = 1;
 };
 
 } // namespace lz

@@ -2,33 +2,109 @@
 
 #include "screen/PictureBox.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace lz {
 
-ScaledPicture ScaledPicture::read(const QString& path, const QSize& box) {
-    QImageReader reader(path);
+namespace {
+
+// A file whose reads fail once a stop is asked, which makes the decoder give up.
+class StoppableFile : public QFile {
+public:
+    StoppableFile(const QString& path, const std::atomic_bool* stop) : QFile(path), m_stop(stop) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (stopped())
+            return -1;
+        return QFile::readData(data, size);
+    }
+
+public:
+    bool stopped() const { return m_stop && m_stop->load(); }
+
+private:
+    const std::atomic_bool* m_stop;
+};
+
+ScaledPicture failed(const QString& why) {
+    return {{}, why};
+}
+
+} // namespace
+
+QByteArray ScaledPicture::formatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg"))
+        return QByteArrayLiteral("jpeg");
+    if (suffix == QLatin1String("png"))
+        return QByteArrayLiteral("png");
+    if (suffix == QLatin1String("bmp"))
+        return QByteArrayLiteral("bmp");
+    return {};
+}
+
+QImage ScaledPicture::drawable(QImage image) {
+    const QImage::Format fast =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!image.isNull() && image.format() != fast)
+        image.convertTo(fast);
+    return image;
+}
+
+ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
+                                  const std::atomic_bool* stop) {
+    const QByteArray format = formatOf(path);
+    if (format.isEmpty())
+        return failed(QStringLiteral("its name is not that of a JPEG, PNG or BMP picture"));
+    if (!QFileInfo(path).isFile())
+        return failed(QStringLiteral("it is not a regular file"));
+    StoppableFile file(path, stop);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     QSize stored = reader.size();
-    if (stored.isValid() && !box.isEmpty()) {
+    if (!stored.isValid())
+        return failed(reader.errorString());
+    if (stored.width() > MaxSide || stored.height() > MaxSide ||
+        qint64(stored.width()) * stored.height() > MaxPixels)
+        return failed(QStringLiteral("its header claims %1 x %2 pixels, more than a screen needs")
+                          .arg(stored.width())
+                          .arg(stored.height()));
+    const bool jpeg = format == "jpeg";
+    QSize fit;
+    if (!box.isEmpty()) {
         // The scaled size applies before the stored rotation does.
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
         if (turned)
             stored.transpose();
-        QSize fit = PictureBox::proportionalFit(stored, box);
+        fit = PictureBox::proportionalFit(stored, box);
         if (turned)
             fit.transpose();
         // JPEG decodes at a fraction of its size directly: most of the saving.
-        reader.setScaledSize(fit);
+        // The others are scaled here, from their full colours: a scaled read
+        // of a palette or grey PNG comes out dithered.
+        if (jpeg)
+            reader.setScaledSize(fit);
     }
     QImage image = reader.read();
+    if (file.stopped())
+        return failed(QStringLiteral("the decode was stopped"));
     if (image.isNull())
-        return {{}, reader.errorString()};
+        return failed(reader.errorString());
     // The format the screen draws fastest, converted here rather than at paint.
-    const QImage::Format fast =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != fast)
-        image.convertTo(fast);
+    image = drawable(std::move(image));
+    if (!jpeg && fit.isValid()) {
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            fit.transpose();
+        if (image.size() != fit)
+            image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return {std::move(image), {}};
 }
 

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 namespace lz {
 
 // A picture file decoded straight to the size it takes when stretched into a
@@ -14,7 +16,21 @@ struct ScaledPicture {
     // Why the file could not be read; empty when image holds the picture.
     QString error;
 
-    static ScaledPicture read(const QString& path, const QSize& box);
+    // The file is read as what its name says (JPEG, PNG or BMP), never as what
+    // its content looks like, and only when it is a regular file: opening a FIFO
+    // would wait for a writer that may never come. Setting stop makes a decode
+    // under way give up at its next read, so ending the program waits for none.
+    static ScaledPicture read(const QString& path, const QSize& box,
+                              const std::atomic_bool* stop = nullptr);
+    // The image format a file's name says it holds: "jpeg", "png", "bmp" or empty.
+    static QByteArray formatOf(const QString& path);
+    // The image in the format the screen draws fastest.
+    static QImage drawable(QImage image);
+
+    // No screen needs more: a header claiming more is skipped before decoding,
+    // so a forged size can neither exhaust the memory nor hold the worker.
+    static constexpr int MaxSide = 16384;
+    static constexpr qint64 MaxPixels = qint64(128) << 20;
 };
 
 } // namespace lz

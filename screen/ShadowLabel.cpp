@@ -301,7 +301,9 @@ ShadowLabel::placed(const QRect& exposedRect) const {
 
 const GlyphCache::Prepared& ShadowLabel::prepared(Paragraph& para) const {
     const GlyphCache::Shadow shadow{m_shadowColor, m_shadowSize};
-    if (!para.glyphs || !para.glyphs->madeFor(m_textColor, shadow))
+    // A list whose images the cache let go is made again rather than keeping
+    // them alive: the cache's cap then bounds every glyph image kept.
+    if (!para.glyphs || !para.glyphs->madeFor(m_textColor, shadow) || !para.glyphs->current())
         para.glyphs = GlyphCache::instance().prepare(*para.layout, m_textColor, shadow);
     return *para.glyphs;
 }

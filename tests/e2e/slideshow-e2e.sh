@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The idle pictures of the real program under Xvfb at 1920x1080: they take
 # turns while nobody scans, a scan puts the result in their place, and they
-# come back once the idle delay has passed.
+# come back once the idle delay has passed. A FIFO named as a picture, which
+# nobody writes, lies among them: it neither stops the show nor keeps the
+# program from ending on SIGTERM.
 #   slideshow-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER
 set -euo pipefail
 program="$1" fixture="$2" work="$3"
@@ -17,6 +19,8 @@ sed -i -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nimagenes=$work/fotos|" \
 # Two pictures told apart by their colour: warm and cold.
 convert -size 1920x1080 gradient:red-orange "$work/fotos/calida.jpg"
 convert -size 1600x1200 gradient:blue-cyan "$work/fotos/fria.PNG"
+rm -f "$work/fotos/tubo.jpg"
+mkfifo "$work/fotos/tubo.jpg"
 
 trap stop_kiosk_and_xvfb EXIT
 start_xvfb 1920x1080
@@ -85,5 +89,22 @@ case "$LOOK" in warm | cold) ;; *) fail "no picture came back after the idle del
   fail "the picture came back after $((SECONDS - scanned)) s, before $idle s"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"
+grep -q 'tubo.jpg' "$KIOSK_LOG" || fail "the FIFO among the pictures was not logged as skipped"
+
+# The end: asked with SIGTERM, the program ends within 5 s, the FIFO notwithstanding.
+kill -TERM "$KIOSK_PID"
+ended=
+for _ in $(seq 50); do
+  kill -0 "$KIOSK_PID" 2>/dev/null || { ended=1; break; }
+  sleep 0.1
+done
+if [ -n "$ended" ]; then
+  status=0
+  wait "$KIOSK_PID" || status=$?
+  [ "$status" -eq 0 ] || fail "after SIGTERM the kiosk exited with $status"
+  KIOSK_PID=
+else
+  fail "SIGTERM did not end the kiosk within 5 s with a FIFO among its pictures"
+fi
 finish "screens: $work/screen-*.png" \
   "the pictures took turns, gave way to a scan and came back; screens: $work/screen-*.png"

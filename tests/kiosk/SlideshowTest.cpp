@@ -3,13 +3,26 @@
 #include "kiosk/Slideshow.h"
 #include "settings/ArchivoConfig.h"
 
+#include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <functional>
+
+#include <atomic>
 #include <set>
+#include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace lz::test {
 namespace {
@@ -26,6 +39,7 @@ protected:
     QTemporaryDir tmp;
     QString pictures;
     QStringList log;
+    QStringList fifos;
     QtMessageHandler previousHandler = nullptr;
 
     void SetUp() override {
@@ -44,6 +58,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->tEntrada().isEnabled(); }, 5000));
     }
     void TearDown() override {
+#ifdef Q_OS_UNIX
+        // Lets go of any reader a FIFO of a test still holds, so the run can end.
+        for (const QString& fifo : fifos) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+#endif
         qInstallMessageHandler(previousHandler);
         logged = nullptr;
         window.reset();
@@ -67,13 +89,48 @@ protected:
         EXPECT_TRUE(image.save(path, format.isEmpty() ? "PNG" : format.constData()));
         return path;
     }
-    Slideshow& slideshow() { return window->slideshow(); }
+    Slideshow& slideshow() {
+        return window->slideshow();
+    }
+    // A folder of its own for case n, holding one good (red) picture.
+    QString folderWithOneGoodPicture(int n) {
+        const QString folder = tmp.filePath(QStringLiteral("caso%1").arg(n));
+        QDir().mkpath(folder);
+        picture(QStringLiteral("buena.png"), Qt::red, {320, 240}, folder);
+        return folder;
+    }
+    // A few changes, each showing the good picture and nothing else.
+    void expectTheGoodPictureAtEveryChange() {
+        for (int i = 0; i < 3; ++i) {
+            tick();
+            EXPECT_TRUE(pictureShown());
+            EXPECT_EQ(QColor(Qt::red), shownColour());
+        }
+    }
+    // A JPEG whose header claims the given size over the data of a small one.
+    QByteArray jpegClaiming(int width, int height) {
+        QImage small(64, 48, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(small.save(&buffer, "JPEG"));
+        const qsizetype frame = bytes.indexOf(QByteArray("\xff\xc0", 2));
+        EXPECT_GT(frame, 0);
+        bytes[frame + 5] = char(height >> 8);
+        bytes[frame + 6] = char(height & 0xff);
+        bytes[frame + 7] = char(width >> 8);
+        bytes[frame + 8] = char(width & 0xff);
+        return bytes;
+    }
     // One idle tick, with the seconds that pass before the next one.
     void tick() {
         window->tImagen().fire();
         slideshow().waitForDecoding();
     }
-    bool pictureShown() { return screen().Imagen->isVisibleTo(window.get()); }
+    bool pictureShown() {
+        return screen().Imagen->isVisibleTo(window.get());
+    }
     QColor shownColour() {
         const QImage& image = screen().Imagen->image();
         return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
@@ -86,6 +143,7 @@ TEST_F(SlideshowTest, OnlyPictureExtensionsInAnyCaseAreListed) {
         QFile(QDir(pictures).filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
     QDir(pictures).mkdir(QStringLiteral("carpeta.png"));
     slideshow().LoadImageList();
+    slideshow().waitForDecoding();
     const QStringList& list = window->state().Imagenes;
     std::set<QString> names;
     for (const QString& path : list) {
@@ -121,6 +179,7 @@ TEST_F(SlideshowTest, TheFolderValueIsMadeAFolderPath) {
     QDir::setCurrent(tmp.path());
     writeSettings(QStringLiteral(".\\fotos"), {});
     slideshow().LoadImageList();
+    slideshow().waitForDecoding();
     QDir::setCurrent(home);
     EXPECT_EQ(QStringList{"./fotos/uno.png"}, window->state().Imagenes);
 }
@@ -241,6 +300,99 @@ TEST_F(SlideshowTest, ABrokenPictureIsSkippedAndLoggedOnce) {
     EXPECT_FALSE(pictureShown());
     EXPECT_EQ(QStringLiteral("Jabón de tocador"), screen().vArt->text());
     EXPECT_EQ(1, log.filter(QStringLiteral("rota.jpg")).size());
+}
+
+// Files a picture folder may hold that no decoder should be given, or that no
+// screen needs: each is skipped and logged once, the show goes on, and none
+// holds the worker.
+TEST_F(SlideshowTest, BadFilesAreLoggedSkipsAndTheShowGoesOn) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+#ifdef Q_OS_UNIX
+        {"a FIFO, which nobody writes", "a.jpg",
+         [this](const QString& path) {
+             ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path).constData(), 0600));
+             fifos << path;
+         }},
+#endif
+        {"an empty JPEG", "vacia.jpg",
+         [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); }},
+        {"a JPEG named .png", "disfrazada.png",
+         [this](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(jpegClaiming(64, 48));
+         }},
+        {"a header claiming 60,000 x 60,000", "enorme.jpg",
+         [this](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(jpegClaiming(60000, 60000));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = folderWithOneGoodPicture(++n);
+        c.make(QDir(folder).filePath(QString::fromLatin1(c.file)));
+        writeSettings(folder, {});
+        expectTheGoodPictureAtEveryChange();
+        EXPECT_EQ(1, log.filter(QString::fromLatin1(c.file)).size())
+            << log.join('\n').toStdString();
+        EXPECT_EQ(2, window->state().Imagenes.size()); // still listed, only skipped
+    }
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+// Whatever the decoder does with a file, the show goes on with the next one.
+TEST_F(SlideshowTest, ADecodeThatFailsInAnyWayNeverStopsTheShow) {
+    const struct {
+        const char* name;
+        std::function<ScaledPicture()> failure;
+    } cases[] = {
+        {"throws an error", []() -> ScaledPicture { throw std::runtime_error("sin memoria"); }},
+        {"throws something else", []() -> ScaledPicture { throw 42; }},
+        {"returns nothing", [] { return ScaledPicture{}; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = folderWithOneGoodPicture(++n);
+        picture(QStringLiteral("mala.png"), Qt::blue, {320, 240}, folder);
+        writeSettings(folder, {});
+        slideshow().setDecoder(
+            [&c](const QString& path, const QSize& box, const std::atomic_bool* stop) {
+                if (path.endsWith(QLatin1String("mala.png")))
+                    return c.failure();
+                return ScaledPicture::read(path, box, stop);
+            });
+        expectTheGoodPictureAtEveryChange();
+        EXPECT_EQ(1, log.filter(QStringLiteral("mala.png")).size()) << log.join('\n').toStdString();
+        log.clear();
+    }
+}
+
+// Ending the program does not wait for a decode under way: it is told to stop.
+TEST_F(SlideshowTest, TheWindowGoingAwayStopsTheDecodeUnderWay) {
+    picture(QStringLiteral("uno.png"), Qt::red);
+    std::atomic_bool started = false;
+    std::atomic_bool stopped = false;
+    slideshow().setDecoder([&](const QString&, const QSize&, const std::atomic_bool* stop) {
+        started = true;
+        // A decode far slower than any real one, which only a stop cuts short.
+        QDeadlineTimer bound(60000);
+        while (!(stop && stop->load()) && !bound.hasExpired())
+            QThread::msleep(1);
+        stopped = stop && stop->load();
+        return ScaledPicture{};
+    });
+    window->tImagen().fire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
+    window.reset();
+    EXPECT_TRUE(stopped);
 }
 
 TEST_F(SlideshowTest, APictureDecodedAheadIsNotShownWhenTheFolderChanged) {

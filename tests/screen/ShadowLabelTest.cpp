@@ -15,6 +15,12 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cstdio>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lz {
 namespace {
 
@@ -247,18 +253,25 @@ TEST(ShadowLabel, SaneSizesLookExactlyAsTheyAlwaysHave) {
     }
 }
 
+// A label in black Arial of the given point size, with the kiosk's shadow, in a
+// parent the size of the screen.
+ShadowLabel* screenWideLabel(QWidget& parent, int points) {
+    parent.resize(QGuiApplication::primaryScreen()->geometry().size());
+    auto* label = new ShadowLabel(&parent);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    label->setFont(font);
+    label->setShadowSize(2);
+    label->setTextColor(Qt::black);
+    return label;
+}
+
 // A size typed with two zeros too many must neither exhaust the memory nor
 // draw nothing: it draws at the largest size whose lines fit the screen.
 TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     QWidget parent;
-    parent.resize(screen);
-    auto* label = new ShadowLabel(&parent);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(7200);
-    label->setFont(font);
-    label->setShadowSize(2);
-    label->setTextColor(Qt::black);
+    ShadowLabel* label = screenWideLabel(parent, 7200);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(QStringLiteral("WÑ 1,234.56 Café de grano molido"));
     label->setGeometry(QRect(QPoint(0, 0), screen));
@@ -274,6 +287,53 @@ TEST(ShadowLabel, ASizeTallerThanTheScreenDrawsAtTheLargestThatFits) {
     label->setAutoSize(true);
     label->setText(QStringLiteral("1"));
     EXPECT_LE(label->height(), screen.height() + label->shadowSize());
+}
+
+// The heap in use now, when the C library can tell: what the glyphs kept take,
+// whoever holds them.
+std::optional<qint64> heapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+#else
+    return std::nullopt;
+#endif
+}
+
+// A description font typed as SizeFontNom=720 draws glyphs of hundreds of
+// pixels: over many descriptions, the labels' own lists of a text's glyphs must
+// not keep images the cache has let go, or memory grows with every new text.
+TEST(ShadowLabel, KeptGlyphsStayWithinTheCapAt720Points) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QWidget parent;
+    ShadowLabel* label = screenWideLabel(parent, 720);
+    label->setGeometry(QRect(QPoint(0, 0), screen));
+    QImage image(screen, QImage::Format_RGB32);
+    // Descriptions over the letters an article's name can hold, so the glyphs
+    // made outgrow the cap and the cache lets its images go again and again.
+    QString letters;
+    for (int c = 0x21; c <= 0xff; ++c)
+        if (c < 0x7f || c >= 0xc0)
+            letters += QChar(c);
+    const std::optional<qint64> before = heapInUse();
+    qint64 mostKept = 0;
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        for (int j = 0; j < 24; ++j)
+            text += letters[(i * 37 + j * 11) % letters.size()];
+        label->setText(text);
+        label->render(&image);
+        ASSERT_LE(GlyphCache::instance().bytes(), GlyphCache::ByteLimit);
+        if (before) {
+            const qint64 kept = *heapInUse() - *before;
+            mostKept = std::max(mostKept, kept);
+            ASSERT_LT(kept, 2 * GlyphCache::ByteLimit) << "after description " << i;
+        }
+    }
+    std::printf("720-point descriptions: glyph cache holds %lld bytes; heap grew by at most %lld "
+                "bytes over 300 descriptions (cap %lld)\n",
+                qlonglong(GlyphCache::instance().bytes()), qlonglong(mostKept),
+                qlonglong(GlyphCache::ByteLimit));
 }
 
 // Kept glyph lists draw a text with the font's lines (a normal price is struck
