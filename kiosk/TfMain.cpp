@@ -120,8 +120,15 @@ void TfMain::FormActivate() {
             EditaConfig();
             return;
         }
+        // A save in the setup dialog restarts the program (and a cancel may end
+        // it): the kiosk's own connections never took the dialog's choice, so
+        // this instance has nothing left to check or install.
+        if (app::terminating())
+            return;
         if (!m_services.CheckMicrosipVersion())
             EditaConfig();
+        if (app::terminating())
+            return;
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
         m_screen.bCerrar->raise();
@@ -131,6 +138,10 @@ void TfMain::FormActivate() {
 }
 
 void TfMain::EditaConfig() {
+    // An instance already ending (restarting after a save) offers no second
+    // edit: the settings load goes on after a save, on the stored connections.
+    if (app::terminating())
+        return;
     m_editor.EditaConfig();
 }
 
