@@ -120,14 +120,14 @@ void TfMain::FormActivate() {
             EditaConfig();
             return;
         }
-        // A save in the setup dialog restarts the program (and a cancel may end
-        // it): the kiosk's own connections never took the dialog's choice, so
-        // this instance has nothing left to check or install.
-        if (app::terminating())
+        // A save in the setup dialog restarts the program: the kiosk's own
+        // connections never took the dialog's choice, so this instance has
+        // nothing left to check or install.
+        if (m_restartWhenClosed)
             return;
         if (!m_services.CheckMicrosipVersion())
             EditaConfig();
-        if (app::terminating())
+        if (m_restartWhenClosed)
             return;
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
@@ -138,9 +138,9 @@ void TfMain::FormActivate() {
 }
 
 void TfMain::EditaConfig() {
-    // An instance already ending (restarting after a save) offers no second
-    // edit: the settings load goes on after a save, on the stored connections.
-    if (app::terminating())
+    // An instance restarting after a save offers no second edit: the settings
+    // load goes on after a save, on the stored connections.
+    if (m_restartWhenClosed)
         return;
     m_editor.EditaConfig();
 }
