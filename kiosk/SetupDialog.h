@@ -25,17 +25,17 @@ struct FontRow {
 
 // Everything on the "Diseño" tab that the settings editor fills and reads back.
 struct DesignValues {
-    QString imagenes;            // vImg
-    QString fondo;               // vFondo
-    QString segsEntre;           // vSegCambio, its text
-    QString segsIniciar;         // vSegIniciar, its text
-    QString textoOferta;         // vTextoOferta
-    FontRow nom;                 // "Artículo:"
-    FontRow uni;                 // "Unidad:"
-    FontRow pre;                 // "Precio final:"
-    FontRow tot;                 // "Sumatoria:"
-    FontRow nor;                 // "Precio normal:"
-    FontRow oferta;              // "Aviso Oferta:"
+    QString imagenes;     // vImg
+    QString fondo;        // vFondo
+    QString segsEntre;    // vSegCambio, its text
+    QString segsIniciar;  // vSegIniciar, its text
+    QString textoOferta;  // vTextoOferta
+    FontRow nom;          // "Artículo:"
+    FontRow uni;          // "Unidad:"
+    FontRow pre;          // "Precio final:"
+    FontRow tot;          // "Sumatoria:"
+    FontRow nor;          // "Precio normal:"
+    FontRow oferta;       // "Aviso Oferta:"
     bool moverElementos = false; // chkPositionRunTime
     bool mostrarSuma = false;    // chSuma
     bool mostrarDescr = false;   // vMostrarDesc
