@@ -67,8 +67,9 @@ public:
     virtual ConnectionChoice connectionChoice() const = 0;
 };
 
-// Makes a new setup dialog over the kiosk window's connections and timers. The
-// program wires the real dialog in; tests of the editor answer with a double.
+// Makes a new setup dialog over the kiosk window's timers; it browses on
+// connections of its own. The program wires the real dialog in; tests of the
+// editor answer with a double.
 using SetupDialogFactory = std::function<std::unique_ptr<SetupDialog>()>;
 
 } // namespace lz

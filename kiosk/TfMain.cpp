@@ -121,8 +121,15 @@ void TfMain::FormActivate() {
             EditaConfig();
             return;
         }
+        // A save in the setup dialog restarts the program: the kiosk's own
+        // connections never took the dialog's choice, so this instance has
+        // nothing left to check or install.
+        if (m_restartWhenClosed)
+            return;
         if (!m_services.CheckMicrosipVersion())
             EditaConfig();
+        if (m_restartWhenClosed)
+            return;
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
         m_screen.bCerrar->raise();
@@ -132,6 +139,10 @@ void TfMain::FormActivate() {
 }
 
 void TfMain::EditaConfig() {
+    // An instance restarting after a save offers no second edit: the settings
+    // load goes on after a save, on the stored connections.
+    if (m_restartWhenClosed)
+        return;
     m_editor.EditaConfig();
 }
 

@@ -27,9 +27,9 @@ void LookupBox::setValue(const QString& value) {
     setCurrentIndex(id ? m_list.rowOf(*id) : -1);
 }
 
-QString LookupBox::shownName() const {
+QString LookupBox::fullName() const {
     const int row = currentIndex();
-    return row < 0 ? QString() : m_list.nombre(row);
+    return row < 0 ? QString() : m_list.fullName(row);
 }
 
 } // namespace lz

@@ -19,8 +19,8 @@ public:
     // A value that names no row of the list empties the box: it can only hold
     // an ID the list offers.
     void setValue(const QString& value);
-    // The name shown, empty while the box is empty.
-    QString shownName() const;
+    // The chosen row's name before the list cut it, empty while the box is empty.
+    QString fullName() const;
 
 private:
     LookupList& m_list;

@@ -28,8 +28,12 @@ void LookupList::clear() {
 void LookupList::append(std::vector<Row> rows) {
     if (rows.empty())
         return;
-    for (Row& row : rows)
-        row.nombre.truncate(NameLength);
+    for (Row& row : rows) {
+        if (row.nombre.size() > NameLength) {
+            row.uncut = row.nombre;
+            row.nombre.truncate(NameLength);
+        }
+    }
     // A shop's whole customer table comes at once: one sort and one signal, not
     // an insertion and a signal a row.
     std::vector<Row> all = m_rows;

@@ -22,6 +22,8 @@ public:
     struct Row {
         std::int32_t id;
         QString nombre;
+        // The name as it came when it was cut; empty otherwise.
+        QString uncut = {};
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -36,6 +38,11 @@ public:
 
     std::int32_t id(int row) const { return m_rows[row].id; }
     const QString& nombre(int row) const { return m_rows[row].nombre; }
+    // The name as it came, before any cut.
+    const QString& fullName(int row) const {
+        const Row& r = m_rows[row];
+        return r.uncut.isEmpty() ? r.nombre : r.uncut;
+    }
     // The first row with that ID, or -1.
     int rowOf(std::int32_t id) const;
 

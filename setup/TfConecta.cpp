@@ -112,7 +112,10 @@ TfConecta::TfConecta(TfMain& window, SetupServices services)
     // Over the kiosk window, which stays on top of everything else.
     : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_window(window), m_services(std::move(services)) {
+      m_window(window), m_services(std::move(services)),
+      // The kiosk's ErrorDB: the class of the last attach, whichever connection made it.
+      m_connections(m_company, window.state().ErrorDB) {
+    m_connections.setUi(window.connections().ui());
     FormCreate();
 }
 
@@ -391,15 +394,16 @@ bool TfConecta::showModal() {
 }
 
 ConnectionChoice TfConecta::connectionChoice() const {
-    ConnectionManager& c = m_window.connections();
+    // A save needs a sign-in; what a signed-in dialog shows is what signed in.
+    const SignIn s = m_signIn ? *m_signIn : currentSignIn();
     ConnectionChoice choice;
-    if (selectedConnection())
-        choice.conexion = vConexiones->currentText();
-    choice.usuario = vUsuario->text();
-    choice.passw = vPass->text();
-    choice.db = m_window.companyDatabase().fbDatabase.databaseName();
-    choice.dbm = c.fbMetadatos.databaseName();
-    choice.precio = vPrecio->shownName();
+    choice.conexion = s.conexion;
+    choice.usuario = s.usuario;
+    choice.passw = s.passw;
+    choice.db = m_company.fbDatabase.databaseName();
+    choice.dbm = m_connections.fbMetadatos.databaseName();
+    // The list's name as the company keeps it: the next start finds the list by it.
+    choice.precio = vPrecio->fullName();
     choice.precioId = vPrecio->value();
     choice.clienteId = vCliente->value();
     return choice;
@@ -424,6 +428,9 @@ void TfConecta::FormShow() {
 
 void TfConecta::opening() {
     EmpresaActual.clear();
+    // The kiosk stands still while the operator decides: nothing of it stays
+    // open on the shop's database meanwhile.
+    EndCompanyTransactions(m_window.companyDatabase());
 
     DiscoveryResult found = m_services.discover();
     if (!found.message.isEmpty())
@@ -464,7 +471,10 @@ void TfConecta::opening() {
 void TfConecta::vUsuarioChange() {
     bConecta->setEnabled(!isBlank(vUsuario->text()) && !vPass->text().isEmpty() &&
                          selectedConnection());
-    m_window.companyDatabase().fbDatabase.setConnected(false);
+    // Only "&Conectar" signs in again: a company picked meanwhile is not attached.
+    m_signIn.reset();
+    m_trying.reset();
+    m_company.fbDatabase.setConnected(false);
 }
 
 bool TfConecta::signInEnter(QObject* box) {
@@ -503,6 +513,12 @@ bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+TfConecta::SignIn TfConecta::currentSignIn() const {
+    const TConn* conn = selectedConnection();
+    return {vUsuario->text(), vPass->text(), conn ? vConexiones->currentText() : QString(),
+            conn ? conn->DB : QString()};
+}
+
 const TConn* TfConecta::selectedConnection() const {
     const int i = vConexiones->currentIndex();
     if (i < 0 || i >= int(m_entries.size()))
@@ -516,6 +532,10 @@ void TfConecta::emptyLookups() {
 }
 
 void TfConecta::bConectaClick() {
+    // Its waits handle events: a click meanwhile must not start a second action
+    // inside the first.
+    if (m_connecting)
+        return;
     const TConn* conn = selectedConnection();
     emptyLookups();
     vEmpresas->clear();
@@ -526,10 +546,11 @@ void TfConecta::bConectaClick() {
         return;
     }
     m_connecting = true;
+    m_trying = currentSignIn();
     try {
         BusyCursor busy;
-        ConnectionManager& c = m_window.connections();
-        ConnectionManager::setSignIn(c.fbConfig, vUsuario->text(), vPass->text());
+        ConnectionManager& c = m_connections;
+        ConnectionManager::setSignIn(c.fbConfig, m_trying->usuario, m_trying->passw);
         c.fbConfig.setDatabaseName(configDatabasePath(conn->DB));
         ConectaMetadatos();
         int retries = 0;
@@ -539,15 +560,17 @@ void TfConecta::bConectaClick() {
         }
     } catch (...) {
         m_connecting = false;
+        m_trying.reset();
         // The failure is reported first; a cancel asked for meanwhile follows it.
         if (std::exchange(m_cancelPending, false))
             QTimer::singleShot(0, this, [this] { bCancelClick(); });
         throw;
     }
     m_connecting = false;
+    m_trying.reset();
     // Keys typed from here on find the companies listed and the first one's
     // price lists and customers filled.
-    if (m_window.companyDatabase().fbDatabase.connected())
+    if (m_company.fbDatabase.connected())
         state::report("setup connected");
     if (std::exchange(m_cancelPending, false))
         bCancelClick();
@@ -557,7 +580,7 @@ bool TfConecta::ConectaMetadatos() {
     const TConn* conn = selectedConnection();
     if (!conn)
         return false;
-    ConnectionManager& c = m_window.connections();
+    ConnectionManager& c = m_connections;
     const QString userid = withoutBlanks(vUsuario->text());
     c.fbMetadatos.setConnected(false);
     ConnectionManager::setSignIn(c.fbMetadatos, userid, vPass->text());
@@ -567,12 +590,21 @@ bool TfConecta::ConectaMetadatos() {
 }
 
 bool TfConecta::ListaEmpresas() {
-    ConnectionManager& c = m_window.connections();
+    ConnectionManager& c = m_connections;
     QString eMsg;
     if (!c.Conectar(c.fbConfig, eMsg)) {
         showMessage(eMsg, ConfigAttachTitle, mb::IconError);
         return false;
     }
+    // The configuration database is needed only for the list, also when
+    // reading it fails.
+    struct Detach {
+        db::Connection& config;
+        ~Detach() { config.close(); }
+    } detach{c.fbConfig};
+    // These texts signed in, unless the operator changed them while the action waited.
+    if (m_trying)
+        m_signIn = m_trying;
     if (!c.fbConfigTrans.active())
         c.fbConfigTrans.start();
     db::Statement& q = c.qConfig;
@@ -592,7 +624,6 @@ bool TfConecta::ListaEmpresas() {
         SeleccionaEmpresa();
     }
     vEmpresas->setEnabled(true);
-    c.fbConfig.setConnected(false);
     return true;
 }
 
@@ -605,16 +636,16 @@ void TfConecta::SeleccionaEmpresa() {
     EmpresaActual = vEmpresas->currentText();
     if (isBlank(EmpresaActual))
         return;
-    ConnectionManager& c = m_window.connections();
-    CompanyDatabase& company = m_window.companyDatabase();
+    CompanyDatabase& company = m_company;
     company.fbDatabase.setConnected(false);
-    const TConn* conn = selectedConnection();
-    if (!conn)
+    // The company is attached on the sign-in that listed it, never on texts
+    // changed since.
+    if (!m_signIn)
         return;
-    company.fbDatabase.params() = c.fbConfig.params();
-    company.fbDatabase.setDatabaseName(companyDatabasePath(conn->DB, EmpresaActual));
+    ConnectionManager::setSignIn(company.fbDatabase, m_signIn->usuario, m_signIn->passw);
+    company.fbDatabase.setDatabaseName(companyDatabasePath(m_signIn->base, EmpresaActual));
     QString eMsg;
-    if (!c.Conectar(company.fbDatabase, eMsg)) {
+    if (!m_connections.Conectar(company.fbDatabase, eMsg)) {
         showMessage(eMsg, CompanyAttachTitle, mb::IconError);
         return;
     }
@@ -655,7 +686,7 @@ void TfConecta::refuse(QWidget* focus, const QString& text) {
 }
 
 void TfConecta::bSaveClick() {
-    if (!m_window.companyDatabase().fbDatabase.connected()) {
+    if (!m_signIn || !m_company.fbDatabase.connected()) {
         refuse(nullptr, MustConnect);
         return;
     }
@@ -684,7 +715,7 @@ void TfConecta::bCancelClick() {
     }
     m_window.tImagen().setEnabled(true);
     m_window.state().VerificaForeground = true;
-    if (!m_window.companyDatabase().fbDatabase.connected())
+    if (!m_company.fbDatabase.connected())
         m_window.services().terminate();
     m_closed = true;
     done(QDialog::Rejected);

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "connect/ConnectionManager.h"
 #include "connect/DescubreConexiones.h"
 #include "kiosk/SetupDialog.h"
+#include "pricing/CompanyDatabase.h"
 #include "screen/WindowTimer.h"
 #include "setup/LookupList.h"
 #include "setup/SetupServices.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -28,7 +31,9 @@ class TfMain;
 
 // The setup dialog: signs in to Microsip, picks the connection, the company,
 // the price list and the walk-in customer, and holds the looks of the kiosk
-// screen. It works on the kiosk window's connections and is made for one edit.
+// screen. It is made for one edit and browses on connections of its own: what
+// the operator merely looks at never reaches the connection the kiosk prices
+// with, which only a save (and the restart after it) changes.
 class TfConecta : public QDialog, public SetupDialog {
     Q_OBJECT
 public:
@@ -66,6 +71,9 @@ public:
     void Image1Click();
 
     WindowTimer& tCuenta() { return m_tCuenta; }
+    // The dialog's own configuration, metadata and company connections.
+    ConnectionManager& connections() { return m_connections; }
+    CompanyDatabase& companyDatabase() { return m_company; }
     // True while the connect action runs (and waits).
     bool connecting() const { return m_connecting; }
     // The connections offered, in the order of vConexiones.
@@ -129,11 +137,27 @@ private:
     void applyPreview();
     void refuse(QWidget* focus, const QString& text);
 
+    // What one successful attach of the configuration database signed in with.
+    struct SignIn {
+        QString usuario;
+        QString passw;
+        QString conexion;
+        // The connection base the databases' paths start with.
+        QString base;
+    };
+    // The sign-in the running connect action tries, unless changed meanwhile.
+    SignIn currentSignIn() const;
+
     TfMain& m_window;
     SetupServices m_services;
+    CompanyDatabase m_company;
+    ConnectionManager m_connections;
     std::vector<ConnectionEntry> m_entries;
     WindowTimer m_tCuenta{RetryIntervalMs, false};
-    // The user name without blanks, for the metadata attach.
+    // The company is attached and a save accepted only on the last sign-in that
+    // succeeded with the texts shown; any change of them drops it.
+    std::optional<SignIn> m_signIn;
+    std::optional<SignIn> m_trying;
     bool m_opened = false;
     bool m_connecting = false;
     bool m_cancelPending = false;

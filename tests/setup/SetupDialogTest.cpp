@@ -2,6 +2,7 @@
 
 #include "tests/setup/InstallationTemplate.h"
 
+#include "platform/Error.h"
 #include "screen/Maker.h"
 #include "setup/ColorButton.h"
 #include "setup/FaceBox.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@ const QString LongCustomer =
 
 // An embedded installation with three companies: ABARROTES comes first in
 // alphabetical order, TIENDA has long and Spanish names, VACIA no price list.
+// The article "7501" costs 10.00 on TIENDA's list 1 and 20.00 on ABARROTES'.
 class SetupDialog : public SetupTest {
 protected:
     static void SetUpTestSuite() {
@@ -43,6 +46,9 @@ protected:
             tienda.exec("INSERT INTO CLIENTES VALUES (2, ?, NULL)", {LongCustomer});
             tienda.exec("INSERT INTO CLIENTES VALUES (3, ?, NULL)",
                         {QString::fromUtf8("Ñandú Abarrotes")});
+            addArticle(tienda, {900, "Arroz", "Kilo", "10.00", {"7501"}, {}});
+            Session abarrotes(b + "ABARROTES.fdb", {});
+            addArticle(abarrotes, {900, "Arroz", "Kilo", "20.00", {"7501"}, {}});
             Session vacia(b + "VACIA.fdb", {});
             vacia.exec("DELETE FROM PRECIOS_EMPRESA");
         });
@@ -66,6 +72,40 @@ protected:
             out << list.nombre(i);
         return out;
     }
+    // The settings editor opens the real dialog, and operate plays the
+    // operator once its opening has listed the companies. False when the edit
+    // ended in an error.
+    bool edit(const std::function<void(TfConecta&)>& operate) {
+        window->services().createSetupDialog = [this,
+                                                operate]() -> std::unique_ptr<lz::SetupDialog> {
+            auto d = std::make_unique<TfConecta>(*window, services());
+            auto* poll = new QTimer(d.get());
+            poll->setInterval(0);
+            QObject::connect(poll, &QTimer::timeout, d.get(), [poll, d = d.get(), operate] {
+                if (!d->isVisible() || d->connecting() || d->vEmpresas->count() == 0)
+                    return;
+                poll->stop();
+                operate(*d);
+            });
+            poll->start();
+            return d;
+        };
+        try {
+            window->EditaConfig();
+            return true;
+        } catch (const Error& e) {
+            errors << QString::fromUtf8(e.what());
+            return false;
+        }
+    }
+    static void pickCompany(TfConecta& d, const QString& name) {
+        const int i = d.vEmpresas->findText(name);
+        d.vEmpresas->setCurrentIndex(i);
+        emit d.vEmpresas->activated(i);
+    }
+
+    QStringList errors;
+
     // Types text as key events with text, as a keyboard would (non-ASCII too).
     static void typeInto(QWidget* w, const QString& text) {
         for (QChar c : text) {
@@ -152,8 +192,8 @@ TEST_F(SetupDialog, OpensOnTheStoredSignInAttachingTheFirstCompanyThenTheStoredO
     EXPECT_EQ("TIENDA", d.vEmpresas->currentText());
     EXPECT_EQ("TIENDA", EmpresaActual);
     EXPECT_TRUE(company().connected());
-    EXPECT_FALSE(window->connections().fbConfig.connected());
-    EXPECT_TRUE(window->connections().fbMetadatos.connected());
+    EXPECT_FALSE(d.connections().fbConfig.connected());
+    EXPECT_TRUE(d.connections().fbMetadatos.connected());
     EXPECT_TRUE(d.bConecta->isEnabled());
     EXPECT_EQ(d.tabConfiguracion, d.PageControl->currentWidget());
 
@@ -189,7 +229,8 @@ TEST_F(SetupDialog, ListsAreOrderedByNameCutToFiftyAndStartEmpty) {
     d.vPrecio->setCurrentIndex(0);
     d.vCliente->setCurrentIndex(0);
     EXPECT_EQ("3", d.vPrecio->value());
-    EXPECT_EQ(LongList.left(50), d.connectionChoice().precio);
+    // Saved as the company names it, so that the next start finds it by that name.
+    EXPECT_EQ(LongList, d.connectionChoice().precio);
     EXPECT_EQ("3", d.vCliente->value());
     QTest::mouseClick(d.bSave, Qt::LeftButton);
     EXPECT_EQ(QDialog::Accepted, d.result());
@@ -266,6 +307,9 @@ TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
             EXPECT_FALSE(d.connecting());
         }
 
+        // Reading the companies or not, the configuration database is let go.
+        EXPECT_FALSE(d.connections().fbConfig.connected());
+
         // Guardar tells what is missing first, and the dialog stays open.
         boxes.clear();
         QTest::mouseClick(d.bSave, Qt::LeftButton);
@@ -278,6 +322,84 @@ TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(0, d.result());
     }
+}
+
+TEST_F(SetupDialog, LeavingWithoutASaveLeavesTheKioskPricingOnTheStoredCompany) {
+    const QString stored = "Conexion=Local\r\nEmpresa=TIENDA\r\nPrecioID=1\r\nClienteID=1\r\n";
+    settings("SYSDBA", "x", stored);
+    startOnCompany(base + "TIENDA.fdb", Access{}.params());
+    const auto choose = [](TfConecta& d) {
+        pickCompany(d, "ABARROTES");
+        d.vPrecio->setValue("1");
+        d.vCliente->setValue("1");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TfConecta&)> leave;
+        QString more = {}; // further lines of the settings file
+        bool error = false;
+    };
+    const Case cases[] = {
+        {"Cancelar", [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
+        {"Esc", [](TfConecta& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the close box", [](TfConecta& d) { d.close(); }},
+        {"a write the system refuses",
+         [this](TfConecta& d) {
+             QFile::remove(ArchivoConfig);
+             QDir().mkdir(ArchivoConfig);
+             QTest::mouseClick(d.bSave, Qt::LeftButton);
+         },
+         {},
+         true},
+        {"a seconds text that is no number",
+         [](TfConecta& d) { QTest::mouseClick(d.bSave, Qt::LeftButton); },
+         "[Imagenes]\r\nSegsIniciar=ocho\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(ArchivoConfig).removeRecursively();
+        settings("SYSDBA", "x", stored + c.more);
+        errors.clear();
+        const bool ended = edit([&](TfConecta& d) {
+            choose(d);
+            EXPECT_EQ("ABARROTES", EmpresaActual);
+            EXPECT_TRUE(d.companyDatabase().fbDatabase.connected());
+            c.leave(d);
+        });
+        EXPECT_EQ(c.error, !ended) << errors.join('|').toStdString();
+        EXPECT_FALSE(fake.calls.contains("restart"));
+
+        EXPECT_EQ(base + "TIENDA.fdb", window->companyDatabase().fbDatabase.databaseName());
+        const PricingContext& pricing = window->pricingContext();
+        EXPECT_EQ(1, pricing.PrecioID);
+        EXPECT_EQ(1, pricing.ClienteID);
+        EXPECT_EQ(1, pricing.MonedaID);
+        boxes.clear();
+        scan("7501");
+        EXPECT_EQ("Arroz", text(screen().vArt));
+        EXPECT_EQ("10.00", text(screen().vPrecio));
+        EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    }
+}
+
+TEST_F(SetupDialog, APriceListNamedBeyondFiftyIsFoundAgainAtTheNextStart) {
+    settings("SYSDBA", "x", "Conexion=Local\r\nEmpresa=TIENDA\r\n");
+    ASSERT_TRUE(edit([](TfConecta& d) {
+        d.vPrecio->setValue("3");
+        d.vCliente->setValue("1");
+        EXPECT_EQ(LongList.left(50), d.vPrecio->currentText());
+        QTest::mouseClick(d.bSave, Qt::LeftButton);
+    }));
+    ASSERT_TRUE(fake.calls.contains("restart"));
+
+    // The next start loads what was saved; the fake dialog would open only
+    // when the list or the customer is not found.
+    window->services().createSetupDialog = KioskTest::dialog.factory();
+    window->settingsLoad().setPathResolver([] {});
+    EXPECT_TRUE(window->settingsLoad().CargaConfig());
+    EXPECT_EQ(0, KioskTest::dialog.shown);
+    EXPECT_EQ(3, window->pricingContext().PrecioID);
+    EXPECT_EQ(1, window->pricingContext().ClienteID);
 }
 
 TEST_F(SetupDialog, TheConnectButtonNeedsAUserAPasswordAndAConnection) {
@@ -320,10 +442,25 @@ TEST_F(SetupDialog, AnyChangeToTheSignInDetachesTheCompany) {
         ASSERT_TRUE(company().connected());
         change();
         EXPECT_FALSE(company().connected());
+        // A company picked now is not attached on the sign-in before the change.
+        emit d.vEmpresas->activated(0);
+        EXPECT_FALSE(company().connected());
+        d.vPrecio->setValue("1");
+        d.vCliente->setValue("1");
         boxes.clear();
         QTest::mouseClick(d.bSave, Qt::LeftButton);
         EXPECT_EQ(QStringList{"Debe conectarse a una base de datos."}, boxTexts());
+        EXPECT_EQ(0, d.result());
     }
+    // Once "&Conectar" has signed in with the changed texts, those are saved.
+    d.vPass->setText("nueva");
+    QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    d.vPrecio->setValue("1");
+    d.vCliente->setValue("1");
+    boxes.clear();
+    QTest::mouseClick(d.bSave, Qt::LeftButton);
+    EXPECT_EQ(QDialog::Accepted, d.result());
+    EXPECT_EQ("nueva", d.connectionChoice().passw);
     // An entry selected from code is no change of the operator's.
     QTest::mouseClick(d.bConecta, Qt::LeftButton);
     d.vConexiones->setCurrentIndex(0);
@@ -341,7 +478,7 @@ TEST_F(SetupDialog, SignInTextsKeepSpanishLettersQuotesAndThirtyOneCharacters) {
     EXPECT_EQ(password.left(31), d.vPass->text());
     QTest::mouseClick(d.bConecta, Qt::LeftButton);
     // As typed for the companies, without blanks for the metadata.
-    ConnectionManager& c = window->connections();
+    ConnectionManager& c = d.connections();
     EXPECT_TRUE(c.fbConfig.params().contains("user_name=" + user.left(31)));
     EXPECT_TRUE(c.fbConfig.params().contains("password=" + password.left(31)));
     QString userid = user.left(31);

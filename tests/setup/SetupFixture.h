@@ -73,7 +73,8 @@ protected:
         return *dialog;
     }
 
-    db::Connection& company() { return window->companyDatabase().fbDatabase; }
+    // The company database the dialog browses on.
+    db::Connection& company() { return dialog->companyDatabase().fbDatabase; }
     bool told(const QString& text) const { return boxTexts().contains(text); }
 
     QTemporaryDir folder;

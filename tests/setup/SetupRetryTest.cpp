@@ -24,12 +24,15 @@ protected:
             if (b.title != ConfigTitle)
                 return;
             ++attempts;
-            QTimer::singleShot(0, [this] {
+            // Dropped with the dialog: a wait that never came must not reach the next test.
+            QTimer::singleShot(0, dialog.get(), [this] {
                 if (!dialog->tCuenta().isEnabled())
                     return;
                 intervals << dialog->tCuenta().interval();
                 if (attempts == cancelAt)
                     QTest::mouseClick(dialog->bCancel, Qt::LeftButton);
+                if (attempts == connectAt)
+                    QTest::mouseClick(dialog->bConecta, Qt::LeftButton);
                 stillOpen = dialog->isVisible();
                 dialog->tCuenta().fire();
             });
@@ -38,6 +41,7 @@ protected:
 
     int attempts = 0;
     int cancelAt = 0;
+    int connectAt = 0;
     bool stillOpen = false;
     QList<int> intervals;
 };
@@ -68,6 +72,15 @@ TEST_F(SetupRetry, AnUnreachableServerIsTriedEverySixSecondsAtMostFiftyOneTimes)
     EXPECT_EQ(0, attempts);
     EXPECT_TRUE(boxes.boxes().isEmpty());
     EXPECT_TRUE(again.bConecta->isEnabled());
+}
+
+TEST_F(SetupRetry, ConectarWhileTheConnectActionWaitsStartsNoSecondOne) {
+    connectAt = 2;
+    TfConecta& d = open();
+    ASSERT_TRUE(d.bConecta->isEnabled());
+    EXPECT_EQ(51, attempts);
+    EXPECT_EQ(1 + 51 * 2, boxes.boxes().size());
+    EXPECT_FALSE(d.connecting());
 }
 
 TEST_F(SetupRetry, CancelWhileTheConnectActionWaitsTakesEffectWhenItEnds) {
