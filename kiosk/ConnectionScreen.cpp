@@ -1,5 +1,6 @@
 #include "kiosk/ConnectionScreen.h"
 
+#include "kiosk/CustomerNotice.h"
 #include "kiosk/KioskScreen.h"
 #include "screen/Cursor.h"
 #include "screen/MessageBox.h"
@@ -10,11 +11,17 @@
 namespace lz {
 
 void ConnectionScreen::notify(const QString& text) {
+    if (m_customer) {
+        // A box would take the next customer's scan.
+        logFailure(text);
+        m_screen.vArt->setText(UnavailableNotice);
+        return;
+    }
     showMessage(text, DefaultMessageTitle, mb::IconInformation);
 }
 
 void ConnectionScreen::waitBeforeRetry(const QString& failure) {
-    m_screen.vArt->setText(failure);
+    m_screen.vArt->setText(m_customer ? UnavailableNotice : failure);
     m_screen.vUnidad->setText(RetryNotice);
     m_tCuenta.waitForTick();
 }
