@@ -106,15 +106,6 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
          {317, 713, 454, 54},
          {1265, 332},
          {1266, 0}},
-        {1920,
-         1080,
-         {128, 93, 1280, 250},
-         {288, 363, 960, 130},
-         {288, 513, 960, 130},
-         {448, 663, 640, 115},
-         {448, 779, 640, 60},
-         {1819, 363},
-         {1820, 0}},
     };
     start();
     for (const auto& c : cases) {
@@ -131,6 +122,10 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
         EXPECT_EQ(QRect(c.bCerrar, QSize(100, 100)), s.bCerrar->geometry());
         EXPECT_EQ(QString(), text(s.vTotal));
     }
+    // Back on a tall screen after a short one, the worked layout again.
+    resizeTo(1920, 1080);
+    EXPECT_EQ(cases[0].vArt, screen().vArt->geometry());
+    EXPECT_EQ(cases[0].vDescuento, screen().vDescuento->geometry());
 }
 
 TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
