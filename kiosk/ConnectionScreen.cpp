@@ -1,5 +1,6 @@
 #include "kiosk/ConnectionScreen.h"
 
+#include "kiosk/CustomerNotice.h"
 #include "kiosk/KioskScreen.h"
 #include "screen/Application.h"
 #include "screen/Cursor.h"
@@ -12,11 +13,17 @@
 namespace lz {
 
 void ConnectionScreen::notify(const QString& text) {
+    if (m_customer) {
+        // A box would take the next customer's scan.
+        logFailure(text);
+        m_screen.vArt->setText(UnavailableNotice);
+        return;
+    }
     showMessage(text, DefaultMessageTitle, mb::IconInformation);
 }
 
 void ConnectionScreen::waitBeforeRetry(const QString& failure) {
-    m_screen.vArt->setText(failure);
+    m_screen.vArt->setText(m_customer ? UnavailableNotice : failure);
     m_screen.vUnidad->setText(RetryNotice);
     state::report("waiting for the server");
     // An end asked during the wait ends it: the kiosk must not sit out the

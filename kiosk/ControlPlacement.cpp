@@ -6,7 +6,11 @@
 #include "screen/WindowsColor.h"
 #include "settings/IntegerText.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace lz {
 
@@ -20,6 +24,9 @@ constexpr int MinSide = 20;
 
 // Windows' hot-light system colour, as the settings file writes system colours.
 constexpr std::uint32_t HotLight = 0xFF00001A;
+
+// How many of the largest screen's sides a saved value may reach.
+constexpr int FewScreens = 4;
 
 int bound(const QWidget& w, int which) {
     switch (which) {
@@ -49,6 +56,24 @@ void setBound(QWidget& w, int which, int value) {
         w.resize(w.width(), value);
         break;
     }
+}
+
+// A saved value is taken within a few screen sizes either way: a value typed
+// by hand or left by another program never puts an element where its bounds
+// no longer add up.
+int clampedBound(int which, std::int64_t value) {
+    int side = 1920;
+    for (const QScreen* s : QGuiApplication::screens())
+        side = std::max({side, s->geometry().width(), s->geometry().height()});
+    const std::int64_t limit = std::int64_t{FewScreens} * side;
+    return int(std::clamp<std::int64_t>(value, which < 2 ? -limit : 0, limit));
+}
+
+// The elements an arrangement scales; the full-window pictures, the exit zone
+// and the save button keep places of their own.
+QList<QWidget*> scaledElements(const KioskScreen& s) {
+    return {s.vArt,       s.vPrecio, s.vUnidad,    s.vOferta,
+            s.vDescuento, s.vTotal,  s.lbQuelvara, s.vAcumulados};
 }
 
 } // namespace
@@ -81,8 +106,39 @@ void ControlPlacement::ReadControlPlacement() {
             if (!text)
                 continue;
             if (const auto value = parseStrictInteger(QString::fromStdU16String(*text)))
-                setBound(*element, which, *value);
+                setBound(*element, which, clampedBound(which, *value));
         }
+    }
+    const QSize client = m_screen.Imagen->size();
+    const bool sized = readProfileValue(file, u"Imagen", u"Width") &&
+                       readProfileValue(file, u"Imagen", u"Height") && !client.isEmpty();
+    if (sized)
+        keepArrangement(client);
+}
+
+void ControlPlacement::keepArrangement(QSize client) {
+    m_madeOn = client;
+    m_arranged.clear();
+    for (QWidget* element : scaledElements(m_screen))
+        m_arranged.insert(element, element->geometry());
+}
+
+void ControlPlacement::fitTo(QSize client) {
+    if (m_madeOn.isEmpty() || client.isEmpty())
+        return;
+    const qreal fx = qreal(client.width()) / m_madeOn.width();
+    const qreal fy = qreal(client.height()) / m_madeOn.height();
+    for (auto it = m_arranged.cbegin(); it != m_arranged.cend(); ++it) {
+        const QRect r = it.value();
+        auto* label = static_cast<ShadowLabel*>(it.key());
+        if (label->autoSize()) {
+            // A list takes the size of its text: its right edge and top scale.
+            const int right = qRound((r.x() + r.width()) * fx);
+            label->move(right - label->width(), qRound(r.y() * fy));
+            continue;
+        }
+        label->setGeometry(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
+                           qRound(r.height() * fy));
     }
 }
 
@@ -156,6 +212,9 @@ void ControlPlacement::ControlMouseUp(QWidget& element) {
     setScreenCursor(ScreenCursor::Default);
     element.releaseMouse();
     m_state.inReposition = false;
+    // What the operator arranged is the arrangement from now on.
+    if (!m_madeOn.isEmpty())
+        keepArrangement(m_screen.Imagen->size());
 }
 
 void ShowLayoutPreview(KioskScreen& s, KioskState& state) {

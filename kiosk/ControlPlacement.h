@@ -3,8 +3,10 @@
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskState.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <filesystem>
 #include <functional>
@@ -36,6 +38,12 @@ public:
     // background picture; the file's other lines stay as they were.
     void WriteControlPlacement();
 
+    // Lays the saved arrangement out for a client area of the given size: an
+    // arrangement made on another screen size is scaled to this one. The size
+    // it was made on is the client area's, which the full-window picture's
+    // section records.
+    void fitTo(QSize client);
+
     // Makes the movable elements draggable; they stay so in every mode.
     void attachMouseHandlers();
     void ControlMouseDown(QWidget& element, QPoint globalPos);
@@ -45,9 +53,16 @@ public:
     QList<QWidget*> movableElements() const;
 
 private:
+    // Takes the elements' present bounds as the arrangement, made for client.
+    void keepArrangement(QSize client);
+
     KioskScreen& m_screen;
     KioskState& m_state;
     std::function<std::filesystem::path()> m_resolvePath;
+    // The arrangement as saved or last arranged by hand, and the client size it
+    // was made for; empty while the file gives no size.
+    QSize m_madeOn;
+    QHash<QWidget*, QRect> m_arranged;
 };
 
 // Sample texts and framed labels, so the operator sees every label's extent

@@ -3,6 +3,7 @@
 #include "screen/Maker.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStyle>
 
 namespace lz {
@@ -21,6 +22,8 @@ ShadowLabel* valueLabel(QWidget* window, QRect bounds, int fontPixels, const QSt
     label->setFont(pixelFont(QStringLiteral("Arial"), fontPixels));
     label->setAlignment(align);
     label->setShadowSize(shadow);
+    // A description, price or notice too large for its place is drawn smaller.
+    label->setFitText(true);
     label->setText(text);
     label->setGeometry(bounds);
     return label;
@@ -66,11 +69,20 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.lbQuelvara->setAlignment(centred);
     s.lbQuelvara->setText(MakerWebAddress);
     s.lbQuelvara->setGeometry(310, 17, 141, 15);
+    // Where its face is missing another one stands in, often wider: the label
+    // takes the width of its text about the centre it was given.
+    const int addressWidth =
+        QFontMetrics(s.lbQuelvara->font()).horizontalAdvance(MakerWebAddress) + 2;
+    if (addressWidth > s.lbQuelvara->width())
+        s.lbQuelvara->setGeometry(310 + 141 / 2 + 1 - addressWidth / 2, 17, addressWidth, 15);
+    s.lbQuelvara->setFitText(true);
 
     s.vDescuento =
         valueLabel(window, {310, 416, 156, 35}, 29, QStringLiteral("Descuento"), centred, 2);
     s.vTotal = valueLabel(window, {640, 66, 100, 42}, 35, QStringLiteral("Suma"), right, 0);
     s.vAcumulados = valueLabel(window, {649, 18, 91, 40}, 35, QStringLiteral("Suma"), right, 0);
+    // The running list grows with its text, within the room it is given.
+    s.vAcumulados->setFitText(false);
     // Sized to its text from the first change on; the designed bounds hold until then.
     s.vAcumulados->setAutoSize(true);
     s.vAcumulados->setGeometry(649, 18, 91, 40);

@@ -1,5 +1,6 @@
 #include "kiosk/ResultDisplay.h"
 
+#include "kiosk/CustomerNotice.h"
 #include "kiosk/MoneyText.h"
 #include "screen/StateReport.h"
 
@@ -58,7 +59,22 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
     if (r.ErrorText.isEmpty()) {
         s.Imagen->setVisible(false);
         s.lbQuelvara->setVisible(false);
+        state::reportPainted(*s.vArt, "result shown");
+    } else {
+        ShowUnavailable();
     }
+}
+
+void ResultDisplay::ShowUnavailable() {
+    KioskScreen& s = m_screen;
+    s.vArt->setText(UnavailableNotice);
+    s.vPrecio->setText({});
+    s.vUnidad->setText({});
+    s.vDescuento->setText({});
+    s.vOferta->setVisible(false);
+    // Nothing stands over the notice.
+    s.Imagen->setVisible(false);
+    s.lbQuelvara->setVisible(false);
     state::reportPainted(*s.vArt, "result shown");
 }
 

@@ -17,8 +17,13 @@ class ResultDisplay {
 public:
     explicit ResultDisplay(KioskScreen& screen, QLocale locale = QLocale::system());
 
-    // Shows the stages the lookup completed; later stages' elements keep what they showed.
+    // Shows the stages the lookup completed. A lookup that failed shows the
+    // customer's notice instead of a mix of its texts and an earlier scan's figures.
     void ShowResult(const PriceResult& result);
+    // Shows the customer that prices cannot be looked up now, in place of the
+    // whole result, so that nothing of an earlier scan stands beside it; the
+    // running sum is kept. The next result takes its place.
+    void ShowUnavailable();
     // Empties the result elements and writes the given text as the description;
     // the running sum itself is kept.
     void ResetDisplay(const QString& text);

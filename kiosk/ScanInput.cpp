@@ -1,5 +1,7 @@
 #include "kiosk/ScanInput.h"
 
+#include "kiosk/ConnectionScreen.h"
+#include "kiosk/CustomerNotice.h"
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
@@ -88,15 +90,26 @@ template <typename Action> void ScanInput::operatorAction(Action action) {
 void ScanInput::lookupWithRetry() {
     try {
         lookupRun(m_clave);
-    } catch (const Error&) {
+    } catch (const Error& first) {
         // Most often the company connection went away under the lookup: attach it
         // again and give the code one more try, with what was typed during the
-        // wait. A failure from here on is the caller's to report.
+        // wait.
+        logFailure(QString::fromUtf8(first.what()));
         m.services.closeCompanyDatabase();
-        m.services.Reconectar();
+        {
+            ConnectionScreen::ForCustomer customer(m.connectionScreen);
+            m.services.Reconectar();
+        }
         const QString code = m_clave;
         m_clave.clear();
-        lookupRun(code);
+        try {
+            lookupRun(code);
+        } catch (const Error& again) {
+            // The next customer's scan must not land in a box: the notice
+            // stays on the screen until a scan is priced.
+            logFailure(QString::fromUtf8(again.what()));
+            m.display.ShowUnavailable();
+        }
     }
 }
 
@@ -110,7 +123,7 @@ void ScanInput::lookupRun(const QString& code) {
         error = result.ErrorText;
     }
     if (!error.isEmpty())
-        showMessage(error, QStringLiteral("Error"), mb::IconError);
+        logFailure(error);
 }
 
 } // namespace lz

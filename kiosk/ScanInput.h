@@ -4,6 +4,7 @@
 
 namespace lz {
 
+class ConnectionScreen;
 class ResultDisplay;
 class SettingsEditor;
 class WindowTimer;
@@ -23,6 +24,7 @@ public:
         ResultDisplay& display;
         KioskServices& services;
         SettingsEditor& editor;
+        ConnectionScreen& connectionScreen;
     };
 
     static constexpr int MaxLength = 21;

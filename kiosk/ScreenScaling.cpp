@@ -2,16 +2,24 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace lz {
 
 namespace {
 // How far the total reaches up into the tape's last line.
 constexpr int TotalOverlap = 30;
+// Room kept between the running list and the result beside it.
+constexpr int Gap = 10;
+// The running list never shrinks below this, wherever it was put.
+constexpr int MinTapeSide = 40;
 } // namespace
 
 ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
-                             std::function<bool()> placementSaved)
-    : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)) {
+                             std::function<bool()> placementSaved,
+                             std::function<void(QSize)> fitPlacement)
+    : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)),
+      m_fitPlacement(std::move(fitPlacement)) {
     // The tape grows with every scan and may be dragged: the total follows it
     // whenever it moves or changes size.
     m_screen.vAcumulados->installEventFilter(this);
@@ -22,7 +30,12 @@ void ScreenScaling::FormResize() {
     // C++ division truncates toward zero, as the layout's rule needs.
     auto W = [this] { return m_window.width(); };
     if (!m_placementSaved()) {
-        s.vArt->setGeometry(W() / 15, s.vArt->y(), (W() / 6) * 4, 250);
+        // The description keeps its top; one this class moved to fit a short
+        // screen counts as the top it was moved from.
+        const int top =
+            m_fittedTop && s.vArt->y() == m_fittedTop->first ? m_fittedTop->second : s.vArt->y();
+        m_fittedTop.reset();
+        s.vArt->setGeometry(W() / 15, top, (W() / 6) * 4, 250);
         s.vPrecio->setGeometry(s.vArt->x() + (s.vArt->width() - (W() / 6) * 3) / 2,
                                s.vArt->y() + s.vArt->height() + 20, (W() / 6) * 3, 130);
         s.vUnidad->setGeometry(s.vArt->x() + (s.vArt->width() - s.vPrecio->width()) / 2,
@@ -34,9 +47,49 @@ void ScreenScaling::FormResize() {
         s.vAcumulados->move(W() - (s.vAcumulados->width() + 10),
                             s.vArt->y() + s.vArt->height() + 20);
         s.vTotal->setText({});
+        fitVertically();
+    } else if (m_fitPlacement) {
+        m_fitPlacement(m_window.size());
     }
     s.bCerrar->move(W() - s.bCerrar->width(), s.bCerrar->y());
+    limitTape();
     glueTotal();
+}
+
+void ScreenScaling::fitVertically() {
+    KioskScreen& s = m_screen;
+    const int height = m_window.height();
+    const int bottom = s.vDescuento->y() + s.vDescuento->height();
+    if (bottom <= height || bottom <= 0)
+        return;
+    // The layout as designed where it fits; else every place and height shrinks
+    // alike, and the labels draw their texts at the largest size that fits.
+    const qreal f = qreal(height) / bottom;
+    const int top = s.vArt->y();
+    for (ShadowLabel* label : {s.vArt, s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento}) {
+        const QRect r = label->geometry();
+        label->setGeometry(r.x(), int(r.y() * f), r.width(), int(r.height() * f));
+    }
+    s.vAcumulados->move(s.vAcumulados->x(), int(s.vAcumulados->y() * f));
+    m_fittedTop = std::pair(s.vArt->y(), top);
+}
+
+void ScreenScaling::limitTape() {
+    KioskScreen& s = m_screen;
+    ShadowLabel& tape = *s.vAcumulados;
+    const int right = tape.x() + tape.width();
+    // Beside whatever of the result stands to its left.
+    int left = 0;
+    for (ShadowLabel* label : {s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento}) {
+        const int end = label->x() + label->width() + Gap;
+        if (end < right)
+            left = std::max(left, end);
+    }
+    // The total reaches below the list's end by its height less the overlap,
+    // and stays inside the client area.
+    const int height = m_window.height() - tape.y() + TotalOverlap - s.vTotal->height();
+    tape.setMaximumExtent(
+        QSize(std::max(MinTapeSide, right - left), std::max(MinTapeSide, height)));
 }
 
 void ScreenScaling::glueTotal() {
@@ -50,8 +103,11 @@ void ScreenScaling::glueTotal() {
 
 bool ScreenScaling::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_screen.vAcumulados &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        if (event->type() == QEvent::Move)
+            limitTape();
         glueTotal();
+    }
     return QObject::eventFilter(watched, event);
 }
 

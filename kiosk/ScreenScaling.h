@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace lz {
 
@@ -15,21 +17,33 @@ namespace lz {
 class ScreenScaling : public QObject {
     Q_OBJECT
 public:
-    // placementSaved tells whether the operator's arrangement rules.
-    ScreenScaling(QWidget& window, KioskScreen& screen, std::function<bool()> placementSaved);
+    // placementSaved tells whether the operator's arrangement rules;
+    // fitPlacement lays that arrangement out for a client area of the given size.
+    ScreenScaling(QWidget& window, KioskScreen& screen, std::function<bool()> placementSaved,
+                  std::function<void(QSize)> fitPlacement = {});
 
     // Runs at every change of the client area's size.
     void FormResize();
     // Puts the total under the tape unless the layout is being arranged.
     void glueTotal();
+    // Keeps the running list and its total inside the client area, beside the
+    // price rather than over it.
+    void limitTape();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the proportional layout would end below the client area, scales
+    // its places and heights so that it ends inside.
+    void fitVertically();
+
     QWidget& m_window;
     KioskScreen& m_screen;
     std::function<bool()> m_placementSaved;
+    std::function<void(QSize)> m_fitPlacement;
+    // The description's top as fitted to a short screen, and as it was before.
+    std::optional<std::pair<int, int>> m_fittedTop;
 };
 
 } // namespace lz

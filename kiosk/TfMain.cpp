@@ -12,9 +12,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace lz {
 
@@ -26,7 +28,8 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
       m_display(m_screen),
       m_editor({m_state, m_screen, m_display, m_tImagen, m_idleEnd, m_services}),
-      m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor}), m_keeper(*this) {
+      m_scan({m_state, m_screen, m_tImagen, m_display, m_services, m_editor, m_connectionScreen}),
+      m_keeper(*this, m_state) {
     setWindowTitle(app::Title);
     applyFormLook(*this);
     setFocusPolicy(Qt::StrongFocus);
@@ -51,6 +54,28 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { FormClose(); });
 
     FormCreate();
+    followScreens();
+}
+
+void TfMain::followScreens() {
+    auto again = [this] { maximiseIfRunning(); };
+    connect(qApp, &QGuiApplication::screenAdded, this, again);
+    connect(qApp, &QGuiApplication::screenRemoved, this, again);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, again);
+    watchScreen(screen());
+}
+
+void TfMain::watchScreen(QScreen* s) {
+    disconnect(m_screenWatch);
+    if (!s)
+        return;
+    m_screenWatch = connect(s, &QScreen::geometryChanged, this, [this] { maximiseIfRunning(); });
+}
+
+void TfMain::maximiseIfRunning() {
+    // Only a kiosk that runs takes the whole screen; its start does so itself.
+    if (m_state.VerificaForeground && !m_tEntrada.isEnabled())
+        maximise();
 }
 
 TfMain::~TfMain() {
@@ -96,6 +121,8 @@ bool TfMain::layoutMode() const {
 
 void TfMain::FormCreate() {
     m_screen.Imagen->raise();
+    // The save button stays above the pictures, where the operator can click it.
+    m_screen.bSavePos->raise();
     m_services.ReadControlPlacement();
     m_display.MostrarDescr = false;
     m_state.Configurado = false;
@@ -198,9 +225,16 @@ void TfMain::tEntradaTimer() {
 
 void TfMain::maximise() {
     // A frameless window takes the whole screen; this also works where no
-    // window manager would honour a maximised state.
-    if (QScreen* s = screen())
-        setGeometry(s->geometry());
+    // window manager would honour a maximised state. A window left on a screen
+    // that went away moves to the main one.
+    QScreen* s = screen();
+    if (!s || s->geometry().isEmpty() || !QGuiApplication::screens().contains(s))
+        s = QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    if (windowHandle() && windowHandle()->screen() != s)
+        windowHandle()->setScreen(s);
+    setGeometry(s->geometry());
 }
 
 void TfMain::tBackgroundTimer() {
@@ -241,6 +275,10 @@ bool TfMain::event(QEvent* event) {
         return true;
     case QEvent::WindowActivate:
         FormActivate();
+        break;
+    case QEvent::ScreenChangeInternal:
+        watchScreen(screen());
+        QTimer::singleShot(0, this, [this] { maximiseIfRunning(); });
         break;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
 
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -92,12 +93,18 @@ private:
     void FormClose();
     void FormKeyPress(const QString& text);
     void maximise();
+    // Follows the screen the window is on: a change of its size or turn, or a
+    // screen that comes or goes, takes the whole screen again.
+    void followScreens();
+    void watchScreen(QScreen* screen);
+    void maximiseIfRunning();
     void setDefaultServices();
 
     KioskScreen m_screen;
     KioskState m_state;
     ControlPlacement m_placement{m_screen, m_state};
-    ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); }};
+    ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); },
+                            [this](QSize client) { m_placement.fitTo(client); }};
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;
@@ -121,6 +128,7 @@ private:
     // The elements were laid out for the window of a running kiosk. Until then
     // they stand at their design places, which are no arrangement to keep.
     bool m_laidOut = false;
+    QMetaObject::Connection m_screenWatch;
 };
 
 } // namespace lz

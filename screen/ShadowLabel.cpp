@@ -27,9 +27,7 @@ QString ShadowLabel::displayText(const QString& text) {
     return out;
 }
 
-const ShadowLabel::Drawn& ShadowLabel::drawn() const {
-    if (m_drawn)
-        return *m_drawn;
+QFont ShadowLabel::screenFont() const {
     QFont f = font();
     const QScreen* s = screen();
     const int limit = s ? s->geometry().height() : 0;
@@ -40,9 +38,152 @@ const ShadowLabel::Drawn& ShadowLabel::drawn() const {
              spacing = QFontMetricsF(f).lineSpacing())
             f.setPixelSize(f.pixelSize() - 1);
     }
+    return f;
+}
+
+namespace {
+
+// How far a line's drawing reaches across: its advance, or its ink where a
+// glyph hangs out of it.
+qreal lineReach(const QFontMetricsF& fm, const QString& line) {
+    const QRectF ink = fm.boundingRect(line);
+    return std::max(fm.horizontalAdvance(line), ink.right()) - std::min<qreal>(0, ink.left());
+}
+
+} // namespace
+
+QSize ShadowLabel::fitRoom() const {
+    if (m_autoSize) {
+        if (maximumWidth() >= QWIDGETSIZE_MAX)
+            return {};
+        return {std::max(1, maximumWidth() - m_shadowSize), QWIDGETSIZE_MAX};
+    }
+    if (!m_fitText)
+        return {};
+    return {std::max(1, width() - m_shadowSize), std::max(1, height() - m_shadowSize)};
+}
+
+bool ShadowLabel::textFits(const QFont& font, QSize room) const {
+    const QFontMetricsF fm(font);
+    if (m_wordWrap) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        qreal height = 0;
+        int count = 0;
+        for (const QString& text : m_lineTexts) {
+            QTextLayout layout(text, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            bool fits = true;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                fits = fits && line.naturalTextWidth() <= room.width();
+                height += line.height() + (count++ > 0 ? fm.leading() : 0);
+            }
+            layout.endLayout();
+            if (!fits || height > room.height())
+                return false;
+        }
+        return true;
+    }
+    for (const QString& line : m_lineTexts) {
+        if (lineReach(fm, line) > room.width())
+            return false;
+    }
+    return qreal(m_lineTexts.size()) * fm.lineSpacing() - fm.leading() <= room.height();
+}
+
+const ShadowLabel::Drawn& ShadowLabel::drawn() const {
+    if (m_drawn)
+        return *m_drawn;
+    QFont f = screenFont();
+    const QSize room = fitRoom();
+    if (room.isValid() && !textFits(f, room)) {
+        if (m_autoSize) {
+            // A long list: only its widest line decides, measured once per size.
+            const QFontMetricsF fm(f);
+            qreal widest = 0;
+            QString widestLine;
+            for (const QString& line : m_lineTexts) {
+                const qreal reach = lineReach(fm, line);
+                if (reach > widest) {
+                    widest = reach;
+                    widestLine = line;
+                }
+            }
+            int pixels = std::max(1, int(QFontInfo(f).pixelSize() * room.width() / widest));
+            f.setPixelSize(pixels);
+            while (pixels > 1 && lineReach(QFontMetricsF(f), widestLine) > room.width())
+                f.setPixelSize(--pixels);
+        } else {
+            // The largest size that fits, found by halving.
+            int low = 1;
+            int high = QFontInfo(f).pixelSize() - 1;
+            QFont trial = f;
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                trial.setPixelSize(middle);
+                if (textFits(trial, room))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            f.setPixelSize(std::max(1, low));
+        }
+    }
     const QFontMetricsF fm(f);
     m_drawn = Drawn{f, fm.lineSpacing(), fm.leading()};
     return *m_drawn;
+}
+
+void ShadowLabel::refit() {
+    if (fitRoom().isValid())
+        takeFontAgain();
+}
+
+bool ShadowLabel::takeFontAgain() {
+    const std::optional<Drawn> before = m_drawn;
+    m_drawn.reset();
+    if (before && drawn().font == before->font)
+        return false;
+    m_widths.clear();
+    m_lineWidths.clear();
+    dropLayouts();
+    return true;
+}
+
+void ShadowLabel::setFitText(bool on) {
+    if (on == m_fitText)
+        return;
+    m_fitText = on;
+    takeFontAgain();
+    update();
+}
+
+void ShadowLabel::setMaximumExtent(QSize maximum) {
+    if (maximum == maximumSize())
+        return;
+    const bool clipped = overflowsHeight();
+    setMaximumSize(maximum);
+    // A label that keeps its designed bounds until its text first changes
+    // keeps them while they fit.
+    if (takeFontAgain() || clipped || overflowsHeight())
+        adjustSize();
+    update();
+}
+
+bool ShadowLabel::overflowsHeight() const {
+    return m_autoSize && !m_wordWrap && maximumHeight() < QWIDGETSIZE_MAX &&
+           qCeil(qreal(m_lineTexts.size()) * drawn().lineSpacing) + m_shadowSize > maximumHeight();
+}
+
+qsizetype ShadowLabel::hiddenLines() const {
+    if (!overflowsHeight())
+        return 0;
+    const Drawn& font = drawn();
+    const qreal room = height() - m_shadowSize + font.leading;
+    const qsizetype fit = std::max<qsizetype>(1, qsizetype(room / font.lineSpacing));
+    return std::max<qsizetype>(0, m_lineTexts.size() - fit);
 }
 
 void ShadowLabel::setText(const QString& text) {
@@ -64,11 +205,12 @@ void ShadowLabel::setText(const QString& text) {
     splitLines(kept);
     if (qsizetype(m_lineWidths.size()) > kept)
         m_lineWidths.resize(kept);
+    refit();
 
     // A running list grows by a line at its end: only what lies from the first
     // changed line down is painted again, not the whole (often long) label.
     const QRect before = geometry();
-    const bool inPlace = linesKeepTheirPlaces();
+    const bool inPlace = linesKeepTheirPlaces() && !overflowsHeight();
     setAttribute(Qt::WA_StaticContents, inPlace);
     adjustSize();
     setAttribute(Qt::WA_StaticContents, false);
@@ -193,8 +335,8 @@ void ShadowLabel::adjustSize() {
             w = std::max(w, lw);
         h = qCeil(qreal(lines.size()) * font.lineSpacing);
     }
-    w += m_shadowSize;
-    h += m_shadowSize;
+    w = std::min(w + m_shadowSize, maximumWidth());
+    h = std::min(h + m_shadowSize, maximumHeight());
     int left = x();
     if (m_alignment & Qt::AlignRight)
         left += width() - w;
@@ -262,6 +404,7 @@ ShadowLabel::placed(const QRect& exposedRect) const {
     // Without word wrap every line has the same height, so only the lines that
     // meet the part being painted are laid out: a long running list stays cheap.
     std::vector<std::pair<QPointF, std::shared_ptr<Paragraph>>> out;
+    const qsizetype skip = m_wordWrap ? 0 : hiddenLines();
     qreal total = 0;
     if (m_wordWrap) {
         for (const QString& line : lines) {
@@ -273,7 +416,7 @@ ShadowLabel::placed(const QRect& exposedRect) const {
             total += h;
         }
     } else {
-        total = qreal(lines.size()) * font.lineSpacing - leading;
+        total = qreal(lines.size() - skip) * font.lineSpacing - leading;
     }
     qreal top = area.top();
     if (align & Qt::AlignVCenter)
@@ -284,9 +427,9 @@ ShadowLabel::placed(const QRect& exposedRect) const {
         const QRect exposed = exposedRect.adjusted(0, -m_shadowSize, 0, 0);
         const qreal spacing = font.lineSpacing;
         const qsizetype first =
-            std::max<qsizetype>(0, qsizetype((exposed.top() - top) / spacing) - 1);
+            skip + std::max<qsizetype>(0, qsizetype((exposed.top() - top) / spacing) - 1);
         for (qsizetype i = first; i < lines.size(); ++i) {
-            const qreal y = qreal(i) * spacing;
+            const qreal y = qreal(i - skip) * spacing;
             if (top + y > exposed.bottom() + 1)
                 break;
             if (top + y + spacing < exposed.top())
@@ -371,6 +514,8 @@ void ShadowLabel::changeEvent(QEvent* event) {
 
 void ShadowLabel::resizeEvent(QResizeEvent* event) {
     m_ink.reset();
+    if (m_fitText && !m_autoSize)
+        refit();
     QWidget::resizeEvent(event);
 }
 

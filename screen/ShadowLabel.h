@@ -45,6 +45,11 @@ public:
     // An invalid colour (the default) draws no frame.
     QColor frameColor() const { return m_frameColor; }
     void setFrameColor(const QColor& color);
+    // When on, a text too large for the label is drawn at the largest smaller size
+    // at which it shows whole (a wrapping label breaks it between words only);
+    // a text that fits is drawn at the label's own size.
+    bool fitText() const { return m_fitText; }
+    void setFitText(bool on);
     // An opaque label fills its rectangle with its palette's window colour.
     bool transparent() const { return m_transparent; }
     void setTransparent(bool on);
@@ -54,7 +59,14 @@ public:
     // The font the text is drawn in: the label's own, or, when one of its lines
     // would be taller than the screen (a size typed with a zero too many), the
     // largest size whose lines fit.
+    // A label that sizes itself to its text stays within its maximum size: its
+    // lines are drawn smaller to fit the maximum width, and when they are more
+    // than the maximum height holds, the last ones that fit are shown.
     QFont drawnFont() const { return drawn().font; }
+    // Sets the maximum size and takes the drawn font and size again.
+    void setMaximumExtent(QSize maximum);
+    // The rectangle the text's drawing covers, shadow included.
+    QRect inkRect() const;
 
 signals:
     void clicked();
@@ -79,6 +91,20 @@ private:
         qreal leading = 0;
     };
     const Drawn& drawn() const;
+    // The label's own font, made smaller where a line would be taller than the screen.
+    QFont screenFont() const;
+    // Whether the whole text, drawn in font, fits a rectangle of the given size.
+    bool textFits(const QFont& font, QSize room) const;
+    // The room the text must fit, or an empty size when any room will do.
+    QSize fitRoom() const;
+    // Takes the drawn font again after a change of text or size, forgetting
+    // what was measured in the old one when it changes.
+    void refit();
+    bool takeFontAgain();
+    // Lines left out at the top: an auto-sized label at its maximum height
+    // shows its last lines.
+    qsizetype hiddenLines() const;
+    bool overflowsHeight() const;
     void adjustSize();
     // Lines keep their places when the text changes only below a line.
     bool linesKeepTheirPlaces() const;
@@ -92,8 +118,6 @@ private:
     // The paragraphs that meet the exposed rectangle, each with its origin.
     std::vector<std::pair<QPointF, std::shared_ptr<Paragraph>>> placed(const QRect& exposed) const;
     const GlyphCache::Prepared& prepared(Paragraph& para) const;
-    // The rectangle the text's drawing covers, shadow included.
-    QRect inkRect() const;
     // Forgets the laid-out lines and what they cover.
     void dropLayouts();
 
@@ -107,6 +131,7 @@ private:
     bool m_wordWrap = false;
     bool m_autoSize = false;
     bool m_transparent = true;
+    bool m_fitText = false;
     QColor m_textColor;
     int m_shadowSize = 0;
     QColor m_shadowColor{128, 128, 128};

@@ -1,5 +1,6 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/CustomerNotice.h"
 #include "screen/Cursor.h"
 
 #include <QTimer>
@@ -52,6 +53,31 @@ TEST_F(ConnectionScreenTest, TheEndOfTheAttemptsEmptiesTheResultAndTheCursorFoll
     ASSERT_EQ(1, boxes.boxes().size());
     EXPECT_EQ(QStringLiteral("Aviso del sistema"), boxes.boxes()[0].title);
     EXPECT_EQ(0x1040u, boxes.boxes()[0].flags);
+}
+
+// While the attempts serve a customer's scan, no box takes the next scan: the
+// customer reads the notice on the screen and the reason goes to the log.
+TEST_F(ConnectionScreenTest, ForACustomerTheFailureIsANoticeOnTheScreenNotABox) {
+    start();
+    ConnectionScreen& cs = window->connectionScreen();
+    const QString failure = QStringLiteral("Error 335544721\rUnable to complete network request");
+    {
+        ConnectionScreen::ForCustomer customer(cs);
+        cs.notify(failure);
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        EXPECT_EQ(UnavailableNotice, text(screen().vArt));
+        bool noticeDuringWait = false;
+        QTimer::singleShot(10, [&] {
+            noticeDuringWait = text(screen().vArt) == UnavailableNotice &&
+                               text(screen().vUnidad) == ConnectionScreen::RetryNotice;
+            window->tCuenta().fire();
+        });
+        cs.waitBeforeRetry(failure);
+        EXPECT_TRUE(noticeDuringWait);
+    }
+    // The operator's own attempts keep their box.
+    cs.notify(failure);
+    EXPECT_EQ(1, boxes.boxes().size());
 }
 
 } // namespace

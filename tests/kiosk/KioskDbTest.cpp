@@ -1,5 +1,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/CustomerNotice.h"
+
 #include "fixture/Fixture.h"
 
 #include <QTemporaryDir>
@@ -110,7 +112,7 @@ TEST_F(KioskDbTest, ACustomerKeyShowsThePointsBalance) {
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
 }
 
-TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsReported) {
+TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheCustomerSeesTheNoticeAndTheFailureIsLogged) {
     QTemporaryDir bare;
     const QString barePath = bare.filePath(QStringLiteral("SINPROC.fdb"));
     createCompany(barePath, Access{});
@@ -119,17 +121,21 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheArticleShowsAndTheFailureIsRep
         addArticle(s, coffee());
     }
     startOn(barePath, [](TfMain& w) { w.services().InstallDiscountProcedure = [] {}; });
-    const QString before = text(screen().vPrecio);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { logged << line; });
     scan(QStringLiteral("A100"));
-    EXPECT_EQ(QStringLiteral("Café de olla"), text(screen().vArt));
-    EXPECT_EQ(QStringLiteral("Bolsa"), text(screen().vUnidad));
-    EXPECT_EQ(before, text(screen().vPrecio));
+    qInstallMessageHandler(previous);
+    // No mix of this scan's description with an earlier figure.
+    EXPECT_EQ(UnavailableNotice, text(screen().vArt));
+    EXPECT_EQ(QString(), text(screen().vUnidad));
+    EXPECT_EQ(QString(), text(screen().vPrecio));
     EXPECT_EQ(1, window->display().CantArticulos);
     EXPECT_EQ(Money(), window->display().Total);
-    ASSERT_EQ(1, boxes.boxes().size());
-    EXPECT_EQ(QStringLiteral("Error"), boxes.boxes()[0].title);
-    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("QUELVARA_GET_DSCTO_ART")))
-        << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(1, logged.filter(QStringLiteral("QUELVARA_GET_DSCTO_ART")).size())
+        << logged.join('|').toStdString();
     EXPECT_TRUE(window->tImagen().isEnabled());
 }
 

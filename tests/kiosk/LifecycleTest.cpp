@@ -1,5 +1,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include <cstdlib>
+
 #include "platform/Error.h"
 
 #include <QScreen>
@@ -53,7 +55,17 @@ TEST_F(LifecycleTest, TheWindowIsBuiltAsDesigned) {
         SCOPED_TRACE(l.name);
         auto* label = qobject_cast<ShadowLabel*>(elements[i + 2]);
         ASSERT_NE(nullptr, label);
-        EXPECT_EQ(l.bounds, label->geometry());
+        if (label == w.elements().lbQuelvara) {
+            // Widened about its designed centre to its text, in whatever face stands in.
+            const QRect r = label->geometry();
+            EXPECT_LE(std::abs(r.x() + r.width() / 2 - (l.bounds.x() + l.bounds.width() / 2)), 1);
+            EXPECT_EQ(l.bounds.y(), r.y());
+            EXPECT_EQ(l.bounds.height(), r.height());
+            EXPECT_GE(r.width(), l.bounds.width());
+            EXPECT_TRUE(label->rect().contains(label->inkRect()));
+        } else {
+            EXPECT_EQ(l.bounds, label->geometry());
+        }
         EXPECT_EQ(QString::fromLatin1(l.family), label->font().family());
         EXPECT_EQ(l.pixels, label->font().pixelSize());
         EXPECT_EQ(QString::fromUtf8(l.text), label->text());
@@ -219,6 +231,21 @@ TEST_F(LifecycleTest, TheKeeperAndTheCountdownTimerDoTheirOneThing) {
     QTest::qWait(20);
     window->tBackground().fire();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 2000));
+}
+
+// Bringing the window forward may click it, which would end a drag the
+// operator has under way.
+TEST_F(LifecycleTest, TheKeeperLeavesTheWindowAloneWhileALabelIsDragged) {
+    start();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 2000));
+    window->state().inReposition = true;
+    window->tBackground().fire();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.isActiveWindow());
+    EXPECT_FALSE(window->isActiveWindow());
 }
 
 } // namespace

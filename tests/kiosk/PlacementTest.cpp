@@ -7,9 +7,13 @@
 #include "settings/ArchivoConfig.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 namespace lz::test {
 namespace {
@@ -57,13 +61,17 @@ protected:
     }
 };
 
+// Where the layout ends inside the client area it is the same at any height;
+// on a shorter screen its places and heights shrink alike so that it ends inside.
 TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
     const struct {
         int width;
+        int height;
         QRect vArt, vPrecio, vUnidad, vOferta, vDescuento;
         QPoint vAcumulados, bCerrar;
     } cases[] = {
         {1920,
+         1080,
          {128, 93, 1280, 250},
          {288, 363, 960, 130},
          {288, 513, 960, 130},
@@ -72,6 +80,7 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
          {1819, 363},
          {1820, 0}},
         {761,
+         1080,
          {50, 93, 504, 250},
          {113, 363, 378, 130},
          {113, 513, 378, 130},
@@ -80,6 +89,7 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
          {660, 363},
          {661, 0}},
         {1280,
+         1080,
          {85, 93, 852, 250},
          {191, 363, 639, 130},
          {191, 513, 639, 130},
@@ -87,13 +97,21 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
          {297, 779, 426, 60},
          {1179, 363},
          {1180, 0}},
+        {1366,
+         768,
+         {91, 85, 908, 228},
+         {204, 332, 681, 118},
+         {204, 469, 681, 118},
+         {317, 606, 454, 105},
+         {317, 713, 454, 54},
+         {1265, 332},
+         {1266, 0}},
     };
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         screen().vTotal->setText(QStringLiteral("= 1.00"));
-        // The layout does not depend on the height.
-        resizeTo(c.width, 700);
+        resizeTo(c.width, c.height);
         const KioskScreen& s = screen();
         EXPECT_EQ(c.vArt, s.vArt->geometry());
         EXPECT_EQ(c.vPrecio, s.vPrecio->geometry());
@@ -104,6 +122,10 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
         EXPECT_EQ(QRect(c.bCerrar, QSize(100, 100)), s.bCerrar->geometry());
         EXPECT_EQ(QString(), text(s.vTotal));
     }
+    // Back on a tall screen after a short one, the worked layout again.
+    resizeTo(1920, 1080);
+    EXPECT_EQ(cases[0].vArt, screen().vArt->geometry());
+    EXPECT_EQ(cases[0].vDescuento, screen().vDescuento->geometry());
 }
 
 TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
@@ -198,7 +220,7 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
 
 TEST_F(PlacementTest, AnExitWritesElevenSectionsOfFourKeysInOrder) {
     start();
-    resizeTo(1280, 800);
+    resizeTo(1280, 1024);
     window->close();
     EXPECT_EQ(WrittenSections, sectionsInFile());
     const QRegularExpression section(QStringLiteral("\\[(\\w+)\\]\nTop=-?\\d+\nLeft=-?\\d+\n"
@@ -206,7 +228,7 @@ TEST_F(PlacementTest, AnExitWritesElevenSectionsOfFourKeysInOrder) {
     EXPECT_EQ(11, placementText().count(section));
     EXPECT_EQ(QRect(85, 93, 852, 250), savedBounds("vArt"));
     EXPECT_EQ(QRect(1180, 0, 100, 100), savedBounds("bCerrar"));
-    EXPECT_EQ(QRect(0, 0, 1280, 800), savedBounds("Imagen"));
+    EXPECT_EQ(QRect(0, 0, 1280, 1024), savedBounds("Imagen"));
 }
 
 // The program may end without its window being closed: a restart after a
@@ -370,7 +392,7 @@ TEST_F(PlacementTest, TheSaveButtonLeavesLayoutModeKeepsThePlacesAndRestarts) {
     }
     start();
     screen().bSavePos->setVisible(true);
-    resizeTo(1280, 800);
+    resizeTo(1280, 1024);
     screen().vPrecio->move(40, 50);
     fake.calls.clear();
     QTest::mouseClick(screen().bSavePos, Qt::LeftButton);
@@ -380,6 +402,81 @@ TEST_F(PlacementTest, TheSaveButtonLeavesLayoutModeKeepsThePlacesAndRestarts) {
     EXPECT_EQ(u"DEMO", readProfileValue(settings, u"Lumbrazetal", u"Empresa"));
     EXPECT_EQ(QRect(40, 50, 639, 130), savedBounds("vPrecio"));
     ArchivoConfig.clear();
+}
+
+TEST_F(PlacementTest, SavedValuesBeyondAFewScreenSizesAreTakenWithinThem) {
+    writePlacement("[vArt]\nTop=2147483647\nLeft=-2147483648\nWidth=2147483647\n"
+                   "Height=-2147483648\n"
+                   "[vPrecio]\nTop=-2147483648\nLeft=2147483647\nWidth=-2147483648\n"
+                   "Height=2147483647\n"
+                   "[vAcumulados]\nTop=2147483647\nLeft=2147483647\nWidth=2147483647\n"
+                   "Height=2147483647\n");
+    start();
+    resizeTo(1280, 800);
+    fake.results[QStringLiteral("1")] =
+        article(QStringLiteral("1"), QStringLiteral("Aceite"), QStringLiteral("LITRO"), 895000);
+    scan(QStringLiteral("1"));
+    scan(QStringLiteral("1"));
+    // Everything still lays out and paints.
+    EXPECT_FALSE(window->grab().isNull());
+    int side = 1920;
+    for (const QScreen* s : QGuiApplication::screens())
+        side = std::max({side, s->geometry().width(), s->geometry().height()});
+    // Places and sizes each within four screen sides: a list, which keeps its
+    // right edge, and the total under it may stand up to twice as far.
+    const QRect few(-8 * side, -8 * side, 16 * side + 1, 16 * side + 1);
+    for (QWidget* e : window->elements().inOrder()) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_TRUE(few.contains(e->geometry().topLeft()))
+            << e->x() << "," << e->y() << " " << e->width() << "x" << e->height();
+        EXPECT_LE(e->width(), 4 * side);
+        EXPECT_LE(e->height(), 4 * side);
+    }
+}
+
+// The full-window picture's section records the client size an arrangement
+// was made on; on another size every element is scaled to it, and back.
+TEST_F(PlacementTest, AnArrangementSavedOnAnotherScreenSizeIsScaledToThisOne) {
+    writePlacement("[Imagen]\nTop=0\nLeft=0\nWidth=1920\nHeight=1080\n"
+                   "[vPrecio]\nTop=363\nLeft=288\nWidth=960\nHeight=130\n"
+                   "[vDescuento]\nTop=1000\nLeft=1200\nWidth=640\nHeight=60\n");
+    start();
+    const struct {
+        const char* name;
+        QSize client;
+        QRect vPrecio;
+        QRect vDescuento;
+    } rows[] = {
+        {"the size it was made on", {1920, 1080}, {288, 363, 960, 130}, {1200, 1000, 640, 60}},
+        {"a smaller screen", {1280, 720}, {192, 242, 640, 87}, {800, 667, 427, 40}},
+        {"turned upright", {1080, 1920}, {162, 645, 540, 231}, {675, 1778, 360, 107}},
+        {"back to the size it was made on",
+         {1920, 1080},
+         {288, 363, 960, 130},
+         {1200, 1000, 640, 60}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        resizeTo(row.client.width(), row.client.height());
+        EXPECT_EQ(row.vPrecio, screen().vPrecio->geometry());
+        EXPECT_EQ(row.vDescuento, screen().vDescuento->geometry());
+    }
+    // What the operator arranges on this screen is kept as made here.
+    resizeTo(1280, 720);
+    screen().vPrecio->setGeometry(10, 20, 300, 100);
+    window->close();
+    EXPECT_EQ(QRect(0, 0, 1280, 720), savedBounds("Imagen"));
+    EXPECT_EQ(QRect(10, 20, 300, 100), savedBounds("vPrecio"));
+}
+
+// Pictures cover the whole window; the save button must stay clickable above them.
+TEST_F(PlacementTest, TheSaveButtonLiesAboveThePictures) {
+    start();
+    screen().bSavePos->setVisible(true);
+    resizeTo(1280, 800);
+    const QRect button = screen().bSavePos->geometry();
+    EXPECT_EQ(QRect(1247, 767, 33, 33), button);
+    EXPECT_EQ(screen().bSavePos, window->childAt(button.center()));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/CustomerNotice.h"
+
 namespace lz::test {
 namespace {
 
@@ -114,24 +116,24 @@ TEST_F(ResultDisplayTest, WithDescriptionsEachLineStartsWithTheArticle) {
               text(screen().vAcumulados));
 }
 
-TEST_F(ResultDisplayTest, AFailureShowsOnlyTheStagesTheLookupCompleted) {
+// A failure counts as far as the lookup went, but the screen shows the
+// customer's notice alone: none of the failed scan's texts beside an earlier
+// scan's figures, no picture over it, and no box to take the next scan.
+TEST_F(ResultDisplayTest, AFailureCountsTheStagesTheLookupCompletedAndShowsTheNoticeAlone) {
     const struct {
         const char* name;
         LookupStage stage;
         bool found;
-        const char* art;
-        const char* unit;
         int count;
     } cases[] = {
-        {"before the key search", LookupStage::Started, false, "Licuadora", "PIEZA", 1},
-        {"after the key search", LookupStage::KeySearched, true, "Licuadora", "PIEZA", 1},
-        {"after the article", LookupStage::ArticleRead, true, "Pila alcalina", "PAQUETE", 1},
-        {"at the discount", LookupStage::PriceTaxed, true, "Pila alcalina", "PAQUETE", 2},
+        {"before the key search", LookupStage::Started, false, 1},
+        {"after the key search", LookupStage::KeySearched, true, 1},
+        {"after the article", LookupStage::ArticleRead, true, 1},
+        {"at the discount", LookupStage::PriceTaxed, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window->display().resetRunningSum();
-        boxes.clear();
         scan(QStringLiteral("750300"));
         screen().Imagen->setVisible(true);
         PriceResult failed;
@@ -147,31 +149,29 @@ TEST_F(ResultDisplayTest, AFailureShowsOnlyTheStagesTheLookupCompleted) {
         fake.results[QStringLiteral("PILA")] = failed;
         scan(QStringLiteral("PILA"));
 
-        EXPECT_EQ(QString::fromUtf8(c.art), text(screen().vArt));
-        EXPECT_EQ(QString::fromUtf8(c.unit), text(screen().vUnidad));
-        EXPECT_EQ(QStringLiteral("1,200.00"), text(screen().vPrecio));
+        EXPECT_EQ(UnavailableNotice, text(screen().vArt));
+        for (ShadowLabel* figure : {screen().vUnidad, screen().vPrecio, screen().vDescuento})
+            EXPECT_EQ(QString(), text(figure)) << figure->objectName().toStdString();
+        EXPECT_FALSE(screen().vOferta->isVisible());
         EXPECT_EQ(c.count, window->display().CantArticulos);
         EXPECT_EQ(Money::fromUnits(1200), window->display().Total);
         EXPECT_EQ(QString(), text(screen().vAcumulados));
-        // The slideshow picture stays as it was after a failure.
-        EXPECT_TRUE(screen().Imagen->isVisible());
-        ASSERT_EQ(1, boxes.boxes().size());
-        EXPECT_EQ(failed.ErrorText, boxes.boxes()[0].text);
-        EXPECT_EQ(QStringLiteral("Error"), boxes.boxes()[0].title);
-        EXPECT_EQ(0x1010u, boxes.boxes()[0].flags);
+        EXPECT_FALSE(screen().Imagen->isVisible());
+        EXPECT_TRUE(boxes.boxes().isEmpty());
     }
 }
 
 TEST_F(ResultDisplayTest, TheTotalIsTheSumOfTheLinesAsShown) {
     // 87.7540 and 53.5920 show as 87.75 and 53.59; their exact sum would show 141.35.
-    fake.results[QStringLiteral("CAFE")] = article(QStringLiteral("CAFE"), QStringLiteral("Café"),
-                                                   QStringLiteral("BOLSA"), 877540);
-    fake.results[QStringLiteral("CHOC")] = article(QStringLiteral("CHOC"), QStringLiteral("Chocolate"),
-                                                   QStringLiteral("CAJA"), 535920);
+    fake.results[QStringLiteral("CAFE")] =
+        article(QStringLiteral("CAFE"), QStringLiteral("Café"), QStringLiteral("BOLSA"), 877540);
+    fake.results[QStringLiteral("CHOC")] = article(
+        QStringLiteral("CHOC"), QStringLiteral("Chocolate"), QStringLiteral("CAJA"), 535920);
     window->display().resetRunningSum();
     scan(QStringLiteral("CAFE"));
     scan(QStringLiteral("CHOC"));
-    EXPECT_EQ("+ 87.75" + QString(CR) + "+ 53.59" + QString(CR) + dashes(8) + CR, text(screen().vAcumulados));
+    EXPECT_EQ("+ 87.75" + QString(CR) + "+ 53.59" + QString(CR) + dashes(8) + CR,
+              text(screen().vAcumulados));
     EXPECT_EQ("= 141.34" + QString(CR), text(screen().vTotal));
 }
 

@@ -1,6 +1,9 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/CustomerNotice.h"
 #include "platform/Error.h"
+
+#include <QDate>
 
 namespace lz::test {
 namespace {
@@ -108,7 +111,7 @@ TEST_F(ScanInputTest, InLayoutModeEnterShowsThePreviewAndConfStillOpensTheSettin
     EXPECT_EQ(1, fake.calls.count("ShowLayoutPreview"));
 }
 
-TEST_F(ScanInputTest, TheIdleCountdownStopsForTheLookupAndRestartsBeforeTheErrorBox) {
+TEST_F(ScanInputTest, TheIdleCountdownStopsForTheLookupAndRestartsAfterAFailedOne) {
     start();
     window->state().TiempoProtector = 8;
     bool offDuringLookup = false;
@@ -118,15 +121,69 @@ TEST_F(ScanInputTest, TheIdleCountdownStopsForTheLookupAndRestartsBeforeTheError
         r.ErrorText = QStringLiteral("Error 335544726\rconexión perdida");
         return r;
     };
-    bool armedAtBox = false;
-    boxes.onShow([&](const RecordingMessageService::Box&) {
-        armedAtBox = window->tImagen().isEnabled() && window->tImagen().interval() == 8000;
-    });
     scan(QStringLiteral("750100"));
     EXPECT_TRUE(offDuringLookup);
-    EXPECT_TRUE(armedAtBox);
     EXPECT_EQ(8000, window->tImagen().interval());
+    EXPECT_TRUE(window->tImagen().isEnabled());
     EXPECT_GT(window->tImagen().remainingTime(), 7000);
+}
+
+// Collects what the program writes to its log while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& line) { s_lines << line; });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// A failure shows the customer the notice alone, never beside the figures of
+// an earlier scan; the reason goes to the log with its time, not to a box that
+// would take the next scan. The next priced scan replaces the notice.
+TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) {
+    start();
+    const KioskScreen& s = screen();
+    fake.results[QStringLiteral("1")] = article(QStringLiteral("1"), QStringLiteral("Aceite"),
+                                                QStringLiteral("LITRO"), 895000, 1190000, true);
+    fake.results[QStringLiteral("2")] =
+        article(QStringLiteral("2"), QStringLiteral("Azúcar"), QStringLiteral("KILO"), 250000);
+    const struct {
+        const char* name;
+        LookupStage stage;
+    } rows[] = {{"before the key", LookupStage::Started},
+                {"after the article was read", LookupStage::ArticleRead},
+                {"at the discount", LookupStage::PriceTaxed}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        scan(QStringLiteral("1"));
+        ASSERT_EQ(QStringLiteral("89.50"), text(s.vPrecio));
+        PriceResult failed =
+            article(QStringLiteral("3"), QStringLiteral("Chocolate"), QStringLiteral("PIEZA"), 0);
+        failed.Stage = row.stage;
+        failed.ErrorText = QStringLiteral("Dynamic SQL Error\rProcedure unknown");
+        fake.results[QStringLiteral("3")] = failed;
+        LogCapture log;
+        scan(QStringLiteral("3"));
+        EXPECT_EQ(UnavailableNotice, text(s.vArt));
+        for (ShadowLabel* figure : {s.vPrecio, s.vUnidad, s.vDescuento})
+            EXPECT_EQ(QString(), text(figure)) << figure->objectName().toStdString();
+        EXPECT_FALSE(s.vOferta->isVisible());
+        EXPECT_TRUE(boxes.boxes().isEmpty());
+        const QStringList logged = LogCapture::lines().filter(QStringLiteral("Procedure unknown"));
+        ASSERT_EQ(1, logged.size());
+        EXPECT_TRUE(logged[0].startsWith(QDate::currentDate().toString(Qt::ISODate)));
+
+        scan(QStringLiteral("2"));
+        EXPECT_EQ(QStringLiteral("Azúcar"), text(s.vArt));
+        EXPECT_EQ(QStringLiteral("25.00"), text(s.vPrecio));
+    }
 }
 
 TEST_F(ScanInputTest, AFailureTheLookupLetsThroughReconnectsAndRetriesTheSameCode) {
@@ -149,15 +206,20 @@ TEST_F(ScanInputTest, AFailureTheLookupLetsThroughReconnectsAndRetriesTheSameCod
     EXPECT_TRUE(window->tImagen().isEnabled());
 }
 
-TEST_F(ScanInputTest, AFailureOfTheRetryIsReportedAndTheNextScanStartsClean) {
+TEST_F(ScanInputTest, AFailureOfTheRetryIsLoggedAndNoticedAndTheNextScanStartsClean) {
     start();
     fake.lookup = [&](const QString& code) -> PriceResult {
         if (code == QStringLiteral("750100"))
             throw Error("conexión perdida");
         return notFound(code);
     };
-    scan(QStringLiteral("750100"));
-    EXPECT_EQ(QStringList{"conexión perdida"}, boxTexts());
+    {
+        LogCapture log;
+        scan(QStringLiteral("750100"));
+        EXPECT_EQ(2, LogCapture::lines().filter(QStringLiteral("conexión perdida")).size());
+    }
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_EQ(UnavailableNotice, text(screen().vArt));
     EXPECT_EQ(QString(), window->scanInput().Clave());
     EXPECT_TRUE(window->tImagen().isEnabled());
     scan(QStringLiteral("42"));
