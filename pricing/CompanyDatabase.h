@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/StoredProc.h"
 #include "db/Transaction.h"
+#include "pricing/DiscountBody.h"
 #include "pricing/LookupBlock.h"
 
 namespace lz {
@@ -21,6 +22,7 @@ struct CompanyDatabase {
     db::StoredProc fbSP2{fbDatabase, fbViewTrans};
     db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
     LookupBlock lookupBlock{fbDatabase, fbUpdateTrans};
+    DiscountBody discount;
 
     CompanyDatabase();
 };

@@ -305,8 +305,11 @@ TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
             addPolicy(s, offer);
             setMaxDiscount(s, 2, "12");
         }
-        CompanyDatabase one, steps;
-        for (CompanyDatabase* db : {&one, &steps}) {
+        // inPlace runs our discount body inside its own statements, as a kiosk
+        // does where another kiosk holds a body it could not replace.
+        CompanyDatabase one, steps, inPlace;
+        inPlace.discount.installed = DiscountBody::Installed::Other;
+        for (CompanyDatabase* db : {&one, &steps, &inPlace}) {
             db->fbDatabase.setDatabaseName(path);
             db->fbDatabase.params() = Access{}.params();
             db->fbDatabase.setConnected(true);
@@ -331,11 +334,18 @@ TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
             for (const QString& code : codes) {
                 SCOPED_TRACE(code.toStdString() + " for customer " + std::to_string(customer));
                 const PricingContext ctx{customer, 1, 1};
-                expectSameResult(LookupPrice(one, code, ctx),
-                                 LookupPriceStepByStep(steps, code, ctx));
+                const PriceResult expected = LookupPriceStepByStep(steps, code, ctx);
+                expectSameResult(LookupPrice(one, code, ctx), expected);
+                if (form == MaxDiscountForm::TwoOutputs) {
+                    expectSameResult(LookupPrice(inPlace, code, ctx), expected);
+                    expectSameResult(LookupPriceStepByStep(inPlace, code, ctx), expected);
+                }
             }
         }
         EXPECT_EQ(one.lookupBlock.available(), form == MaxDiscountForm::TwoOutputs);
+        if (form == MaxDiscountForm::TwoOutputs) {
+            EXPECT_TRUE(inPlace.lookupBlock.available());
+        }
     }
     setClockForTesting({});
 }
