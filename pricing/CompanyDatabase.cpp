@@ -1,5 +1,7 @@
 #include "pricing/CompanyDatabase.h"
 
+#include <algorithm>
+
 namespace lz {
 
 CompanyDatabase::CompanyDatabase() {
@@ -41,6 +43,11 @@ void EndCompanyTransactions(CompanyDatabase& db) {
             }
         }
     }
+}
+
+void EndAgedCompanyTransactions(CompanyDatabase& db) {
+    if (std::max(db.fbUpdateTrans.ageMs(), db.fbViewTrans.ageMs()) >= db.transactionLifeMs)
+        EndCompanyTransactions(db);
 }
 
 } // namespace lz

@@ -23,6 +23,9 @@ struct CompanyDatabase {
     db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
     LookupBlock lookupBlock{fbDatabase, fbUpdateTrans};
     DiscountBody discount;
+    // A lookup ends transactions older than this before it starts: a kiosk
+    // scanning without pause must not hold the shop's oldest snapshot.
+    qint64 transactionLifeMs = 2000;
 
     CompanyDatabase();
 };
@@ -37,5 +40,7 @@ void RollbackUpdate(CompanyDatabase& db);
 // committing loses nothing. Never raises: a transaction whose connection went
 // away is over all the same, and the next lookup attaches again.
 void EndCompanyTransactions(CompanyDatabase& db);
+// Ends them when either has lived longer than db.transactionLifeMs.
+void EndAgedCompanyTransactions(CompanyDatabase& db);
 
 } // namespace lz

@@ -138,6 +138,7 @@ PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
 }
 
 PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+    EndAgedCompanyTransactions(db);
     try {
         RetryDiscountInstall(db);
     } catch (const Error&) {

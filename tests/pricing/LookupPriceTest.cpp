@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace lz;
 using namespace lz::fixture;
@@ -203,6 +205,31 @@ TEST_F(Lookup, TableTestIgnoresCaseBlanksAndLineBreaks) {
     for (const Case c : {Case{"quelvara_puntos", true}, Case{" quelvara\r\n_pun tos ", true},
                          Case{"QUELVARA_PUNTOS2", false}, Case{"x' or '1'='1", false}})
         EXPECT_EQ(TableExists(company, c.name), c.exists) << c.name;
+}
+
+// A kiosk scanning without pause while a till writes: within seconds the
+// server's oldest snapshot passes every transaction the kiosk had open.
+TEST_F(Lookup, ABusyKioskHoldsNoTransactionForLong) {
+    addArticle(*data, {80, "Busy", "Pieza", "10", {"BUSY"}, {}});
+    ASSERT_EQ(lookup("BUSY").ErrorText, "");
+    company.Query.clear();
+    company.Query.sql() << "select current_transaction from rdb$database";
+    company.Query.execute();
+    const qint64 first = company.Query.field(0).asInt64();
+    company.Query.close();
+
+    Session monitor(path, Access{});
+    QElapsedTimer busy;
+    busy.start();
+    qint64 oldest = 0;
+    while (oldest <= first && busy.elapsed() < 30000) {
+        ASSERT_EQ(lookup("BUSY").ErrorText, "");
+        data->exec("UPDATE ARTICULOS SET UNIDAD_VENTA = 'Caja' WHERE ARTICULO_ID = 80");
+        oldest = monitor.scalar("select mon$oldest_snapshot from mon$database").toLongLong();
+        monitor.tra.commit(); // the monitoring tables are a snapshot per transaction
+        QThread::msleep(20);
+    }
+    EXPECT_GT(oldest, first) << "still held after " << busy.elapsed() << " ms of scanning";
 }
 
 TEST(LookupOnOlderMicrosip, FailureAtTheDiscountStepKeepsTheStagesBefore) {
