@@ -8,6 +8,8 @@
 #include "pricing/DiscountBody.h"
 #include "pricing/LookupBlock.h"
 
+#include <chrono>
+
 namespace lz {
 
 // The company database with the transactions and statements the price engine
@@ -40,6 +42,8 @@ void RollbackUpdate(CompanyDatabase& db);
 // committing loses nothing. Never raises: a transaction whose connection went
 // away is over all the same, and the next lookup attaches again.
 void EndCompanyTransactions(CompanyDatabase& db);
+// How long ending them may wait on a network that stopped answering.
+inline constexpr std::chrono::milliseconds EndBound{2000};
 // Ends them when either has lived longer than db.transactionLifeMs.
 void EndAgedCompanyTransactions(CompanyDatabase& db);
 

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -268,4 +269,29 @@ TEST_F(RelayedPricing, EveryScanIsPricedWhenTheLinkIsCutEveryHundredScans) {
     }
     EXPECT_GE(relay->accepted(), 10);
     EXPECT_LT(longest, 5000); // a reattach, never the reconnect loop's waits
+}
+
+// The network falls silent mid-commit: the relay keeps the connection and
+// accepts new ones but passes nothing on.
+TEST_F(RelayedPricing, EndingTheTransactionsReturnsWhenTheNetworkFallsSilent) {
+    ASSERT_EQ(LookupPrice(company, "750", {1, 1, 1}).ErrorText, "");
+    ASSERT_TRUE(company.fbUpdateTrans.active());
+    relay->setSilent(true);
+    std::atomic<bool> ended{false};
+    std::thread idleEnd([&] {
+        EndCompanyTransactions(company);
+        ended = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    const bool endedWhileSilent = ended;
+    relay->setSilent(false); // lets a commit without a bound finish
+    idleEnd.join();
+    EXPECT_TRUE(endedWhileSilent) << "still waiting after " << waited.elapsed() << " ms";
+
+    const PriceResult r = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
 }
