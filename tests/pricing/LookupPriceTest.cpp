@@ -3,6 +3,7 @@
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
 #include "pricing/DiscountProcedure.h"
+#include "tests/pricing/DbLog.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +376,37 @@ TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
         }
     }
     setClockForTesting({});
+}
+
+// A block that could not be built (here: the discount procedure was not there
+// yet) is tried again later, and the fallback is logged once.
+TEST(LookupInOneCall, IsTriedAgainAfterAFailureAndTheFallbackIsLoggedOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EMPRESA.fdb");
+    createCompany(path, Access{});
+    {
+        Session s(path, Access{});
+        addArticle(s, {1, "A", "Pieza", "10", {"A1"}, {}});
+    }
+    test::DbLog log;
+    CompanyDatabase kiosk;
+    kiosk.fbDatabase.setDatabaseName(path);
+    kiosk.fbDatabase.params() = Access{}.params();
+    kiosk.fbDatabase.setConnected(true);
+    kiosk.lookupBlock.retryAfterMs = 0;
+    for (int scan = 0; scan < 2; ++scan) {
+        EXPECT_FALSE(LookupPrice(kiosk, "A1", {1, 1, 1}).ErrorText.isEmpty());
+        EXPECT_FALSE(kiosk.lookupBlock.available());
+    }
+    EXPECT_EQ(log.lines().filter("step by step").size(), 1) << log.lines().join('|').toStdString();
+
+    CompanyDatabase other;
+    other.fbDatabase.setDatabaseName(path);
+    other.fbDatabase.params() = Access{}.params();
+    other.fbDatabase.setConnected(true);
+    InstallDiscountProcedure(other);
+    const PriceResult r = LookupPrice(kiosk, "A1", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 100000);
+    EXPECT_TRUE(kiosk.lookupBlock.available());
 }

@@ -3,6 +3,7 @@
 #include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
+#include "tests/pricing/DbLog.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,29 +108,6 @@ TEST_F(ServerPricing, AUserOtherThanTheOwnerRunsTheDiscountThroughTheRole) {
 
 namespace {
 
-// The lz.db warnings logged while it lives.
-class DbLog {
-public:
-    DbLog() {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
-                if (QByteArrayView(context.category) == "lz.db")
-                    s_lines->append(text);
-            });
-    }
-    ~DbLog() {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 // An older program's QUELVARA_GET_DSCTO_ART: half off everything.
 const char* const ForeignBody =
     "CREATE OR ALTER PROCEDURE QUELVARA_GET_DSCTO_ART (V_CLIENTE_ID INTEGER, V_ARTICULO_ID "
@@ -151,7 +129,7 @@ TEST_F(ServerPricing, AKioskThatCannotReplaceAnotherDiscountBodyPricesWithItsOwn
     attach(other, admin);
     ASSERT_EQ(LookupPrice(other, "750", {1, 1, 1}).FinalPrice.count(), 58000);
 
-    DbLog log;
+    test::DbLog log;
     CompanyDatabase kiosk;
     attach(kiosk, admin);
     InstallDiscountProcedure(kiosk);
@@ -177,7 +155,7 @@ TEST_F(ServerPricing, AKioskThatCannotReplaceAnotherDiscountBodyPricesWithItsOwn
 }
 
 TEST_F(ServerPricing, KiosksInstallingTogetherAllEndWithOurBodyAndLogNothing) {
-    DbLog log;
+    test::DbLog log;
     constexpr int Kiosks = 4;
     std::vector<std::unique_ptr<CompanyDatabase>> kiosks;
     for (int i = 0; i < Kiosks; ++i) {
