@@ -1,7 +1,11 @@
 // kiosk-bench: how long a scan takes through the kiosk window, from the Enter
 // key to the result painted, against the same lookups through LookupPrice alone.
 //
-//   kiosk-bench [--articles N] [--scans M] [--port P]
+//   kiosk-bench [--articles N] [--scans M] [--port P] [--relay-ms D]
+//
+// With --relay-ms, the window and the lookup alone both reach the server
+// through the relay of bench/Relay (on port P + 2), which adds D milliseconds
+// to every round trip, as on a shop's network.
 //
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
@@ -12,6 +16,7 @@
 // scans is printed: weeks of running must not grow it.
 
 #include "bench/BenchSupport.h"
+#include "bench/Relay.h"
 #include "fixture/Fixture.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
@@ -31,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace lz;
@@ -75,7 +82,8 @@ void scanThrough(QWidget& window, const QString& code) {
     QCoreApplication::processEvents();
 }
 
-void run(const QString& database, const Access& access, const QStringList& allCodes) {
+void run(const std::string& through, const QString& database, const Access& access,
+         const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
@@ -149,8 +157,8 @@ void run(const QString& database, const Access& access, const QStringList& allCo
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 
-    std::printf("%lld scans on the loopback server, each also looked up alone\n",
-                static_cast<long long>(codes.size()));
+    std::printf("%lld scans on the loopback server%s, each also looked up alone\n",
+                static_cast<long long>(codes.size()), through.c_str());
     auto row = [&](const char* what, const Pair& f) {
         std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f\n",
                     what, f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50);
@@ -158,6 +166,9 @@ void run(const QString& database, const Access& access, const QStringList& allCo
     row("Enter to result painted, list reset", paintedReset);
     row("Enter to result painted, list growing", painted);
     row("Enter to texts set (no paint), list reset", textsSet);
+    std::printf("  window's own cost per scan (Enter to painted minus the lookup alone, p50): "
+                "%.1f us\n",
+                paintedReset.window.p50 - paintedReset.alone.p50);
 
     constexpr int WarmUp = 1000;
     long before = 0;
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
     const int articles = option("--articles", "10000").toInt();
     const int scans = option("--scans", "1000").toInt();
     const int port = option("--port", "3059").toInt();
+    const double relayMs = option("--relay-ms", "0").toDouble();
 
     QTemporaryDir tmp;
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
@@ -215,7 +227,19 @@ int main(int argc, char** argv) {
             company.fbDatabase.open();
             InstallDiscountProcedure(company);
         }
-        run(server.prefix + path, user, randomCodes(scans, articles));
+        std::unique_ptr<bench::Relay> relay;
+        QString prefix = server.prefix;
+        std::string through;
+        if (relayMs > 0) {
+            relay = std::make_unique<bench::Relay>(port + 2, port);
+            relay->setDelay(std::chrono::microseconds(qRound64(relayMs * 500.0)));
+            prefix = QString::fromStdString(relay->prefix());
+            char text[64];
+            std::snprintf(text, sizeof text, " through the relay, %.2f ms per round trip", relayMs);
+            through = text;
+        }
+        run(through, prefix + path, user, randomCodes(scans, articles));
+        relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "kiosk-bench: %s\n", e.what());

@@ -44,6 +44,7 @@ namespace {
 struct Code {
     QString text;
     bool exists;
+    bool customer = false;
 };
 
 std::vector<Code> randomCodes(int count, int articles, quint32 seed) {
@@ -52,6 +53,12 @@ std::vector<Code> randomCodes(int count, int articles, quint32 seed) {
     for (int i = 0; i < count; ++i) {
         const int id = int(rng.bounded(articles)) + 1;
         switch (rng.bounded(4)) {
+        case 3: // a customer's key, not an article's: its points are read
+            if (rng.bounded(2) == 0) {
+                codes.push_back({QStringLiteral("CLI%1").arg(rng.bounded(3) + 1), false, true});
+                break;
+            }
+            [[fallthrough]];
         case 0: // missing
             codes.push_back(
                 {QStringLiteral("99%1").arg(rng.bounded(100000000u), 11, 10, QChar(u'0')), false});
@@ -159,7 +166,7 @@ struct Way {
 void countRoundTrips(bench::Relay& relay, CompanyDatabase& db, const Way& way,
                      const std::vector<Code>& codes) {
     const PricingContext ctx{1, 1, 1};
-    long long priced = 0, missing = 0;
+    long long priced = 0, customers = 0, missing = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const long long before = relay.roundTrips();
         const PriceResult r = way.lookup(db, codes[i].text, ctx);
@@ -171,11 +178,16 @@ void countRoundTrips(bench::Relay& relay, CompanyDatabase& db, const Way& way,
         }
         if (i < 10)
             continue; // statements prepared, transactions started
-        (codes[i].exists ? priced : missing) = std::max(codes[i].exists ? priced : missing, trips);
+        if (codes[i].customer && !r.Points) {
+            std::fprintf(stderr, "customer key %s found no points\n", qPrintable(codes[i].text));
+            std::exit(1);
+        }
+        long long& most = codes[i].exists ? priced : codes[i].customer ? customers : missing;
+        most = std::max(most, trips);
     }
-    std::printf(
-        "  %s\n    round trips per priced scan: %lld\n    round trips per not-found scan: %lld\n",
-        way.name, priced, missing);
+    std::printf("  %s\n    round trips per priced scan: %lld\n    round trips per customer scan: "
+                "%lld\n    round trips per not-found scan: %lld\n",
+                way.name, priced, customers, missing);
 }
 
 void runThroughRelay(int relayPort, int serverPort, const QString& database, const Access& access,
@@ -237,6 +249,14 @@ int main(int argc, char** argv) {
             createCompany(embedded, Access{});
             Session s(embedded, Access{});
             generateCatalogue(s, articles);
+            for (int c = 1; c <= 3; ++c) {
+                s.exec(QStringLiteral("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) "
+                                      "VALUES ('CLI%1', 1)")
+                           .arg(c));
+                s.exec(QStringLiteral("INSERT INTO QUELVARA_PUNTOS (CLIENTE_ID, NATURALEZA, "
+                                      "VALOR_PUNTOS, TIPO_DOCTO) VALUES (1, 'E', %1, 'F')")
+                           .arg(c * 100));
+            }
             s.script(QStringLiteral(
                 "SET TERM ^ ;\nCREATE PROCEDURE LZ_NOOP RETURNS (X INTEGER) AS BEGIN X = 1; END^\n"
                 "SET TERM ; ^\n"));

@@ -116,6 +116,12 @@ void Relay::setDelay(std::chrono::microseconds perDirection) {
     m_delayUs = perDirection.count();
 }
 
+void Relay::setSilent(bool silent) {
+    m_silent = silent;
+    const char c = 'q';
+    [[maybe_unused]] const auto n = ::write(m_wake[1], &c, 1);
+}
+
 void Relay::cutAll() {
     m_cut = true;
     const char c = 'c';
@@ -144,6 +150,8 @@ void Relay::run() {
         Clock::time_point next = Clock::time_point::max();
         for (Pair& p : loop.pairs) {
             auto flush = [&](std::deque<Pending>& queue, int fd) {
+                if (m_silent)
+                    return;
                 while (!queue.empty() && queue.front().due <= now) {
                     if (!sendAll(fd, queue.front().bytes.data(), queue.front().bytes.size()))
                         p.close();

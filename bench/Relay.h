@@ -31,6 +31,9 @@ public:
     // Turns so far: a client message (however many packets) followed by the
     // server's reply counts one.
     long long roundTrips() const { return m_roundTrips.load(); }
+    // Silent: every connection stays open and the relay still accepts new
+    // ones, but nothing is passed on in either direction until it speaks again.
+    void setSilent(bool silent);
     // Closes every open connection on both sides, as a broken link would.
     void cutAll();
     // Connections accepted so far.
@@ -48,6 +51,7 @@ private:
     std::atomic<long long> m_delayUs{0};
     std::atomic<int> m_accepted{0};
     std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_silent{false};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

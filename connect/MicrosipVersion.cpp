@@ -31,9 +31,13 @@ bool CheckMicrosipVersion(ConnectionManager& connections) {
                 << "  JOIN sistemas s on s.sistema_id = v.sistema_id"
                 << QString::fromUtf8("WHERE s.nombre = 'Microsip - Administración'");
         q.execute();
-        result = q.field(0).asString() == QStringLiteral("721");
-        MicrosipVersionText = versionText(q.field(1).asString());
+        const QString prefix = q.field(0).asString(), version = q.field(1).asString();
         q.close();
+        // Nothing else reads this database: an open transaction would only
+        // hold back its garbage collection for the kiosk's life.
+        connections.fbMetaTrans.commit();
+        result = prefix == QStringLiteral("721");
+        MicrosipVersionText = versionText(version);
     }
     if (!result) {
         const QString text =

@@ -128,6 +128,13 @@ void Connection::close() {
     m_attachment = nullptr;
 }
 
+void Connection::abortLink() {
+    if (!m_attachment)
+        return;
+    detail::Status status;
+    m_attachment->cancelOperation(status.get(), fb_cancel_abort);
+}
+
 void Connection::reattach() {
     if (m_attachment) {
         dropHandles(false);

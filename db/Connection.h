@@ -64,6 +64,11 @@ public:
     void reattach();
     // True after the server went away and attaching again has not yet worked.
     bool lost() const { return m_lost; }
+    // The attachment is known dead: the next withReconnect attaches again.
+    void markLost() { m_lost = true; }
+    // Breaks the attachment's link from another thread, so a call blocked on a
+    // silent network returns with a failure. Safe while that call runs.
+    void abortLink();
 
     // Runs work(). When it fails because the server went away and the connection
     // reattaches by itself, attaches again once and runs work() once more. A

@@ -298,7 +298,7 @@ void Statement::ensurePrepared() {
     }
     releaseOwned();
     m_stmt = m_connection.prepared(m_transaction.handle(), m_encoded, m_owned);
-    if (m_stmt != m_metaFor)
+    if (m_owned || m_metaGeneration != m_connection.generation() || m_metaText != m_encoded)
         loadMetadata();
 }
 
@@ -326,7 +326,7 @@ void Statement::loadMetadata() {
     if (m_outMeta)
         m_outMeta->release();
     m_inMeta = m_outMeta = nullptr;
-    m_metaFor = nullptr;
+    m_metaGeneration = -1;
 
     m_type = m_stmt->getType(status.get());
     status.check();
@@ -338,7 +338,8 @@ void Statement::loadMetadata() {
     readColumns(m_outMeta, m_fields);
     m_row.assign(m_outMeta->getMessageLength(status.get()), 0);
     status.check();
-    m_metaFor = m_stmt;
+    m_metaText = m_encoded;
+    m_metaGeneration = m_connection.generation();
 }
 
 QByteArray Statement::buildInput(IMessageMetadata*& meta) {
@@ -637,7 +638,7 @@ void Statement::dropCursor(bool talkToServer) {
         m_stmt->release();
     m_stmt = nullptr;
     m_owned = false;
-    m_metaFor = nullptr;
+    m_metaGeneration = -1;
 }
 
 void Statement::releaseOwned() {
@@ -649,7 +650,7 @@ void Statement::releaseOwned() {
         m_stmt->release();
     m_stmt = nullptr;
     m_owned = false;
-    m_metaFor = nullptr;
+    m_metaGeneration = -1;
 }
 
 } // namespace lz::db

@@ -128,7 +128,11 @@ private:
 
     Firebird::IStatement* m_stmt = nullptr;
     bool m_owned = false; // prepared for this execution only (reuse off)
-    Firebird::IStatement* m_metaFor = nullptr;
+    // What the metadata below was read for: a statement text on one
+    // attachment. A freed statement's address may come back for another text,
+    // so the handle itself never decides.
+    QByteArray m_metaText;
+    int m_metaGeneration = -1;
     unsigned m_type = 0;
     Firebird::IMessageMetadata* m_inMeta = nullptr;
     Firebird::IMessageMetadata* m_outMeta = nullptr;

@@ -45,7 +45,10 @@ QByteArray buildTpb(const QStringList& params) {
 } // namespace
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
-    m_params << "write" << "nowait" << "rec_version" << "read_committed";
+    m_params << "write"
+             << "nowait"
+             << "rec_version"
+             << "read_committed";
     m_connection.registerTransaction(this);
 }
 
@@ -62,9 +65,11 @@ void Transaction::start() {
     const QByteArray tpb = buildTpb(m_params);
     detail::Status status;
     ITransaction* t = m_connection.attachment()->startTransaction(
-        status.get(), unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData()));
+        status.get(), unsigned(tpb.size()),
+        reinterpret_cast<const unsigned char*>(tpb.constData()));
     status.check();
     m_handle = t;
+    m_started.start();
 }
 
 void Transaction::closeCursors() {
@@ -116,8 +121,12 @@ void Transaction::drop(bool talkToServer) {
     m_handle = nullptr;
 }
 
-void Transaction::registerStatement(Statement* s) { m_statements.push_back(s); }
+void Transaction::registerStatement(Statement* s) {
+    m_statements.push_back(s);
+}
 
-void Transaction::unregisterStatement(Statement* s) { std::erase(m_statements, s); }
+void Transaction::unregisterStatement(Statement* s) {
+    std::erase(m_statements, s);
+}
 
 } // namespace lz::db

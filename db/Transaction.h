@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <vector>
@@ -27,6 +28,8 @@ public:
     Connection& connection() const { return m_connection; }
 
     bool active() const { return m_handle != nullptr; }
+    // Milliseconds since it started; 0 when not active.
+    qint64 ageMs() const { return active() ? m_started.elapsed() : 0; }
     void start();
     void commit();
     void rollback();
@@ -45,6 +48,7 @@ private:
     Connection& m_connection;
     QStringList m_params;
     Firebird::ITransaction* m_handle = nullptr;
+    QElapsedTimer m_started;
     std::vector<Statement*> m_statements;
 };
 

@@ -9,8 +9,12 @@ std::function<QDateTime()>& clock() {
 }
 } // namespace
 
-QDateTime localNow() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+QDateTime localNow() {
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
 
-void setClockForTesting(std::function<QDateTime()> c) { clock() = std::move(c); }
+void setClockForTesting(std::function<QDateTime()> c) {
+    clock() = std::move(c);
+}
 
 } // namespace lz

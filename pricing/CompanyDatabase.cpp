@@ -1,5 +1,9 @@
 #include "pricing/CompanyDatabase.h"
 
+#include "db/Deadline.h"
+
+#include <algorithm>
+
 namespace lz {
 
 CompanyDatabase::CompanyDatabase() {
@@ -29,6 +33,11 @@ void RollbackUpdate(CompanyDatabase& db) {
 }
 
 void EndCompanyTransactions(CompanyDatabase& db) {
+    if (!db.fbUpdateTrans.active() && !db.fbViewTrans.active())
+        return;
+    // The commit waits on the network: when it stops answering, the link is
+    // broken after a bound and the next lookup attaches again.
+    const db::Deadline deadline(db.fbDatabase, EndBound);
     for (db::Transaction* t : {&db.fbUpdateTrans, &db.fbViewTrans}) {
         if (!t->active())
             continue;
@@ -41,6 +50,13 @@ void EndCompanyTransactions(CompanyDatabase& db) {
             }
         }
     }
+    if (deadline.expired())
+        db.fbDatabase.markLost();
+}
+
+void EndAgedCompanyTransactions(CompanyDatabase& db) {
+    if (std::max(db.fbUpdateTrans.ageMs(), db.fbViewTrans.ageMs()) >= db.transactionLifeMs)
+        EndCompanyTransactions(db);
 }
 
 } // namespace lz

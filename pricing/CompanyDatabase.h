@@ -5,7 +5,10 @@
 #include "db/Statement.h"
 #include "db/StoredProc.h"
 #include "db/Transaction.h"
+#include "pricing/DiscountBody.h"
 #include "pricing/LookupBlock.h"
+
+#include <chrono>
 
 namespace lz {
 
@@ -21,6 +24,10 @@ struct CompanyDatabase {
     db::StoredProc fbSP2{fbDatabase, fbViewTrans};
     db::ScriptRunner sProcs{fbDatabase, fbUpdateTrans};
     LookupBlock lookupBlock{fbDatabase, fbUpdateTrans};
+    DiscountBody discount;
+    // A lookup ends transactions older than this before it starts: a kiosk
+    // scanning without pause must not hold the shop's oldest snapshot.
+    qint64 transactionLifeMs = 2000;
 
     CompanyDatabase();
 };
@@ -35,5 +42,9 @@ void RollbackUpdate(CompanyDatabase& db);
 // committing loses nothing. Never raises: a transaction whose connection went
 // away is over all the same, and the next lookup attaches again.
 void EndCompanyTransactions(CompanyDatabase& db);
+// How long ending them may wait on a network that stopped answering.
+inline constexpr std::chrono::milliseconds EndBound{2000};
+// Ends them when either has lived longer than db.transactionLifeMs.
+void EndAgedCompanyTransactions(CompanyDatabase& db);
 
 } // namespace lz

@@ -14,13 +14,7 @@ std::optional<CustomerPoints> QueryCustomerPoints(CompanyDatabase& db, const QSt
 std::optional<CustomerPoints> CustomerPointsByKey(CompanyDatabase& db, const QString& code) {
     auto& q = db.Query;
     q.clear();
-    q.sql() << "SELECT c.nombre, coalesce(SUM(CASE WHEN e.naturaleza='E' THEN e.valor_puntos else "
-               "-e.valor_puntos END),0)"
-            << "FROM clientes  c"
-            << "  LEFT JOIN claves_clientes l on l.cliente_id = c.cliente_id"
-            << "  LEFT JOIN quelvara_puntos e on c.cliente_id = e.cliente_id and  e.tipo_docto<>'X'"
-            << "WHERE l.clave_cliente = :clave"
-            << "GROUP BY 1";
+    q.sql() << PointsQuery;
     const auto key = keyParameter(q, QStringLiteral("clave"), code);
     if (!key)
         return std::nullopt;

@@ -1,25 +1,49 @@
 #include "pricing/DiscountProcedure.h"
 
+#include "pricing/Log.h"
+
+#include <QRegularExpression>
+
 namespace lz {
 
 namespace {
 
 // The body shared by both procedures; %1 is the procedure name, %2 the extra
 // variable and %3 the outputs taken from GET_DSCTO_MAX_ART.
-const char* const ProcedureTemplate = R"SQL(SET TERM ^ ;
-CREATE OR ALTER PROCEDURE %1 (
-    V_CLIENTE_ID INTEGER,
-    V_ARTICULO_ID INTEGER,
-    V_FECHA_VENTA DATE,
-    V_HORA_VENTA TIME,
-    V_UNIDADES NUMERIC(18,5))
-RETURNS (
-    DESCUENTO NUMERIC(9,6),
-    FUE_TOPADO CHAR(1),
-    DESCUENTO_CLI NUMERIC(9,6),
-    DESCUENTO_VOL NUMERIC(9,6),
-    DESCUENTO_PROMO NUMERIC(9,6))
-AS
+// The procedure's parameters, shared by both procedures and by the block that
+// runs our body where a procedure we could not replace is installed.
+struct Parameter {
+    const char* name;
+    const char* type;
+};
+const Parameter Inputs[] = {{"V_CLIENTE_ID", "INTEGER"},
+                            {"V_ARTICULO_ID", "INTEGER"},
+                            {"V_FECHA_VENTA", "DATE"},
+                            {"V_HORA_VENTA", "TIME"},
+                            {"V_UNIDADES", "NUMERIC(18,5)"}};
+const Parameter Outputs[] = {{"DESCUENTO", "NUMERIC(9,6)"},
+                             {"FUE_TOPADO", "CHAR(1)"},
+                             {"DESCUENTO_CLI", "NUMERIC(9,6)"},
+                             {"DESCUENTO_VOL", "NUMERIC(9,6)"},
+                             {"DESCUENTO_PROMO", "NUMERIC(9,6)"}};
+
+// "\n    NAME TYPE" joined by commas, with "= ?" after each when marked.
+template <std::size_t N> QString parameterList(const Parameter (&list)[N], bool marked = false) {
+    QStringList out;
+    for (const Parameter& p : list)
+        out << QStringLiteral("\n    %1 %2%3").arg(p.name, p.type, marked ? " = ?" : "");
+    return out.join(u',');
+}
+
+template <std::size_t N> QString variableList(const Parameter (&list)[N]) {
+    QString out;
+    for (const Parameter& p : list)
+        out += QStringLiteral("\nDECLARE VARIABLE %1 %2;").arg(p.name, p.type);
+    return out;
+}
+
+// The local variables; %1 is the extra one of the newer procedure.
+const char* const Locals = R"SQL(
 DECLARE VARIABLE DSCTO_MAYOR_EXCL NUMERIC(9,6);
 DECLARE VARIABLE FACTOR DOUBLE PRECISION;
 DECLARE VARIABLE FACTOR_CLI DOUBLE PRECISION;
@@ -27,7 +51,10 @@ DECLARE VARIABLE FACTOR_VOL DOUBLE PRECISION;
 DECLARE VARIABLE FACTOR_PROMO DOUBLE PRECISION;
 DECLARE VARIABLE ES_EXCLUSIVO CHAR(1);
 DECLARE VARIABLE TIPO_DSCTO CHAR(1);
-DECLARE VARIABLE DESCUENTO_MAXIMO NUMERIC(9,6);%2
+DECLARE VARIABLE DESCUENTO_MAXIMO NUMERIC(9,6);%1)SQL";
+
+// The statements; %1 are the outputs taken from GET_DSCTO_MAX_ART.
+const char* const Statements = R"SQL(
 BEGIN
   DSCTO_MAYOR_EXCL = 0;
   FACTOR = 1.0;
@@ -75,7 +102,7 @@ BEGIN
 
   /* The article's maximum discount caps the whole. */
   EXECUTE PROCEDURE GET_DSCTO_MAX_ART(:V_ARTICULO_ID, :V_FECHA_VENTA)
-    RETURNING_VALUES %3;
+    RETURNING_VALUES %1;
   IF (DESCUENTO > DESCUENTO_MAXIMO) THEN
   BEGIN
     DESCUENTO = DESCUENTO_MAXIMO;
@@ -86,7 +113,9 @@ BEGIN
   END
   ELSE
     FUE_TOPADO = 'N';
-END^
+END)SQL";
+
+const char* const Grants = R"SQL(
 SET TERM ; ^
 GRANT EXECUTE ON PROCEDURE GET_POLS_DSCTO_ART TO PROCEDURE %1;
 GRANT EXECUTE ON PROCEDURE GET_DSCTO_MAX_ART TO PROCEDURE %1;
@@ -94,37 +123,128 @@ GRANT EXECUTE ON PROCEDURE %1 TO SYSDBA;
 GRANT EXECUTE ON PROCEDURE %1 TO USUARIO_MICROSIP;
 )SQL";
 
+struct Variant {
+    const char* name;
+    const char* extraLocal;
+    const char* maxOutputs;
+};
+const Variant Current{"QUELVARA_GET_DSCTO_ART", "\nDECLARE VARIABLE NOMBRE_POLITICA VARCHAR(51);",
+                      ":DESCUENTO_MAXIMO, :NOMBRE_POLITICA"};
+const Variant Older{"QUELVARA_GET_DSCTO_ART_ANT", "", ":DESCUENTO_MAXIMO"};
+
+QString locals(const Variant& v) {
+    return QString::fromLatin1(Locals).arg(QString::fromLatin1(v.extraLocal));
+}
+QString statements(const Variant& v) {
+    return QString::fromLatin1(Statements).arg(QString::fromLatin1(v.maxOutputs));
+}
+QString body(const Variant& v) {
+    return locals(v) + statements(v);
+}
+
+QString script(const Variant& v) {
+    return QStringLiteral("SET TERM ^ ;\nCREATE OR ALTER PROCEDURE %1 (%2)\nRETURNS (%3)\nAS%4^")
+               .arg(QString::fromLatin1(v.name), parameterList(Inputs), parameterList(Outputs),
+                    body(v)) +
+           QString::fromLatin1(Grants).arg(QString::fromLatin1(v.name));
+}
+
 } // namespace
 
 QStringList DiscountProcedureScripts() {
-    const QString tpl = QString::fromUtf8(ProcedureTemplate);
-    return {
-        tpl.arg(QStringLiteral("QUELVARA_GET_DSCTO_ART"),
-                QStringLiteral("\nDECLARE VARIABLE NOMBRE_POLITICA VARCHAR(51);"),
-                QStringLiteral(":DESCUENTO_MAXIMO, :NOMBRE_POLITICA")),
-        tpl.arg(QStringLiteral("QUELVARA_GET_DSCTO_ART_ANT"), QString(),
-                QStringLiteral(":DESCUENTO_MAXIMO")),
-    };
+    return {script(Current), script(Older)};
 }
+
+QString DiscountBlock() {
+    return QStringLiteral("EXECUTE BLOCK (%1)\nRETURNS (%2)\nAS%3\nBEGIN%4\nSUSPEND;\nEND")
+        .arg(parameterList(Inputs, true), parameterList(Outputs), locals(Current),
+             statements(Current));
+}
+
+DiscountInPlace DiscountBodyInPlace() {
+    return {variableList(Inputs) + variableList(Outputs) + locals(Current), statements(Current)};
+}
+
+namespace {
+
+QString withoutBlanks(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// Which QUELVARA_GET_DSCTO_ART is installed.
+DiscountBody::Installed installedBody(CompanyDatabase& db) {
+    EnsureCompanyTransactions(db);
+    auto& q = db.Query;
+    q.clear();
+    q.sql() << "select cast(rdb$procedure_source as varchar(8191))"
+            << "from rdb$procedures"
+            << "where rdb$procedure_name = 'QUELVARA_GET_DSCTO_ART'";
+    q.execute();
+    using Installed = DiscountBody::Installed;
+    const Installed installed =
+        q.eof()                                                                ? Installed::Missing
+        : withoutBlanks(q.field(0).asString()) == withoutBlanks(body(Current)) ? Installed::Ours
+                                                                               : Installed::Other;
+    q.close();
+    CommitUpdate(db);
+    return installed;
+}
+
+} // namespace
 
 void InstallDiscountProcedure(CompanyDatabase& db) {
     if (!db.fbDatabase.connected())
         return;
-    for (const QString& unit : DiscountProcedureScripts()) {
+    db.discount.lastAttempt.start();
+    QString failure; // of QUELVARA_GET_DSCTO_ART's unit
+    const QStringList units = DiscountProcedureScripts();
+    for (qsizetype i = 0; i < units.size(); ++i) {
         try {
             EnsureCompanyTransactions(db);
-            db.sProcs.setScript(unit);
+            db.sProcs.setScript(units[i]);
             db.sProcs.executeScript();
             CommitUpdate(db);
-        } catch (const Error&) {
+        } catch (const Error& e) {
             // The unit that does not fit this Microsip version fails here; the
             // other one has been or will be installed.
+            if (i == 0)
+                failure = QString::fromUtf8(e.what());
             try {
                 RollbackUpdate(db);
             } catch (const Error&) {
             }
         }
     }
+    using Installed = DiscountBody::Installed;
+    Installed installed = Installed::Ours;
+    if (!failure.isEmpty()) {
+        // Kiosks starting together: one wins, the others fail on its locks or
+        // keys, and the body the winner installed is ours all the same.
+        installed = Installed::Other;
+        try {
+            installed = installedBody(db);
+        } catch (const Error&) {
+        }
+    }
+    db.discount.installed = installed;
+    if (installed == Installed::Ours) {
+        db.discount.logged.clear();
+    } else if (failure != db.discount.logged) {
+        qCWarning(lzDb).noquote()
+            << (installed == Installed::Other
+                    ? "QUELVARA_GET_DSCTO_ART holds another body and could not be replaced; "
+                      "prices use our own body in its place until it can be:"
+                    : "QUELVARA_GET_DSCTO_ART could not be installed:")
+            << failure;
+        db.discount.logged = failure;
+    }
+}
+
+void RetryDiscountInstall(CompanyDatabase& db) {
+    const DiscountBody& d = db.discount;
+    if (d.runInPlace() && d.lastAttempt.isValid() && d.lastAttempt.elapsed() >= d.retryAfterMs)
+        InstallDiscountProcedure(db);
 }
 
 } // namespace lz

@@ -4,7 +4,9 @@
 #include "pricing/Clock.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/CustomerPoints.h"
+#include "pricing/DiscountProcedure.h"
 #include "pricing/KeyParameter.h"
+#include "pricing/Log.h"
 #include "pricing/LookupSteps.h"
 
 namespace lz {
@@ -17,7 +19,19 @@ using namespace lookup;
 constexpr int TaxSlots = 4;
 
 // The block's outputs, in order.
-enum Output { ArticleId, ListId, Name, Unit, NetPrice, Taxes, Discount, PointsTable_, Factor1 };
+enum Output {
+    ArticleId,
+    ListId,
+    Name,
+    Unit,
+    NetPrice,
+    Taxes,
+    Discount,
+    PointsTable_,
+    CustomerName,
+    CustomerPoints_,
+    Factor1
+};
 
 // "name TYPE, ..." for every output of a prepared statement, or empty when one
 // of its types cannot be declared.
@@ -49,16 +63,34 @@ LookupBlock::LookupBlock(db::Connection& connection, db::Transaction& transactio
 
 bool LookupBlock::ready(CompanyDatabase& db) {
     const int generation = db.fbDatabase.generation();
-    if (generation == m_generation)
+    const bool inPlace = db.discount.runInPlace();
+    const bool retry = !m_available && m_failedAt.isValid() && m_failedAt.elapsed() >= retryAfterMs;
+    if (generation == m_generation && inPlace == m_inPlace && !retry)
         return m_available;
     m_generation = generation;
+    m_inPlace = inPlace;
     m_available = false;
+    m_failedAt.invalidate();
     try {
         m_available = build(db);
-    } catch (const Error&) {
-        // Not this database's procedures: the step-by-step lookup serves it.
+        if (!m_available)
+            fellBack(QStringLiteral("this database's procedures do not fit it"));
+    } catch (const Error& e) {
+        // Not this database's procedures, or a failure that may pass: the
+        // step-by-step lookup serves it until the block is tried again.
+        fellBack(QString::fromUtf8(e.what()));
     }
+    if (m_available)
+        m_logged.clear();
     return m_available;
+}
+
+void LookupBlock::fellBack(const QString& why) {
+    m_failedAt.start();
+    if (why == m_logged)
+        return;
+    m_logged = why;
+    qCWarning(lzDb).noquote() << "Lookups run step by step for now:" << why;
 }
 
 bool LookupBlock::build(CompanyDatabase& db) {
@@ -73,13 +105,17 @@ bool LookupBlock::build(CompanyDatabase& db) {
     for (db::Statement* st : {&key, &article, &tax})
         st->prepare();
     db::StoredProc list(c, db.fbViewTrans), price(c, db.fbViewTrans), discount(c, db.fbViewTrans);
-    const struct {
+    struct Call {
         db::StoredProc& call;
         const char* name;
         int inputs;
-    } calls[] = {{list, ListProcedure, ListInputs},
-                 {price, PriceProcedure, PriceInputs},
-                 {discount, DiscountProcedure, DiscountInputs}};
+    };
+    std::vector<Call> calls{{list, ListProcedure, ListInputs},
+                            {price, PriceProcedure, PriceInputs}};
+    // Another body installed and held by another kiosk is never called: ours
+    // runs in its place.
+    if (!m_inPlace)
+        calls.push_back({discount, DiscountProcedure, DiscountInputs});
     for (const auto& p : calls) {
         p.call.setProcedureName(QString::fromLatin1(p.name));
         for (int i = 0; i < p.inputs; ++i)
@@ -87,21 +123,65 @@ bool LookupBlock::build(CompanyDatabase& db) {
         p.call.prepareProcedure();
     }
     const int listName = list.fieldIndex(QStringLiteral("NOMBRE_PRECIO"));
-    const int discountOut = discount.fieldIndex(QStringLiteral("DESCUENTO"));
+    const int discountOut = m_inPlace ? 0 : discount.fieldIndex(QStringLiteral("DESCUENTO"));
     if (list.fieldCount() < 3 || listName < 0 || price.fieldCount() < 2 || discountOut < 0 ||
         key.fieldCount() < 1 || article.fieldCount() < 2 || tax.fieldCount() < 1)
         return false;
+
+    // A customer key is read in the same call when the points table exists;
+    // one created later is noticed and read on its own (see run()).
+    m_withPoints = TableExists(db, QString::fromLatin1(PointsTable));
+    db::Statement points(c, db.fbUpdateTrans);
+    QString customerCode = QStringLiteral("CHAR(1)"), customerName = customerCode,
+            customerPoints = customerCode;
+    if (m_withPoints) {
+        points.setSql(PointsQuery);
+        points.prepare();
+        if (points.fieldCount() < 2)
+            return false;
+        customerCode = points.paramDeclaration(0);
+        customerName = points.fieldDeclaration(0);
+        customerPoints = points.fieldDeclaration(1);
+    }
+
+    const DiscountInPlace ours = DiscountBodyInPlace();
     const QString code = key.paramDeclaration(0);
     const QString id = key.fieldDeclaration(0), name = article.fieldDeclaration(0),
                   unit = article.fieldDeclaration(1), factor = tax.fieldDeclaration(0),
-                  percent = discount.fieldDeclaration(discountOut), net = price.fieldDeclaration(1);
-    const QString declared =
-        variables(list, "L") + variables(price, "P") + variables(discount, "D");
-    for (const QString& t : {code, id, name, unit, factor, percent, net})
+                  percent = m_inPlace ? QStringLiteral("NUMERIC(9,6)")
+                                      : discount.fieldDeclaration(discountOut),
+                  net = price.fieldDeclaration(1);
+    const QString called = variables(list, "L") + variables(price, "P");
+    const QString declared = called.isEmpty() ? QString()
+                                              : called + (m_inPlace ? ours.declarations + u'\n'
+                                                                    : variables(discount, "D"));
+    for (const QString& t :
+         {code, id, name, unit, factor, percent, net, customerCode, customerName, customerPoints})
         if (t.isEmpty())
             return false;
     if (declared.isEmpty())
         return false;
+    const QString discountStep =
+        m_inPlace
+            ? QStringLiteral("  V_CLIENTE_ID = :CUSTOMER;\n  V_ARTICULO_ID = :ARTICLE;\n"
+                             "  V_FECHA_VENTA = :TODAY;\n  V_HORA_VENTA = :NOW_TIME;\n"
+                             "  V_UNIDADES = 1;\n%1\n  DISCOUNT = DESCUENTO;")
+                  .arg(ours.statements)
+            : QStringLiteral("  EXECUTE PROCEDURE %1(:CUSTOMER, :ARTICLE, :TODAY, :NOW_TIME, 1) "
+                             "RETURNING_VALUES %2;\n  DISCOUNT = D%3;")
+                  .arg(QString::fromLatin1(DiscountProcedure), targets(discount, "D"))
+                  .arg(discountOut);
+    const QString notFound =
+        m_withPoints
+            ? QStringLiteral("    POINTS_TABLE = 1;\n"
+                             "    IF (CUSTOMER_SEARCH = 1) THEN\n"
+                             "      SELECT FIRST 1 %1 INTO :CUSTOMER_NAME, :CUSTOMER_POINTS;\n")
+                  .arg(PointsQuery.join(u'\n')
+                           .replace(QStringLiteral(":clave"), QStringLiteral(":CUSTOMER_CODE"))
+                           .mid(7))
+            : QStringLiteral("    SELECT count(*) FROM rdb$relations WHERE rdb$relation_name = "
+                             "'%1' INTO :POINTS_TABLE;\n")
+                  .arg(QString::fromLatin1(PointsTable).toUpper());
 
     QStringList factors, assigns;
     for (int i = 1; i <= TaxSlots; ++i) {
@@ -117,10 +197,11 @@ bool LookupBlock::build(CompanyDatabase& db) {
         QStringLiteral(
             "EXECUTE BLOCK (CODE %1 = ?, SEARCH SMALLINT = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
             "INTEGER = ?,\n"
-            "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?)\n"
+            "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?, CUSTOMER_CODE %20 = ?,\n"
+            "  CUSTOMER_SEARCH SMALLINT = ?)\n"
             "RETURNS (ARTICLE %2, LIST BIGINT, NAME %3, UNIT %4, NET %5, TAXES INTEGER, DISCOUNT "
             "%6,\n"
-            "  POINTS_TABLE INTEGER, %7)\n"
+            "  POINTS_TABLE INTEGER, CUSTOMER_NAME %21, CUSTOMER_POINTS %22, %7)\n"
             "AS\n"
             "DECLARE VARIABLE F %8;\n"
             "%9"
@@ -130,8 +211,7 @@ bool LookupBlock::build(CompanyDatabase& db) {
             "INTO :ARTICLE;\n"
             "  IF (ARTICLE IS NULL) THEN\n"
             "  BEGIN\n"
-            "    SELECT count(*) FROM rdb$relations WHERE rdb$relation_name = '%10' INTO "
-            ":POINTS_TABLE;\n"
+            "%10"
             "    SUSPEND;\n"
             "    EXIT;\n"
             "  END\n"
@@ -156,18 +236,15 @@ bool LookupBlock::build(CompanyDatabase& db) {
             "    TAXES = TAXES + 1;\n"
             "%16\n"
             "  END\n"
-            "  EXECUTE PROCEDURE %17(:CUSTOMER, :ARTICLE, :TODAY, :NOW_TIME, 1) RETURNING_VALUES "
-            "%18;\n"
-            "  DISCOUNT = D%19;\n"
+            "%17\n"
             "  SUSPEND;\n"
             "END")
             .arg(code, id, name, unit, net, percent, factors.join(QStringLiteral(", ")), factor,
                  declared)
-            .arg(QString::fromLatin1(PointsTable).toUpper(), QString::fromLatin1(ListProcedure),
-                 targets(list, "L"), QString::number(listName), QString::fromLatin1(PriceProcedure),
-                 targets(price, "P"), assigns.join(u'\n'), QString::fromLatin1(DiscountProcedure),
-                 targets(discount, "D"))
-            .arg(discountOut);
+            .arg(notFound, QString::fromLatin1(ListProcedure), targets(list, "L"),
+                 QString::number(listName), QString::fromLatin1(PriceProcedure),
+                 targets(price, "P"), assigns.join(u'\n'), discountStep)
+            .arg(customerCode, customerName, customerPoints);
     m_block.setSql({text});
     m_block.prepare();
     return true;
@@ -193,6 +270,15 @@ std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& 
         m_block.setParam(4, ctx.MonedaID);
         m_block.setParam(5, now.date());
         m_block.setParam(6, now.time());
+        std::optional<QString> customerValue;
+        if (m_withPoints) {
+            db::Statement points(db.fbDatabase, db.fbUpdateTrans);
+            points.setAutoStartTransaction(true);
+            points.setSql(PointsQuery);
+            customerValue = keyParameter(points, QStringLiteral("clave"), code);
+        }
+        m_block.setParam(7, customerValue ? QVariant(*customerValue) : QVariant());
+        m_block.setParam(8, customerValue ? 1 : 0);
         m_block.execute();
 
         PriceResult r;
@@ -200,8 +286,16 @@ std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& 
         r.Stage = LookupStage::KeySearched;
         r.Found = !m_block.field(ArticleId).isNull();
         if (!r.Found) {
-            if (m_block.field(PointsTable_).asInt() > 0)
+            if (m_withPoints) {
+                const QString name =
+                    db::withoutTrailingBlanks(m_block.field(CustomerName).asString());
+                if (!name.isEmpty())
+                    r.Points = CustomerPoints{name, m_block.field(CustomerPoints_).asString()};
+            } else if (m_block.field(PointsTable_).asInt() > 0) {
+                // The points table appeared since the block was built.
                 r.Points = CustomerPointsByKey(db, code);
+                m_generation = -1;
+            }
             return r;
         }
         const int taxes = m_block.field(Taxes).asInt();
@@ -219,7 +313,9 @@ std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& 
         r.NormalPrice = r.NetPrice + tax;
         applyDiscount(r, m_block.field(Discount));
         return r;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        fellBack(QString::fromUtf8(e.what()));
+        m_failedAt.invalidate(); // the block itself stands; the next scan tries it
         return std::nullopt;
     }
 }

@@ -3,6 +3,8 @@
 #include "db/Statement.h"
 #include "pricing/PriceResult.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 namespace lz {
@@ -26,13 +28,23 @@ public:
     // Whether the block served the last lookup's attachment.
     bool available() const { return m_available; }
 
+    // A block that could not be built is tried again on the next attachment,
+    // or once this long has passed.
+    qint64 retryAfterMs = 3 * 60 * 1000;
+
 private:
     bool ready(CompanyDatabase& db);
     bool build(CompanyDatabase& db);
+    // Logs why lookups go step by step, once per reason.
+    void fellBack(const QString& why);
 
     db::Statement m_block;
     int m_generation = -1;
     bool m_available = false;
+    bool m_inPlace = false;    // built with our discount body in place of the procedure
+    bool m_withPoints = false; // built with the customer points read
+    QElapsedTimer m_failedAt;  // since the last build failed
+    QString m_logged;
 };
 
 } // namespace lz

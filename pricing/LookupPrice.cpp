@@ -3,6 +3,7 @@
 #include "db/Text.h"
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
+#include "pricing/DiscountProcedure.h"
 #include "pricing/KeyParameter.h"
 #include "pricing/LookupSteps.h"
 
@@ -81,8 +82,20 @@ void priceWithTaxes(CompanyDatabase& db, PriceResult& r, const PricingContext& c
 }
 
 void discount(CompanyDatabase& db, PriceResult& r, const PricingContext& ctx) {
-    auto& sp = db.fbSP1;
     const QDateTime now = localNow();
+    if (db.discount.runInPlace()) {
+        // Another body is installed and held: ours runs in its place.
+        db::Statement st(db.fbDatabase, db.fbViewTrans);
+        st.setNamedParams(false);
+        st.setSql({DiscountBlock()});
+        const QVariant inputs[] = {ctx.ClienteID, r.ArticleID, now.date(), now.time(), 1};
+        for (int i = 0; i < 5; ++i)
+            st.setParam(i, inputs[i]);
+        st.execute();
+        applyDiscount(r, st.field(QStringLiteral("DESCUENTO")));
+        return;
+    }
+    auto& sp = db.fbSP1;
     sp.setProcedureName(QString::fromLatin1(DiscountProcedure));
     sp.setInput(0, ctx.ClienteID);
     sp.setInput(1, r.ArticleID);
@@ -125,6 +138,12 @@ PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
 }
 
 PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+    EndAgedCompanyTransactions(db);
+    try {
+        RetryDiscountInstall(db);
+    } catch (const Error&) {
+        // The lookup reports what is wrong with the database.
+    }
     if (std::optional<PriceResult> r = db.lookupBlock.run(db, code, context))
         return *r;
     return LookupPriceStepByStep(db, code, context);

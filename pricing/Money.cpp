@@ -11,7 +11,8 @@ namespace lz {
 namespace {
 
 std::int64_t narrow(__int128 v) {
-    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+    if (v > std::numeric_limits<std::int64_t>::max() ||
+        v < std::numeric_limits<std::int64_t>::min())
         throw Error("Amount out of range");
     return static_cast<std::int64_t>(v);
 }
@@ -20,8 +21,8 @@ std::int64_t narrow(__int128 v) {
 
 Money Money::fromScaled(std::int64_t value, int decimals) {
     const int shift = 4 - decimals;
-    return Money(narrow(shift >= 0 ? __int128(value) * pow10i(shift)
-                                   : roundDivEven(value, pow10i(-shift))));
+    return Money(
+        narrow(shift >= 0 ? __int128(value) * pow10i(shift) : roundDivEven(value, pow10i(-shift))));
 }
 
 Money Money::fromDouble(double value) {
@@ -38,7 +39,8 @@ Money Money::roundedToCents() const {
 }
 
 Money Money::plusProduct(Money a, Money b) const {
-    return Money(narrow(roundDivEven(__int128(m_count) * Scale + __int128(a.m_count) * b.m_count, Scale)));
+    return Money(
+        narrow(roundDivEven(__int128(m_count) * Scale + __int128(a.m_count) * b.m_count, Scale)));
 }
 
 Money Money::lessPercent(std::int64_t percentMillionths) const {

@@ -29,7 +29,7 @@ TEST(MicrosipVersion, AcceptsOnly721OfTheAdministrationSystem) {
         const char* text;
     };
     const Case cases[] = {
-        {"72104", true, "7.21.4"}, {"7210", true, "7.21.0"},   {"72199", true, "7.21.99"},
+        {"72104", true, "7.21.4"},  {"7210", true, "7.21.0"},   {"72199", true, "7.21.99"},
         {"72004", false, "7.20.4"}, {"72201", false, "7.22.1"},
     };
     for (const Case& c : cases) {
@@ -41,11 +41,14 @@ TEST(MicrosipVersion, AcceptsOnly721OfTheAdministrationSystem) {
         ConnectionManager::setSignIn(h.manager.fbMetadatos, "SYSDBA", "");
         EXPECT_EQ(CheckMicrosipVersion(h.manager), c.ok) << c.version;
         EXPECT_EQ(MicrosipVersionText, c.text);
+        EXPECT_FALSE(h.manager.fbMetaTrans.active()) << c.version;
         if (c.ok)
             EXPECT_TRUE(h.shown.isEmpty());
         else
-            EXPECT_EQ(h.shown, QStringList{QString::fromUtf8("Lumbrazetal 2025 no es compatible con la "
-                                                             "versión de Microsip ") + c.text});
+            EXPECT_EQ(h.shown,
+                      QStringList{QString::fromUtf8("Lumbrazetal 2025 no es compatible con la "
+                                                    "versión de Microsip ") +
+                                  c.text});
     }
 }
 
@@ -57,7 +60,9 @@ TEST(MicrosipVersion, MissingDatabaseKeepsTheLastTextAndNoVersionFails) {
     EXPECT_FALSE(CheckMicrosipVersion(h.manager));
     ASSERT_EQ(h.shown.size(), 2); // Conectar's box, then the version's
     EXPECT_TRUE(h.shown[0].startsWith("No fue posible encontrar la base de datos: \r\r"));
-    EXPECT_EQ(h.shown[1], QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.21.3"));
+    EXPECT_EQ(
+        h.shown[1],
+        QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.21.3"));
 
     // No version of the administration system at all: reading it fails.
     const QString path = dir.filePath("Metadatos.fdb");

@@ -3,10 +3,13 @@
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
 #include "pricing/DiscountProcedure.h"
+#include "tests/pricing/DbLog.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace lz;
 using namespace lz::fixture;
@@ -205,6 +208,31 @@ TEST_F(Lookup, TableTestIgnoresCaseBlanksAndLineBreaks) {
         EXPECT_EQ(TableExists(company, c.name), c.exists) << c.name;
 }
 
+// A kiosk scanning without pause while a till writes: within seconds the
+// server's oldest snapshot passes every transaction the kiosk had open.
+TEST_F(Lookup, ABusyKioskHoldsNoTransactionForLong) {
+    addArticle(*data, {80, "Busy", "Pieza", "10", {"BUSY"}, {}});
+    ASSERT_EQ(lookup("BUSY").ErrorText, "");
+    company.Query.clear();
+    company.Query.sql() << "select current_transaction from rdb$database";
+    company.Query.execute();
+    const qint64 first = company.Query.field(0).asInt64();
+    company.Query.close();
+
+    Session monitor(path, Access{});
+    QElapsedTimer busy;
+    busy.start();
+    qint64 oldest = 0;
+    while (oldest <= first && busy.elapsed() < 30000) {
+        ASSERT_EQ(lookup("BUSY").ErrorText, "");
+        data->exec("UPDATE ARTICULOS SET UNIDAD_VENTA = 'Caja' WHERE ARTICULO_ID = 80");
+        oldest = monitor.scalar("select mon$oldest_snapshot from mon$database").toLongLong();
+        monitor.tra.commit(); // the monitoring tables are a snapshot per transaction
+        QThread::msleep(20);
+    }
+    EXPECT_GT(oldest, first) << "still held after " << busy.elapsed() << " ms of scanning";
+}
+
 TEST(LookupOnOlderMicrosip, FailureAtTheDiscountStepKeepsTheStagesBefore) {
     // Where GET_DSCTO_MAX_ART has one output only the _ANT variant installs, so
     // the discount step cannot run.
@@ -305,8 +333,11 @@ TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
             addPolicy(s, offer);
             setMaxDiscount(s, 2, "12");
         }
-        CompanyDatabase one, steps;
-        for (CompanyDatabase* db : {&one, &steps}) {
+        // inPlace runs our discount body inside its own statements, as a kiosk
+        // does where another kiosk holds a body it could not replace.
+        CompanyDatabase one, steps, inPlace;
+        inPlace.discount.installed = DiscountBody::Installed::Other;
+        for (CompanyDatabase* db : {&one, &steps, &inPlace}) {
             db->fbDatabase.setDatabaseName(path);
             db->fbDatabase.params() = Access{}.params();
             db->fbDatabase.setConnected(true);
@@ -331,11 +362,51 @@ TEST(LookupInOneCall, GivesTheStepByStepResultForEveryKindOfCode) {
             for (const QString& code : codes) {
                 SCOPED_TRACE(code.toStdString() + " for customer " + std::to_string(customer));
                 const PricingContext ctx{customer, 1, 1};
-                expectSameResult(LookupPrice(one, code, ctx),
-                                 LookupPriceStepByStep(steps, code, ctx));
+                const PriceResult expected = LookupPriceStepByStep(steps, code, ctx);
+                expectSameResult(LookupPrice(one, code, ctx), expected);
+                if (form == MaxDiscountForm::TwoOutputs) {
+                    expectSameResult(LookupPrice(inPlace, code, ctx), expected);
+                    expectSameResult(LookupPriceStepByStep(inPlace, code, ctx), expected);
+                }
             }
         }
         EXPECT_EQ(one.lookupBlock.available(), form == MaxDiscountForm::TwoOutputs);
+        if (form == MaxDiscountForm::TwoOutputs) {
+            EXPECT_TRUE(inPlace.lookupBlock.available());
+        }
     }
     setClockForTesting({});
+}
+
+// A block that could not be built (here: the discount procedure was not there
+// yet) is tried again later, and the fallback is logged once.
+TEST(LookupInOneCall, IsTriedAgainAfterAFailureAndTheFallbackIsLoggedOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("EMPRESA.fdb");
+    createCompany(path, Access{});
+    {
+        Session s(path, Access{});
+        addArticle(s, {1, "A", "Pieza", "10", {"A1"}, {}});
+    }
+    test::DbLog log;
+    CompanyDatabase kiosk;
+    kiosk.fbDatabase.setDatabaseName(path);
+    kiosk.fbDatabase.params() = Access{}.params();
+    kiosk.fbDatabase.setConnected(true);
+    kiosk.lookupBlock.retryAfterMs = 0;
+    for (int scan = 0; scan < 2; ++scan) {
+        EXPECT_FALSE(LookupPrice(kiosk, "A1", {1, 1, 1}).ErrorText.isEmpty());
+        EXPECT_FALSE(kiosk.lookupBlock.available());
+    }
+    EXPECT_EQ(log.lines().filter("step by step").size(), 1) << log.lines().join('|').toStdString();
+
+    CompanyDatabase other;
+    other.fbDatabase.setDatabaseName(path);
+    other.fbDatabase.params() = Access{}.params();
+    other.fbDatabase.setConnected(true);
+    InstallDiscountProcedure(other);
+    const PriceResult r = LookupPrice(kiosk, "A1", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 100000);
+    EXPECT_TRUE(kiosk.lookupBlock.available());
 }

@@ -3,12 +3,18 @@
 #include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
+#include "tests/pricing/DbLog.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
+
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 using namespace lz;
 using namespace lz::fixture;
@@ -102,6 +108,80 @@ TEST_F(ServerPricing, AUserOtherThanTheOwnerRunsTheDiscountThroughTheRole) {
 
 namespace {
 
+// An older program's QUELVARA_GET_DSCTO_ART: half off everything.
+const char* const ForeignBody =
+    "CREATE OR ALTER PROCEDURE QUELVARA_GET_DSCTO_ART (V_CLIENTE_ID INTEGER, V_ARTICULO_ID "
+    "INTEGER, V_FECHA_VENTA DATE, V_HORA_VENTA TIME, V_UNIDADES NUMERIC(18,5)) RETURNS (DESCUENTO "
+    "NUMERIC(9,6), FUE_TOPADO CHAR(1), DESCUENTO_CLI NUMERIC(9,6), DESCUENTO_VOL NUMERIC(9,6), "
+    "DESCUENTO_PROMO NUMERIC(9,6)) AS BEGIN DESCUENTO = 50; FUE_TOPADO = 'N'; DESCUENTO_CLI = 50; "
+    "DESCUENTO_VOL = 0; DESCUENTO_PROMO = 0; END";
+
+} // namespace
+
+TEST_F(ServerPricing, AKioskThatCannotReplaceAnotherDiscountBodyPricesWithItsOwn) {
+    {
+        Session s(path, admin);
+        s.exec(ForeignBody);
+        s.exec("GRANT EXECUTE ON PROCEDURE QUELVARA_GET_DSCTO_ART TO USUARIO_MICROSIP");
+    }
+    // Another kiosk prices with the older body and so holds it.
+    CompanyDatabase other;
+    attach(other, admin);
+    ASSERT_EQ(LookupPrice(other, "750", {1, 1, 1}).FinalPrice.count(), 58000);
+
+    test::DbLog log;
+    CompanyDatabase kiosk;
+    attach(kiosk, admin);
+    InstallDiscountProcedure(kiosk);
+    EXPECT_EQ(kiosk.discount.installed, DiscountBody::Installed::Other);
+    kiosk.discount.retryAfterMs = 0; // every lookup tries the install again
+    for (int scan = 0; scan < 2; ++scan) {
+        SCOPED_TRACE(scan);
+        const PriceResult r = LookupPrice(kiosk, "750", {1, 1, 1});
+        EXPECT_EQ(r.ErrorText, "");
+        EXPECT_EQ(r.FinalPrice.count(), 104400);
+        EXPECT_EQ(LookupPriceStepByStep(kiosk, "750", {1, 1, 1}).FinalPrice.count(), 104400);
+    }
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('|').toStdString();
+    EXPECT_TRUE(log.lines()[0].contains("in use")) << log.lines()[0].toStdString();
+
+    // Once the other kiosk lets go, the next try installs our body.
+    other.fbDatabase.close();
+    EXPECT_EQ(LookupPrice(kiosk, "750", {1, 1, 1}).FinalPrice.count(), 104400);
+    EXPECT_EQ(kiosk.discount.installed, DiscountBody::Installed::Ours);
+    CompanyDatabase later;
+    attach(later, admin);
+    EXPECT_EQ(LookupPrice(later, "750", {1, 1, 1}).FinalPrice.count(), 104400);
+}
+
+TEST_F(ServerPricing, KiosksInstallingTogetherAllEndWithOurBodyAndLogNothing) {
+    test::DbLog log;
+    constexpr int Kiosks = 4;
+    std::vector<std::unique_ptr<CompanyDatabase>> kiosks;
+    for (int i = 0; i < Kiosks; ++i) {
+        kiosks.push_back(std::make_unique<CompanyDatabase>());
+        attach(*kiosks.back(), admin);
+    }
+    std::vector<std::thread> starts;
+    std::atomic<int> ready{0};
+    for (auto& k : kiosks)
+        starts.emplace_back([&ready, db = k.get()] {
+            ++ready;
+            while (ready.load() < Kiosks) {
+            }
+            InstallDiscountProcedure(*db);
+        });
+    for (auto& t : starts)
+        t.join();
+    for (auto& k : kiosks) {
+        EXPECT_EQ(k->discount.installed, DiscountBody::Installed::Ours);
+        EXPECT_EQ(LookupPrice(*k, "750", {1, 1, 1}).FinalPrice.count(), 104400);
+    }
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('|').toStdString();
+}
+
+namespace {
+
 // Through a relay of our own, as from a till across the shop's network.
 class RelayedPricing : public ServerPricing {
 protected:
@@ -167,4 +247,29 @@ TEST_F(RelayedPricing, EveryScanIsPricedWhenTheLinkIsCutEveryHundredScans) {
     }
     EXPECT_GE(relay->accepted(), 10);
     EXPECT_LT(longest, 5000); // a reattach, never the reconnect loop's waits
+}
+
+// The network falls silent mid-commit: the relay keeps the connection and
+// accepts new ones but passes nothing on.
+TEST_F(RelayedPricing, EndingTheTransactionsReturnsWhenTheNetworkFallsSilent) {
+    ASSERT_EQ(LookupPrice(company, "750", {1, 1, 1}).ErrorText, "");
+    ASSERT_TRUE(company.fbUpdateTrans.active());
+    relay->setSilent(true);
+    std::atomic<bool> ended{false};
+    std::thread idleEnd([&] {
+        EndCompanyTransactions(company);
+        ended = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    const bool endedWhileSilent = ended;
+    relay->setSilent(false); // lets a commit without a bound finish
+    idleEnd.join();
+    EXPECT_TRUE(endedWhileSilent) << "still waiting after " << waited.elapsed() << " ms";
+
+    const PriceResult r = LookupPrice(company, "750", {1, 1, 1});
+    EXPECT_EQ(r.ErrorText, "");
+    EXPECT_EQ(r.FinalPrice.count(), 104400);
 }

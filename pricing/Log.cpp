@@ -1,0 +1,3 @@
+#include "pricing/Log.h"
+
+Q_LOGGING_CATEGORY(lzDb, "lz.db")
