@@ -1,6 +1,8 @@
+#include "db/ClientLibrary.h"
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
+#include "screen/MessageBox.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
 
@@ -12,6 +14,12 @@ int main(int argc, char** argv) {
     lz::app::endOnSignals();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
+    // Without a Firebird client no price can be read: say what is missing and
+    // where the program looked, and end.
+    if (const auto& client = lz::db::processClientLibrary(); !client.masterEntry()) {
+        lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
+        return 1;
+    }
     lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
     });
