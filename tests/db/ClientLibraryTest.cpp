@@ -69,6 +69,8 @@ struct PlacesCase {
     std::optional<std::size_t> old;
 };
 
+void PrintTo(const PlacesCase& c, std::ostream* os) { *os << c.name; }
+
 class ClientPlaces : public ::testing::TestWithParam<PlacesCase> {};
 
 TEST_P(ClientPlaces, LoadsFromTheFirstPlaceWithAClientOrSaysWhatIsMissing) {
@@ -125,6 +127,8 @@ struct WindowsCase {
     Client onPath;
     enum Place { Program, Installation, Path, NoPlace } loadedFrom;
 };
+
+void PrintTo(const WindowsCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowsSearch : public ::testing::TestWithParam<WindowsCase> {};
 
