@@ -7,6 +7,10 @@ else()
   set(LZ_DATABASE_TESTS_DEFAULT ON)
 endif()
 option(LZ_DATABASE_TESTS "Build the suites that need a Firebird database" ${LZ_DATABASE_TESTS_DEFAULT})
+# The suites a cross build runs under Wine. Other suites without a database are
+# still to be brought over (some use POSIX-only helpers of tests/support).
+set(LZ_CROSS_SUITES lz_platform_tests db_client_library_tests CACHE STRING
+    "Suites a cross build builds and runs under Wine")
 
 # lz_add_gtest(<target> LABEL <label> [SERVER] [DATABASE])
 # Registers the GoogleTest cases of <target> with CTest under <label>. SERVER
@@ -18,6 +22,10 @@ function(lz_add_gtest target)
   cmake_parse_arguments(A "SERVER;DATABASE" "LABEL" "" ${ARGN})
   if(NOT LZ_DATABASE_TESTS AND (A_SERVER OR A_DATABASE OR A_LABEL STREQUAL "db"
                                 OR A_LABEL STREQUAL "server"))
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
+  if(CMAKE_CROSSCOMPILING AND NOT target IN_LIST LZ_CROSS_SUITES)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()
   endif()
