@@ -8,6 +8,8 @@
 # folder beside it), LZ_DEPLOY_SEARCH (folders that hold DLLs to ship),
 # LZ_DEPLOY_QT_PLUGINS (Qt's plugins folder), LZ_DEPLOY_OBJDUMP.
 
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST) in a script run at install time
+
 # Windows matches DLL names without regard to case; the build machine does not.
 set(known_dlls "")
 foreach(dir IN LISTS LZ_DEPLOY_SEARCH)
