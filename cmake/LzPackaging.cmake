@@ -49,11 +49,12 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME lumbrazetal.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start-menu entry.
 set(CPACK_PACKAGE_EXECUTABLES lumbrazetal "Lumbrazetal de precios")
-# Unicode, for the Spanish texts; GetOptions reads the silent switches. The
+# A 64-bit Unicode installer (Spanish texts; it runs where the 64-bit program
+# runs, Wine without its 32-bit part included); GetOptions reads the silent switches. The
 # additions live in an include of their own, away from CPack's quoting (which
 # mangles double quotes here, so the path goes unquoted).
 set(CPACK_NSIS_DEFINES
-    "Unicode true\n  !include FileFunc.nsh\n  !include ${PROJECT_SOURCE_DIR}/packaging/lumbrazetal.nsh")
+    "Target amd64-unicode\n  !include FileFunc.nsh\n  !include ${PROJECT_SOURCE_DIR}/packaging/lumbrazetal.nsh")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro LzInstall")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro LzUninstall")
 include(CPack)
