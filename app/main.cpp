@@ -1,6 +1,8 @@
+#include "db/ClientLibrary.h"
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
+#include "screen/MessageBox.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
 
@@ -13,8 +15,15 @@ int main(int argc, char** argv) {
     const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
-    lz::TfMain window(
-        [](lz::TfMain&, lz::KioskServices& services) { services.showSplash = lz::showSplash; });
+    // Without a Firebird client no price can be read: say what is missing and
+    // where the program looked, and end.
+    if (const auto& client = lz::db::processClientLibrary(); !client.masterEntry()) {
+        lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
+        return 1;
+    }
+    lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
+        services.showSplash = lz::showSplash;
+    });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);
     };

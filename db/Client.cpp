@@ -1,5 +1,6 @@
 #include "db/Client.h"
 
+#include "db/ClientLibrary.h"
 #include "db/Text.h"
 
 #include <array>
@@ -32,7 +33,10 @@ void keepCharacterSetsLoaded(Firebird::IMaster*) {}
 
 Firebird::IMaster* master() {
     static Firebird::IMaster* m = [] {
-        Firebird::IMaster* made = Firebird::fb_get_master_interface();
+        const ClientLibrary& client = processClientLibrary();
+        if (!client.masterEntry())
+            throw DbError(0, client.problem());
+        Firebird::IMaster* made = client.masterEntry()();
         keepCharacterSetsLoaded(made);
         return made;
     }();

@@ -32,7 +32,11 @@ public:
                                               std::u16string_view path) const = 0;
 };
 
-// The machine's registry through its 32-bit view; on POSIX no key opens.
+// The machine's registry through its 32-bit view, where the 32-bit programs
+// (Microsip among them) keep their keys; on POSIX no key opens.
 const Registry& systemRegistry();
+// The registry in the running program's own view (64-bit for a 64-bit program),
+// where software of the program's bitness registers; on POSIX no key opens.
+const Registry& nativeRegistry();
 
 } // namespace lz

@@ -18,4 +18,8 @@ const Registry& systemRegistry() {
     return registry;
 }
 
+const Registry& nativeRegistry() {
+    return systemRegistry();
+}
+
 } // namespace lz

@@ -101,22 +101,31 @@ private:
 
 class Win32Registry final : public Registry {
 public:
+    explicit Win32Registry(REGSAM view) : m_view(view) {}
+
     std::unique_ptr<RegistryKey> open(RegistryRoot root, std::u16string_view path) const override {
         HKEY key = nullptr;
         const HKEY base =
             root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-        if (RegOpenKeyExW(base, wide(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) !=
-            ERROR_SUCCESS) {
+        if (RegOpenKeyExW(base, wide(path).c_str(), 0, KEY_READ | m_view, &key) != ERROR_SUCCESS) {
             return nullptr;
         }
         return std::make_unique<Win32Key>(key);
     }
+
+private:
+    REGSAM m_view;
 };
 
 } // namespace
 
 const Registry& systemRegistry() {
-    static const Win32Registry registry;
+    static const Win32Registry registry(KEY_WOW64_32KEY);
+    return registry;
+}
+
+const Registry& nativeRegistry() {
+    static const Win32Registry registry(0);
     return registry;
 }
 

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace lz::test {
 
@@ -69,6 +71,7 @@ void useNetworkProviderOnly() {
 
 QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
 
+#ifndef _WIN32
 FileSizeLimit::FileSizeLimit(long bytes) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -86,5 +89,6 @@ FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
 }
+#endif
 
 } // namespace lz::test

@@ -31,6 +31,7 @@ void useNetworkProviderOnly();
 // The source tree's root, for test data and scripts.
 QString sourceDir();
 
+#ifndef _WIN32
 // Files of this process cannot grow past the given size while it lives: a way
 // to have the system refuse a write part-way through a run of them.
 class FileSizeLimit {
@@ -44,5 +45,6 @@ private:
     unsigned long long m_old = 0;
     void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 } // namespace lz::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lz {
+
+// A library the program loads at run time instead of linking it; unloaded when
+// destroyed unless kept.
+class SharedLibrary {
+public:
+    using Function = void (*)();
+
+    // Loads the library at `file`. A bare file name is looked for the way the
+    // system looks for libraries (Windows: the program's folder, the system
+    // folders, PATH; POSIX: the loader's search path). On failure the result is
+    // empty and error() gives the system's reason.
+    static SharedLibrary load(const std::filesystem::path& file);
+
+    SharedLibrary() = default;
+    ~SharedLibrary();
+    SharedLibrary(SharedLibrary&& other) noexcept;
+    SharedLibrary& operator=(SharedLibrary&& other) noexcept;
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    explicit operator bool() const { return m_handle != nullptr; }
+    // An exported function, or null when the library has none of that name.
+    Function function(const char* name) const;
+    // The file the system actually loaded.
+    std::filesystem::path file() const;
+    // Why the load failed, in the system's words (UTF-8).
+    const std::string& error() const { return m_error; }
+    // Leaves the library loaded for the rest of the process: libraries that
+    // register exit handlers of their own must not go before them.
+    void keepLoaded() { m_kept = true; }
+
+private:
+    void unload();
+
+    void* m_handle = nullptr;
+    bool m_kept = false;
+    std::string m_error;
+};
+
+} // namespace lz
