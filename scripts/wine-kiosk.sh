@@ -13,7 +13,7 @@ wine_prefix() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  DISPLAY= timeout 600 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
+  env -u DISPLAY timeout 600 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
   wine_registry <<'REG'
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "Arial"="Liberation Sans"
@@ -28,7 +28,7 @@ wine_registry() {
   reg="$(mktemp --suffix=.reg)"
   { printf 'Windows Registry Editor Version 5.00\r\n\r\n'; sed 's/$/\r/'; } |
     iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
-  DISPLAY= wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+  env -u DISPLAY wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
   local rc=$?
   rm -f "$reg"
   return $rc
@@ -58,7 +58,7 @@ install_windows_kiosk() {
   local installer="$1"
   WIN_KIOSK_DIR="$WINEPREFIX/drive_c/Lumbrazetal"
   # /D must come last and unquoted: NSIS takes the rest of the line as the folder.
-  DISPLAY= wine "$installer" /S '/D=C:\Lumbrazetal' >/dev/null 2>&1 || true
+  env -u DISPLAY wine "$installer" /S '/D=C:\Lumbrazetal' >/dev/null 2>&1 || true
   wineserver -w
   WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
   [ -f "$WIN_KIOSK" ] || { echo "the installer put no lumbrazetal.exe in $WIN_KIOSK_DIR" >&2; return 1; }

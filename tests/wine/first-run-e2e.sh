@@ -35,7 +35,7 @@ windows_kiosk_restarted "$mark"
 # The file as Windows reads it, through the same calls a shop's tools use.
 settings="$(winepath -w "$WIN_KIOSK_DIR/LumbrazetalConfig.ini")"
 profile() {
-  DISPLAY= wine "$reader" "$settings" "$1" "$2" 2>/dev/null | tr -d '\r'
+  env -u DISPLAY wine "$reader" "$settings" "$1" "$2" 2>/dev/null | tr -d '\r'
 }
 cases=(
   "the company:Lumbrazetal:Empresa:TIENDA"
