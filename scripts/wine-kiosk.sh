@@ -80,21 +80,13 @@ launch_windows_kiosk() {
   KIOSK_PID=$!
 }
 
-# windows_kiosk_restarted MARK: after the program started a new instance of
-# itself and ended, waits for the new one's kiosk to be ready (its standard
-# error goes to the same log) and makes KIOSK_PID the Wine process that runs it.
-windows_kiosk_restarted() {
-  local mark="$1" old="$KIOSK_PID" new=""
-  for _ in $(seq 300); do
-    new="$(pgrep -n -f 'lumbrazetal\.exe' | grep -vx "$old")" || true
-    [ -n "$new" ] && ! kill -0 "$old" 2>/dev/null && break
-    new=""
-    sleep 0.1
+# windows_kiosk_pids: the processes that run the installed program in this
+# test's prefix, oldest first; other prefixes on the machine are left alone.
+windows_kiosk_pids() {
+  local pid
+  for pid in $(pgrep -f 'lumbrazetal\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
   done
-  wait "$old" 2>/dev/null || true
-  [ -n "$new" ] || { echo "the program did not restart itself" >&2; return 1; }
-  KIOSK_PID="$new"
-  wait_kiosk "$mark"
 }
 
 # stop_windows_kiosk: ends the program and every process of the prefix.

@@ -261,13 +261,22 @@ fill_setup_dialog() {
 # starts a new instance of itself and ends; KIOSK_PID becomes the new instance,
 # once its kiosk is ready.
 first_run_setup() {
-  local program="$1" old new="" mark
+  local program="$1" mark
   fill_setup_dialog "$2" || return 1
-  old="$KIOSK_PID"
   mark="$(state_mark)"
   press alt+g
+  await_restart "$mark" pgrep -x -f "$program"
+}
+
+# await_restart MARK INSTANCES_COMMAND...: once the kiosk KIOSK_PID started a
+# new instance of itself, which the command lists among the running ones, and
+# ended, makes KIOSK_PID the new instance and waits for its kiosk to be ready
+# after the log's first MARK lines.
+await_restart() {
+  local mark="$1" old="$KIOSK_PID" new=""
+  shift
   for _ in $(seq 300); do
-    new="$(pgrep -x -f "$program" | grep -vx "$old" | head -1)" || true
+    new="$("$@" | grep -vx "$old" | head -1)" || true
     [ -n "$new" ] && ! kill -0 "$old" 2>/dev/null && break
     new=""
     sleep 0.1

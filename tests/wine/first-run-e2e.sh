@@ -10,8 +10,6 @@
 set -euo pipefail
 base="$1" reader="$2" fixture="$3" server="$4" work="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb-kiosk.sh"
-source "$here/../../scripts/wine-kiosk.sh"
 source "$here/wine-e2e.sh"
 
 rm -rf "$work"
@@ -30,7 +28,7 @@ await_state "setup ready"
 fill_setup_dialog "$work/dialog.png" SYSDBA "$password"
 mark="$(state_mark)"
 press alt+g
-windows_kiosk_restarted "$mark"
+await_restart "$mark" windows_kiosk_pids
 
 # The file as Windows reads it, through the same calls a shop's tools use.
 settings="$(winepath -w "$WIN_KIOSK_DIR/LumbrazetalConfig.ini")"

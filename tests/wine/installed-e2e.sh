@@ -9,8 +9,6 @@
 set -euo pipefail
 base="$1" work="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb-kiosk.sh"
-source "$here/../../scripts/wine-kiosk.sh"
 source "$here/wine-e2e.sh"
 
 rm -rf "$work"
@@ -65,9 +63,10 @@ for _ in $(seq 600); do
 done
 splash_text=""
 while [ -n "$splash" ] && xdotool getwindowname "$splash" >/dev/null 2>&1; do
-  pkill -STOP -f 'lumbrazetal\.exe' || true
+  pids="$(windows_kiosk_pids)"
+  kill -STOP $pids 2>/dev/null || true
   import -window "$splash" "$work/splash.png" 2>/dev/null || true
-  pkill -CONT -f 'lumbrazetal\.exe' || true
+  kill -CONT $pids 2>/dev/null || true
   splash_text="$(picture_text "$work/splash.png" ocr 6 -resize 150%)"
   grep -qF "Versión 1.0.0.0" <<<"$splash_text" && break
 done

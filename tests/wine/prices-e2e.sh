@@ -7,8 +7,6 @@
 set -euo pipefail
 base="$1" program="$2" fixture="$3" server="$4" work="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb-kiosk.sh"
-source "$here/../../scripts/wine-kiosk.sh"
 source "$here/wine-e2e.sh"
 
 data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"

@@ -1,4 +1,6 @@
-# Helpers the Wine end-to-end tests share; sourced after xvfb-kiosk.sh and wine-kiosk.sh.
+# Helpers the Wine end-to-end tests share, on top of those of the Linux ones.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-kiosk.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-kiosk.sh"
 
 # copy_wine_prefix BASE DEST [CLIENT]: DEST becomes a copy of the prefix the
 # fixture made in BASE (fonts mapped, the program installed), so each test
