@@ -45,8 +45,10 @@ run_table() {
   done
 }
 
-# The Linux program, as the reference: es_MX writes money as the Windows side does.
-export LANG=es_MX.UTF-8 LC_ALL=
+# The Linux program, as the reference, in a UTF-8 locale every machine has: its
+# Firebird client takes the password in the locale's character set. Both sides
+# write money with "." before the decimals.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 launch_kiosk xcb "$work/kiosk/lumbrazetal"
 wait_kiosk
 run_table linux
