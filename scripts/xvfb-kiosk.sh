@@ -225,23 +225,22 @@ press() {
   xdotool key --delay 100 "$@"
 }
 
-# first_run_setup PROGRAM DIALOG_PNG: at the setup dialog the first run opens
-# (start_kiosk PROGRAM "setup ready"), signs in, connects, picks the company,
-# the price list "Precio de lista" and the walk-in customer "Público en
-# general" with the keyboard alone, saves a picture of the filled dialog and
-# presses "&Guardar". The program starts a new instance of itself and ends;
-# KIOSK_PID becomes the new instance, once its kiosk is ready.
-first_run_setup() {
-  local program="$1" shot="$2" dialog old new="" mark
+# fill_setup_dialog DIALOG_PNG [USER PASSWORD]: at the setup dialog the first
+# run opens (its "setup ready" seen), signs in (SYSDBA, masterkey unless given),
+# connects, picks the company, the price list "Precio de lista" and the walk-in
+# customer "Público en general" with the keyboard alone, and saves a picture of
+# the filled dialog.
+fill_setup_dialog() {
+  local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" dialog mark
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click would.
   xdotool windowfocus --sync "$dialog"
   # Keys that only move the focus or fill a box wait in the X queue for their
   # turn; the connect and the picture need the program's work done.
-  xdotool type --delay 40 SYSDBA
+  xdotool type --delay 40 "$user"
   press Return            # user name -> connection
   press Return            # connection -> password
-  xdotool type --delay 40 masterkey
+  xdotool type --delay 40 "$password"
   press Return            # password -> "&Conectar"
   mark="$(state_mark)"
   press space             # connect: lists the companies and opens the first
@@ -255,11 +254,29 @@ first_run_setup() {
   await_state "setup customer chosen" "$mark" || return 1
   x_settle
   import -window "$dialog" "$shot"
-  old="$KIOSK_PID"
+}
+
+# first_run_setup PROGRAM DIALOG_PNG: fills the setup dialog the first run
+# opens (start_kiosk PROGRAM "setup ready") and presses "&Guardar". The program
+# starts a new instance of itself and ends; KIOSK_PID becomes the new instance,
+# once its kiosk is ready.
+first_run_setup() {
+  local program="$1" mark
+  fill_setup_dialog "$2" || return 1
   mark="$(state_mark)"
   press alt+g
+  await_restart "$mark" pgrep -x -f "$program"
+}
+
+# await_restart MARK INSTANCES_COMMAND...: once the kiosk KIOSK_PID started a
+# new instance of itself, which the command lists among the running ones, and
+# ended, makes KIOSK_PID the new instance and waits for its kiosk to be ready
+# after the log's first MARK lines.
+await_restart() {
+  local mark="$1" old="$KIOSK_PID" new=""
+  shift
   for _ in $(seq 300); do
-    new="$(pgrep -x -f "$program" | grep -vx "$old" | head -1)" || true
+    new="$("$@" | grep -vx "$old" | head -1)" || true
     [ -n "$new" ] && ! kill -0 "$old" 2>/dev/null && break
     new=""
     sleep 0.1

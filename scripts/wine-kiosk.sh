@@ -1,0 +1,102 @@
+# Helpers to install the Windows kiosk in a Wine prefix of its own and run it
+# under a private Xvfb. Sourced by the Wine end-to-end tests, on top of
+# xvfb-kiosk.sh (the X server, the state lines, OCR, key presses).
+
+# wine_prefix FOLDER: a fresh 64-bit Wine prefix there, set as WINEPREFIX for
+# what follows. Wine has neither Arial nor Tahoma, the faces the kiosk's
+# windows are designed in: the prefix maps both to Liberation Sans (metric-
+# compatible with Arial) through Wine's FontSubstitutes, so what the
+# screenshots show is laid out as it is on a shop's Windows.
+wine_prefix() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEARCH=win64
+  # No Mono or Gecko installer dialogs on the first start.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  env -u DISPLAY timeout 600 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
+  wine_registry <<'REG'
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"Arial"="Liberation Sans"
+"Tahoma"="Liberation Sans"
+REG
+}
+
+# wine_registry: merges the registry lines on standard input (the body of a
+# .reg file, UTF-8) into the prefix, in one call of regedit.
+wine_registry() {
+  local reg
+  reg="$(mktemp --suffix=.reg)"
+  { printf 'Windows Registry Editor Version 5.00\r\n\r\n'; sed 's/$/\r/'; } |
+    iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  env -u DISPLAY wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+  local rc=$?
+  rm -f "$reg"
+  return $rc
+}
+
+# microsip_connection NAME SERVER PROTOCOL FOLDER [USER]: Microsip's connection
+# NAME in the machine's registry, where its launcher bar keeps it (the 32-bit
+# view), and the user's launcher bar naming it as the last one used.
+microsip_connection() {
+  local name="$1" server="$2" protocol="$3" folder="${4//\\/\\\\}" user="${5:-SYSDBA}"
+  wine_registry <<REG
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsip\\Conexiones\\$name]
+"Nombre del servidor"="$server"
+"Protocolo"=dword:$(printf '%08x' "$protocol")
+"Directorio de datos"="$folder"
+
+[HKEY_CURRENT_USER\\Software\\Microsip\\Barra Microsip]
+"Usuario"="$user"
+"Conexión"="$name"
+REG
+}
+
+# install_windows_kiosk INSTALLER: installs it silently into the prefix's
+# C:\Lumbrazetal; sets WIN_KIOSK_DIR to that folder and WIN_KIOSK to the
+# installed program, as Unix paths.
+install_windows_kiosk() {
+  local installer="$1"
+  WIN_KIOSK_DIR="$WINEPREFIX/drive_c/Lumbrazetal"
+  # /D must come last and unquoted: NSIS takes the rest of the line as the folder.
+  env -u DISPLAY wine "$installer" /S '/D=C:\Lumbrazetal' >/dev/null 2>&1 || true
+  wineserver -w
+  WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
+  [ -f "$WIN_KIOSK" ] || { echo "the installer put no lumbrazetal.exe in $WIN_KIOSK_DIR" >&2; return 1; }
+}
+
+# launch_windows_kiosk [ENV=VALUE...]: starts the installed program under Wine
+# on the Xvfb display with its state lines on, its standard error going to
+# KIOSK_LOG beside it without the carriage returns Windows ends lines with;
+# sets KIOSK_PID to Wine's process, which lives as long as the Windows program.
+launch_windows_kiosk() {
+  KIOSK_LOG="$WIN_KIOSK_DIR/stderr.log"
+  : >"$KIOSK_LOG"
+  # A program of the Windows subsystem has no console: Qt writes its log to the
+  # debugger unless told to keep to the standard error, which Wine passes on.
+  (cd "$WIN_KIOSK_DIR" && exec env "$@" QT_FORCE_STDERR_LOGGING=1 \
+    QT_MESSAGE_PATTERN='%{if-category}%{category}: %{endif}%{message}' \
+    QT_LOGGING_RULES="lz.state.debug=true" wine "$WIN_KIOSK" </dev/null >/dev/null \
+    2> >(sed -u 's/\r$//' >>"$KIOSK_LOG")) &
+  KIOSK_PID=$!
+}
+
+# windows_kiosk_pids: the processes that run the installed program in this
+# test's prefix, oldest first; other prefixes on the machine are left alone.
+windows_kiosk_pids() {
+  local pid
+  for pid in $(pgrep -f 'lumbrazetal\.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+  done
+}
+
+# stop_windows_kiosk: ends the program and every process of the prefix.
+stop_windows_kiosk() {
+  [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
+  KIOSK_PID=""
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
+}
+
+stop_wine_and_xvfb() {
+  stop_windows_kiosk
+  stop_kiosk_and_xvfb
+}

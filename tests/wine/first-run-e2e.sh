@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The installed Windows program's first run under Wine, with the ANSI code page
+# 1252 (es_MX): no settings file, Microsip's connection to the loopback server
+# in Wine's registry (32-bit view, protocol not 1, the data folder). The setup
+# dialog is filled in by keyboard, signing in with a 31-character password that
+# holds ñ and á; the program saves through Windows' profile-string calls,
+# restarts itself and prices an article named with ñ and ó. The saved file is
+# read back with GetPrivateProfileStringW under Wine.
+#   first-run-e2e.sh BASE_PREFIX READ_PROFILE_TOOL FIXTURE_TOOL SERVER_DIR WORK_FOLDER
+set -euo pipefail
+base="$1" reader="$2" fixture="$3" server="$4" work="$5"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/wine-e2e.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+data="$("$fixture" install "$work/datos" TIENDA)"
+copy_wine_prefix "$base" "$work/prefix"
+password="$(cat "$server/password")"
+microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
+
+trap stop_wine_and_xvfb EXIT
+start_xvfb
+failures=0
+
+launch_windows_kiosk LANG=es_MX.UTF-8
+await_state "setup ready"
+fill_setup_dialog "$work/dialog.png" SYSDBA "$password"
+mark="$(state_mark)"
+press alt+g
+await_restart "$mark" windows_kiosk_pids
+
+# The file as Windows reads it, through the same calls a shop's tools use.
+settings="$(winepath -w "$WIN_KIOSK_DIR/LumbrazetalConfig.ini")"
+profile() {
+  env -u DISPLAY wine "$reader" "$settings" "$1" "$2" 2>/dev/null | tr -d '\r'
+}
+cases=(
+  "the company:Lumbrazetal:Empresa:TIENDA"
+  "the connection from the registry:Lumbrazetal:Conexion:Tienda"
+  "the company database on the server:Lumbrazetal:DB:127.0.0.1/$(cat "$server/port"):${data}TIENDA.fdb"
+  "the user, in Base64:Lumbrazetal:Usuario:$(printf SYSDBA | base64 -w0)"
+  "the password, in Base64 of its UTF-8:Lumbrazetal:passw:$(printf '%s' "$password" | base64 -w0)"
+  "the price list:Lumbrazetal:Precio:Precio de lista"
+)
+for entry in "${cases[@]}"; do
+  IFS=: read -r what section key want <<<"$entry"
+  want="${entry#*:*:*:}"
+  got="$(profile "$section" "$key")" || got="(absent)"
+  [ "$got" = "$want" ] || fail "$what: [$section] $key reads \"$got\", not \"$want\""
+done
+
+# The restarted program prices an article named with ñ and ó: the name comes
+# from the database in Windows-1252 and reaches the screen whole.
+scan 7501000000037
+text="$(screen_text "$work/screen-priced.png")"
+grep -qF "Piñón rosado" <<<"$text" ||
+  fail "the priced article is not shown as \"Piñón rosado\"; the screen reads: $(echo $text)"
+grep -qF "55.00" <<<"$text" || fail "the priced article's 55.00 is not shown; the screen reads: $(echo $text)"
+
+kill -0 "$KIOSK_PID" 2>/dev/null || fail "the restarted kiosk is no longer running"
+finish "pictures: $work/*.png" \
+  "the first run under Wine was set up by keyboard, saved the Windows way and priced; pictures: $work/*.png"

@@ -1,0 +1,50 @@
+# Helpers the Wine end-to-end tests share, on top of those of the Linux ones.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-kiosk.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-kiosk.sh"
+
+# copy_wine_prefix BASE DEST [CLIENT]: DEST becomes a copy of the prefix the
+# fixture made in BASE (fonts mapped, the program installed), so each test
+# starts from a clean installation without booting Wine again; with CLIENT
+# "yes" (the default) the Firebird client for tests lies beside the program.
+# Sets WINEPREFIX, WIN_KIOSK_DIR and WIN_KIOSK.
+copy_wine_prefix() {
+  local base="$1" dest="$2" client="${3:-yes}"
+  rm -rf "$dest"
+  cp -a "$base/prefix" "$dest"
+  export WINEPREFIX="$dest" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+  WIN_KIOSK_DIR="$dest/drive_c/Lumbrazetal"
+  WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
+  # One Wine server for the test's every Wine call: each would otherwise start
+  # one anew, which takes seconds on a loaded machine.
+  wineserver -p
+  if [ "$client" = yes ]; then
+    cp "$base/fbclient/fbclient.dll" "$base/fbclient/firebird.msg" "$WIN_KIOSK_DIR/"
+  fi
+}
+
+# write_server_settings FOLDER DATABASE_BASE COMPANY PASSWORD: the demo's
+# settings file beside the program, signing in as SYSDBA with PASSWORD to the
+# company under DATABASE_BASE ("127.0.0.1/PORT:/folder/"). Beside a Windows
+# program (a folder with a .exe) it is written as Windows writes it: in the
+# ANSI code page 1252, lines ending in CR LF.
+write_server_settings() {
+  local folder="$1" base="$2" company="$3" password="$4" file="$1/LumbrazetalConfig.ini"
+  write_demo_settings "$folder" "$base" "$company"
+  sed -i -e "s|^passw=.*|passw=$(printf '%s' "$password" | base64 -w0)|" "$file"
+  if compgen -G "$folder/*.exe" >/dev/null; then
+    iconv -f UTF-8 -t CP1252 "$file" | sed 's/$/\r/' >"$file.new"
+    mv "$file.new" "$file"
+  fi
+}
+
+# screen_reading PICTURE_PREFIX: saves the screen to PICTURE_PREFIX.png and
+# prints what OCR reads of it that both programs must show alike: the amounts
+# (figures with two decimals) and the words of four letters or more, each
+# sorted on a line of its own. Line breaks and the order of the reading depend
+# on the renderer; the words and amounts do not.
+screen_reading() {
+  local text
+  text="$(screen_text "$1.png"; tape_text "$1.png")"
+  grep -oE '[0-9][0-9,]*\.[0-9]{2}' <<<"$text" | sort -u | sed 's/^/amount /'
+  grep -oE '[[:alpha:]]{4,}' <<<"$text" | tr '[:upper:]' '[:lower:]' | sort -u | sed 's/^/word /'
+}
