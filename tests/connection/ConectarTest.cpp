@@ -26,7 +26,7 @@ protected:
                            if (waits.size() == 2)
                                test::startServer(); // the server is back for the third attempt
                        },
-                       [this] { ++clears; }, {}});
+                       [this] { ++clears; }, {}, {}});
         company.fbDatabase.setDatabaseName(admin.prefix + companyPath);
         ConnectionManager::setSignIn(company.fbDatabase, "SYSDBA", info.sysdbaPassword);
     }

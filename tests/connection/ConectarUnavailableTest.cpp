@@ -22,7 +22,7 @@ protected:
 
 TEST_F(ConectarUnavailable, IsAServerThatDoesNotAnswer) {
     QStringList shown;
-    manager.setUi({[&](const QString& t) { shown << t; }, {}, {}, {}});
+    manager.setUi({[&](const QString& t) { shown << t; }, {}, {}, {}, {}});
     company.fbDatabase.setDatabaseName(dir.filePath("EMPRESA.fdb"));
     ConnectionManager::setSignIn(company.fbDatabase, "SYSDBA", "x");
     QString eMsg;

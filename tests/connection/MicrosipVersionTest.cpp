@@ -16,7 +16,7 @@ struct Harness {
     ConnectionManager manager{company, errorDb};
     QStringList shown;
     Harness() {
-        manager.setUi({[this](const QString& t) { shown << t; }, {}, {}, {}});
+        manager.setUi({[this](const QString& t) { shown << t; }, {}, {}, {}, {}});
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "fixture/Fixture.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace lz::test {
@@ -134,8 +135,12 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheCustomerSeesTheNoticeAndTheFai
     EXPECT_EQ(1, window->display().CantArticulos);
     EXPECT_EQ(Money(), window->display().Total);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
-    EXPECT_EQ(1, logged.filter(QStringLiteral("QUELVARA_GET_DSCTO_ART")).size())
-        << logged.join('|').toStdString();
+    // The failure itself is logged once with its time (the note that lookups
+    // run step by step for now is a line of its own).
+    const QRegularExpression timedFailure(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT.*QUELVARA_GET_DSCTO_ART"),
+        QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_EQ(1, logged.filter(timedFailure).size()) << logged.join('|').toStdString();
     EXPECT_TRUE(window->tImagen().isEnabled());
 }
 

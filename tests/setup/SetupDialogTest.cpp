@@ -333,26 +333,43 @@ TEST_F(SetupDialog, LeavingWithoutASaveLeavesTheKioskPricingOnTheStoredCompany) 
         d.vPrecio->setValue("1");
         d.vCliente->setValue("1");
     };
+    // A refused save shows its box and leaves the dialog up (or shows it
+    // again); the operator then cancels.
+    const auto cancelOnceRefused = [this](TfConecta& d) {
+        auto* poll = new QTimer(&d);
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, &d, [this, poll, d = &d] {
+            if (!d->isVisible() || boxes.boxes().isEmpty())
+                return;
+            poll->stop();
+            QTest::mouseClick(d->bCancel, Qt::LeftButton);
+        });
+        poll->start();
+    };
     struct Case {
         const char* what;
         std::function<void(TfConecta&)> leave;
         QString more = {}; // further lines of the settings file
-        bool error = false;
+        bool refused = false;
     };
     const Case cases[] = {
         {"Cancelar", [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
         {"Esc", [](TfConecta& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"the close box", [](TfConecta& d) { d.close(); }},
         {"a write the system refuses",
-         [this](TfConecta& d) {
+         [&](TfConecta& d) {
              QFile::remove(ArchivoConfig);
              QDir().mkdir(ArchivoConfig);
+             cancelOnceRefused(d);
              QTest::mouseClick(d.bSave, Qt::LeftButton);
          },
          {},
          true},
         {"a seconds text that is no number",
-         [](TfConecta& d) { QTest::mouseClick(d.bSave, Qt::LeftButton); },
+         [&](TfConecta& d) {
+             cancelOnceRefused(d);
+             QTest::mouseClick(d.bSave, Qt::LeftButton);
+         },
          "[Imagenes]\r\nSegsIniciar=ocho\r\n", true},
     };
     for (const Case& c : cases) {
@@ -360,13 +377,15 @@ TEST_F(SetupDialog, LeavingWithoutASaveLeavesTheKioskPricingOnTheStoredCompany) 
         QDir(ArchivoConfig).removeRecursively();
         settings("SYSDBA", "x", stored + c.more);
         errors.clear();
+        boxes.clear();
         const bool ended = edit([&](TfConecta& d) {
             choose(d);
             EXPECT_EQ("ABARROTES", EmpresaActual);
             EXPECT_TRUE(d.companyDatabase().fbDatabase.connected());
             c.leave(d);
         });
-        EXPECT_EQ(c.error, !ended) << errors.join('|').toStdString();
+        EXPECT_TRUE(ended) << errors.join('|').toStdString();
+        EXPECT_EQ(c.refused, !boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
         EXPECT_FALSE(fake.calls.contains("restart"));
 
         EXPECT_EQ(base + "TIENDA.fdb", window->companyDatabase().fbDatabase.databaseName());
