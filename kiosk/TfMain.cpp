@@ -244,8 +244,13 @@ void TfMain::tBackgroundTimer() {
 }
 
 void TfMain::tImagenTimer() {
-    if (!m_state.VerificaForeground)
+    if (!m_state.VerificaForeground) {
+        // Nothing changes while paused; a first-change interval of a few
+        // milliseconds must not keep the process busy meanwhile.
+        if (m_tImagen.interval() < PausedImagenMs)
+            m_tImagen.setInterval(PausedImagenMs);
         return;
+    }
     m_tImagen.setEnabled(false);
     const bool done = app::reportErrors([this] {
         m_services.ShowNextImage();

@@ -63,6 +63,9 @@ public:
     // paused (a setup dialog open, settings that did not load): a coarse tick,
     // never one a millisecond.
     static constexpr int EntradaPollMs = 250;
+    // The shortest interval of the picture timer while the kiosk is paused: the load
+    // may have set it to a few milliseconds for the first change.
+    static constexpr int PausedImagenMs = 250;
 
     // Layout editing is on while the save-placement button shows.
     bool layoutMode() const;

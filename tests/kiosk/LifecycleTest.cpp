@@ -181,6 +181,11 @@ TEST_F(LifecycleTest, AnErrorInTheLoadIsShownAndLeavesTheKioskPaused) {
     EXPECT_EQ(QSize(761, 536), window->size());
     window->tImagen().fire();
     EXPECT_TRUE(window->elements().lbQuelvara->isVisibleTo(window.get()));
+    // A first change due after a few milliseconds (SegsEntre=3) ticks coarsely while paused.
+    window->tImagen().setInterval(3);
+    window->tImagen().fire();
+    EXPECT_GE(window->tImagen().interval(), TfMain::PausedImagenMs);
+    EXPECT_TRUE(window->elements().lbQuelvara->isVisibleTo(window.get()));
 }
 
 TEST_F(LifecycleTest, TheExitZoneAsksAndClosesOnlyOnYes) {
