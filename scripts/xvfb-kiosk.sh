@@ -183,16 +183,27 @@ x_settle() {
   sleep 0.1
 }
 
+# ended_within_5s PID: true once the process has ended, false when it still
+# runs 5 s later.
+ended_within_5s() {
+  local pid="$1"
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # stop_pid PID: asks the process to end with SIGTERM (the kiosk then closes its
 # window the normal way, keeping its placement), and kills it only when it has
 # not ended within 5 s.
 stop_pid() {
   local pid="$1"
   kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
+  if ended_within_5s "$pid"; then
+    wait "$pid" 2>/dev/null || true
+    return 0
+  fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null || true
   return 0

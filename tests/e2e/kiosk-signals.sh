@@ -39,12 +39,7 @@ for state in attached lost; do
     fi
 
     kill "-$signal" "$pid"
-    ended=
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || { ended=1; break; }
-      sleep 0.1
-    done
-    if [ -z "$ended" ]; then
+    if ! ended_within_5s "$pid"; then
       echo "FAIL: $what did not end the kiosk within 5 s"
       kill -KILL "$pid"
       failures=$((failures + 1))

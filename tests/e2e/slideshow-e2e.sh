@@ -93,12 +93,7 @@ grep -q 'tubo.jpg' "$KIOSK_LOG" || fail "the FIFO among the pictures was not log
 
 # The end: asked with SIGTERM, the program ends within 5 s, the FIFO notwithstanding.
 kill -TERM "$KIOSK_PID"
-ended=
-for _ in $(seq 50); do
-  kill -0 "$KIOSK_PID" 2>/dev/null || { ended=1; break; }
-  sleep 0.1
-done
-if [ -n "$ended" ]; then
+if ended_within_5s "$KIOSK_PID"; then
   status=0
   wait "$KIOSK_PID" || status=$?
   [ "$status" -eq 0 ] || fail "after SIGTERM the kiosk exited with $status"
