@@ -86,11 +86,29 @@ bool ShadowLabel::textFits(const QFont& font, QSize room) const {
         }
         return true;
     }
+    if (qreal(m_lineTexts.size()) * fm.lineSpacing() - fm.leading() > room.height())
+        return false;
+    if (font == m_reachFont)
+        return widestReach(font).first <= room.width();
     for (const QString& line : m_lineTexts) {
         if (lineReach(fm, line) > room.width())
             return false;
     }
-    return qreal(m_lineTexts.size()) * fm.lineSpacing() - fm.leading() <= room.height();
+    return true;
+}
+
+std::pair<qreal, qsizetype> ShadowLabel::widestReach(const QFont& screen) const {
+    if (screen != m_reachFont) {
+        m_reachFont = screen;
+        m_lineReaches.clear();
+    }
+    if (m_lineReaches.size() < size_t(m_lineTexts.size())) {
+        const QFontMetricsF fm(screen);
+        for (qsizetype i = qsizetype(m_lineReaches.size()); i < m_lineTexts.size(); ++i)
+            m_lineReaches.push_back(lineReach(fm, m_lineTexts[i]));
+    }
+    const auto widest = std::max_element(m_lineReaches.cbegin(), m_lineReaches.cend());
+    return {*widest, widest - m_lineReaches.cbegin()};
 }
 
 const ShadowLabel::Drawn& ShadowLabel::drawn() const {
@@ -98,19 +116,13 @@ const ShadowLabel::Drawn& ShadowLabel::drawn() const {
         return *m_drawn;
     QFont f = screenFont();
     const QSize room = fitRoom();
+    if (m_autoSize && room.isValid())
+        m_reachFont = f; // the lines' reaches are kept in this font
     if (room.isValid() && !textFits(f, room)) {
         if (m_autoSize) {
             // A long list: only its widest line decides, measured once per size.
-            const QFontMetricsF fm(f);
-            qreal widest = 0;
-            QString widestLine;
-            for (const QString& line : m_lineTexts) {
-                const qreal reach = lineReach(fm, line);
-                if (reach > widest) {
-                    widest = reach;
-                    widestLine = line;
-                }
-            }
+            const auto [widest, at] = widestReach(f);
+            const QString& widestLine = m_lineTexts[at];
             int pixels = std::max(1, int(QFontInfo(f).pixelSize() * room.width() / widest));
             f.setPixelSize(pixels);
             while (pixels > 1 && lineReach(QFontMetricsF(f), widestLine) > room.width())
@@ -205,6 +217,8 @@ void ShadowLabel::setText(const QString& text) {
     splitLines(kept);
     if (qsizetype(m_lineWidths.size()) > kept)
         m_lineWidths.resize(kept);
+    if (qsizetype(m_lineReaches.size()) > kept)
+        m_lineReaches.resize(kept);
     refit();
 
     // A running list grows by a line at its end: only what lies from the first

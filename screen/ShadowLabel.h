@@ -95,6 +95,9 @@ private:
     QFont screenFont() const;
     // Whether the whole text, drawn in font, fits a rectangle of the given size.
     bool textFits(const QFont& font, QSize room) const;
+    // The widest reach of the lines in the screen font, with the line that has
+    // it; each line is measured once while the screen font holds.
+    std::pair<qreal, qsizetype> widestReach(const QFont& screen) const;
     // The room the text must fit, or an empty size when any room will do.
     QSize fitRoom() const;
     // Takes the drawn font again after a change of text or size, forgetting
@@ -127,6 +130,10 @@ private:
     QStringList m_lineTexts{QString()};
     std::vector<qsizetype> m_lineStarts{0};
     mutable std::vector<int> m_lineWidths;
+    // How far the leading lines reach across in m_reachFont (the screen font),
+    // kept like m_lineWidths: a growing list measures only its new lines to fit.
+    mutable std::vector<qreal> m_lineReaches;
+    mutable QFont m_reachFont;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_wordWrap = false;
     bool m_autoSize = false;
