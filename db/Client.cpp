@@ -3,6 +3,7 @@
 #include "db/ClientLibrary.h"
 #include "db/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -63,17 +64,45 @@ DbError Status::error() const {
     long long code = 0;
     if (v && v[0] == isc_arg_gds)
         code = static_cast<long long>(v[1]);
+    std::vector<long long> codes;
+    for (const intptr_t* arg = v; arg && *arg != isc_arg_end;) {
+        if (arg[0] == isc_arg_gds)
+            codes.push_back(static_cast<long long>(arg[1]));
+        arg += arg[0] == isc_arg_cstring ? 3 : 2; // a counted string has its length too
+    }
     std::array<char, 2048> buffer{};
     util()->formatStatus(buffer.data(), buffer.size() - 1, &m_wrapper);
     // Firebird's messages are ASCII apart from names and values they quote,
     // which on our connections are Windows-1252 bytes.
     const QString text = fromWin1252(buffer.data(), qsizetype(std::strlen(buffer.data())));
-    return DbError(code, text.trimmed());
+    return DbError(code, text.trimmed(), std::move(codes));
 }
 
 } // namespace lz::db::detail
 
 namespace lz::db {
+
+bool DbError::concurrentChange() const {
+    // An object another attachment has in use stays so as long as that one
+    // keeps it, not for a moment: Firebird reports it with a lock conflict.
+    constexpr long long ObjectInUse = 335544453;
+    if (std::find(m_codes.cbegin(), m_codes.cend(), ObjectInUse) != m_codes.cend())
+        return false;
+    for (const long long c : m_codes) {
+        switch (c) {
+        case 335544336: // deadlock
+        case 335544345: // lock_conflict
+        case 335544349: // no_dup
+        case 335544451: // update_conflict
+        case 335544665: // unique_key_violation
+        case 335544878: // concurrent_transaction
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 bool DbError::connectionLost() const {
     switch (m_code) {

@@ -4,22 +4,31 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace lz::db {
 
 // A failure reported by Firebird: the first code of its status vector and the
 // formatted message.
 class DbError : public lz::Error {
 public:
-    DbError(long long code, const QString& message)
-        : lz::Error(message.toStdString()), m_code(code) {}
+    DbError(long long code, const QString& message, std::vector<long long> codes = {})
+        : lz::Error(message.toStdString()), m_code(code), m_codes(std::move(codes)) {}
     long long code() const { return m_code; }
+    // Every code of the status vector, the first one included.
+    const std::vector<long long>& codes() const { return m_codes; }
     QString message() const { return QString::fromUtf8(what()); }
     // True for the codes Firebird gives when the link to the server is gone
     // (server restarted, network down), so that attaching again may help.
     bool connectionLost() const;
+    // True when another transaction was changing the same rows or metadata at
+    // the time (a lock or update conflict, a deadlock, a duplicate key): once
+    // that one ends, the outcome may be different. Not an object in use.
+    bool concurrentChange() const;
 
 private:
     long long m_code;
+    std::vector<long long> m_codes;
 };
 
 // A failure of the access layer itself (wrong use, bad conversion).

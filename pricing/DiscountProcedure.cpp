@@ -1,8 +1,10 @@
 #include "pricing/DiscountProcedure.h"
 
+#include "db/Error.h"
 #include "pricing/Log.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 namespace lz {
 
@@ -198,6 +200,7 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
         return;
     db.discount.lastAttempt.start();
     QString failure; // of QUELVARA_GET_DSCTO_ART's unit
+    bool concurrent = false; // another kiosk was installing it at the time
     const QStringList units = DiscountProcedureScripts();
     for (qsizetype i = 0; i < units.size(); ++i) {
         try {
@@ -208,8 +211,11 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
         } catch (const Error& e) {
             // The unit that does not fit this Microsip version fails here; the
             // other one has been or will be installed.
-            if (i == 0)
+            if (i == 0) {
                 failure = QString::fromUtf8(e.what());
+                const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+                concurrent = dbError && dbError->concurrentChange();
+            }
             try {
                 RollbackUpdate(db);
             } catch (const Error&) {
@@ -221,10 +227,17 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
     if (!failure.isEmpty()) {
         // Kiosks starting together: one wins, the others fail on its locks or
         // keys, and the body the winner installed is ours all the same.
+        // A kiosk that lost to another's locks waits for that one to commit,
+        // a moment, not for a body that some other program holds.
         installed = Installed::Other;
-        try {
-            installed = installedBody(db);
-        } catch (const Error&) {
+        for (int look = 0;; ++look) {
+            try {
+                installed = installedBody(db);
+            } catch (const Error&) {
+            }
+            if (installed == Installed::Ours || !concurrent || look == 20)
+                break;
+            QThread::msleep(100);
         }
     }
     db.discount.installed = installed;
