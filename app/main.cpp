@@ -2,15 +2,21 @@
 #include "kiosk/TfMain.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
+#include "screen/LogFile.h"
 #include "screen/MessageBox.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char** argv) {
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    std::optional<lz::app::LogFile> logFile;
+    if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty())
+        logFile.emplace(path);
     QApplication application(argc, argv);
     const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);

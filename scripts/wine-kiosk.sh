@@ -65,18 +65,16 @@ install_windows_kiosk() {
 }
 
 # launch_windows_kiosk [ENV=VALUE...]: starts the installed program under Wine
-# on the Xvfb display with its state lines on, its standard error going to
-# KIOSK_LOG beside it without the carriage returns Windows ends lines with;
+# on the Xvfb display with its state lines on, written to KIOSK_LOG beside it;
 # sets KIOSK_PID to Wine's process, which lives as long as the Windows program.
 launch_windows_kiosk() {
-  KIOSK_LOG="$WIN_KIOSK_DIR/stderr.log"
+  KIOSK_LOG="$WIN_KIOSK_DIR/estado.log"
   : >"$KIOSK_LOG"
-  # A program of the Windows subsystem has no console: Qt writes its log to the
-  # debugger unless told to keep to the standard error, which Wine passes on.
-  (cd "$WIN_KIOSK_DIR" && exec env "$@" QT_FORCE_STDERR_LOGGING=1 \
+  # A program of the Windows subsystem has no console, and Wine gives it no
+  # standard error to write to: the program copies its log to the file named.
+  (cd "$WIN_KIOSK_DIR" && exec env "$@" 'LZ_LOG_FILE=C:\Lumbrazetal\estado.log' \
     QT_MESSAGE_PATTERN='%{if-category}%{category}: %{endif}%{message}' \
-    QT_LOGGING_RULES="lz.state.debug=true" wine "$WIN_KIOSK" </dev/null >/dev/null \
-    2> >(sed -u 's/\r$//' >>"$KIOSK_LOG")) &
+    QT_LOGGING_RULES="lz.state.debug=true" wine "$WIN_KIOSK" </dev/null >/dev/null 2>&1) &
   KIOSK_PID=$!
 }
 

@@ -1,0 +1,53 @@
+#include "screen/LogFile.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <memory>
+
+namespace lz::app {
+
+namespace {
+
+QMutex g_mutex;
+QFile* g_file = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void copyToFile(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (g_file)
+            g_file->write(qFormatLogMessage(type, context, message).toUtf8().append('\n'));
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+LogFile::LogFile(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        qWarning("the log file %s cannot be written: %s", qUtf8Printable(path),
+                 qUtf8Printable(file->errorString()));
+        return;
+    }
+    {
+        const QMutexLocker lock(&g_mutex);
+        g_file = file.release();
+    }
+    g_previous = qInstallMessageHandler(copyToFile);
+    m_open = true;
+}
+
+LogFile::~LogFile() {
+    if (!m_open)
+        return;
+    qInstallMessageHandler(g_previous);
+    const QMutexLocker lock(&g_mutex);
+    delete g_file;
+    g_file = nullptr;
+}
+
+} // namespace lz::app
