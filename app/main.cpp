@@ -8,6 +8,7 @@
 #include "splash/TfPresentacion.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <optional>
 
@@ -15,8 +16,14 @@ int main(int argc, char** argv) {
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
     std::optional<lz::app::LogFile> logFile;
-    if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty())
+    if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty()) {
         logFile.emplace(path);
+        // The file is what a driving script reads: it gets the state lines too.
+        // (Wine passes no QT_ variable to a Windows program, so the rules that
+        // turn them on elsewhere cannot reach it there.)
+        if (logFile->isOpen())
+            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true"));
+    }
     QApplication application(argc, argv);
     const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);

@@ -6,8 +6,8 @@ class QWidget;
 
 // Moments a driver outside the program (the scripts that run it under Xvfb)
 // waits for, instead of guessing how long the program takes on a loaded
-// machine. Off unless asked for with QT_LOGGING_RULES="lz.state.debug=true",
-// so a shop's kiosk prints nothing.
+// machine. Off unless asked for with QT_LOGGING_RULES="lz.state.debug=true"
+// or a log file named in LZ_LOG_FILE, so a shop's kiosk prints nothing.
 Q_DECLARE_LOGGING_CATEGORY(lzState)
 
 namespace lz::state {

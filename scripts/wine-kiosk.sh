@@ -71,10 +71,10 @@ launch_windows_kiosk() {
   KIOSK_LOG="$WIN_KIOSK_DIR/estado.log"
   : >"$KIOSK_LOG"
   # A program of the Windows subsystem has no console, and Wine gives it no
-  # standard error to write to: the program copies its log to the file named.
+  # standard error to write to: the program copies its log, state lines
+  # included, to the file named. (Wine passes no QT_ variable on.)
   (cd "$WIN_KIOSK_DIR" && exec env "$@" 'LZ_LOG_FILE=C:\Lumbrazetal\estado.log' \
-    QT_MESSAGE_PATTERN='%{if-category}%{category}: %{endif}%{message}' \
-    QT_LOGGING_RULES="lz.state.debug=true" wine "$WIN_KIOSK" </dev/null >/dev/null 2>&1) &
+    wine "$WIN_KIOSK" </dev/null >/dev/null 2>&1) &
   KIOSK_PID=$!
 }
 
