@@ -18,11 +18,12 @@ int main(int argc, char** argv) {
     std::optional<lz::app::LogFile> logFile;
     if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty()) {
         logFile.emplace(path);
-        // The file is what a driving script reads: it gets the state lines too.
-        // (Wine passes no QT_ variable to a Windows program, so the rules that
-        // turn them on elsewhere cannot reach it there.)
+        // The file is what a driving script reads: it gets the state lines
+        // too, and whatever LZ_LOG_RULES asks for besides. (Wine passes no QT_
+        // variable to a Windows program, so QT_LOGGING_RULES cannot reach it.)
         if (logFile->isOpen())
-            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true"));
+            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true\n") +
+                                             qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
     }
     QApplication application(argc, argv);
     const lz::app::EndSignalForwarding endSignals;

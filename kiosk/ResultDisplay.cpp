@@ -59,6 +59,7 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
     if (r.ErrorText.isEmpty()) {
         s.Imagen->setVisible(false);
         s.lbQuelvara->setVisible(false);
+        reportTexts();
         state::reportPainted(*s.vArt, "result shown");
     } else {
         ShowUnavailable();
@@ -75,7 +76,24 @@ void ResultDisplay::ShowUnavailable() {
     // Nothing stands over the notice.
     s.Imagen->setVisible(false);
     s.lbQuelvara->setVisible(false);
+    reportTexts();
     state::reportPainted(*s.vArt, "result shown");
+}
+
+void ResultDisplay::reportTexts() const {
+    if (!lzScreen().isDebugEnabled())
+        return;
+    const KioskScreen& s = m_screen;
+    const std::pair<const char*, const ShadowLabel*> shown[] = {
+        {"vArt", s.vArt},         {"vPrecio", s.vPrecio},         {"vUnidad", s.vUnidad},
+        {"vOferta", s.vOferta},   {"vDescuento", s.vDescuento},   {"vAcumulados", s.vAcumulados},
+        {"vTotal", s.vTotal},
+    };
+    for (const auto& [name, label] : shown) {
+        QString text = label->isHidden() ? QStringLiteral("(hidden)") : label->text();
+        text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|'));
+        qCDebug(lzScreen).noquote() << name << text;
+    }
 }
 
 void ResultDisplay::ResetDisplay(const QString& text) {

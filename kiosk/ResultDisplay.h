@@ -47,6 +47,8 @@ public:
     bool MostrarDescr = false;
 
 private:
+    // Logs what the result left on the screen, when asked for (lz.screen).
+    void reportTexts() const;
     KioskScreen& m_screen;
     QLocale m_locale;
     std::uint64_t m_resultsShown = 0;

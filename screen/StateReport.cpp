@@ -5,6 +5,7 @@
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lzState, "lz.state", QtInfoMsg)
+Q_LOGGING_CATEGORY(lzScreen, "lz.screen", QtInfoMsg)
 
 namespace lz::state {
 

@@ -9,6 +9,10 @@ class QWidget;
 // machine. Off unless asked for with QT_LOGGING_RULES="lz.state.debug=true"
 // or a log file named in LZ_LOG_FILE, so a shop's kiosk prints nothing.
 Q_DECLARE_LOGGING_CATEGORY(lzState)
+// The texts a result leaves on the screen, one line per element, for a driver
+// that compares two runs of the program (the Windows build under Wine against
+// the Linux one). Off unless asked for with "lz.screen.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lzScreen)
 
 namespace lz::state {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed Windows program under Wine prices what the Linux program prices:
 # both sign in to the same loopback server, on the same stand-in Microsip
-# company, are typed the same codes with xdotool, and their screens, read back
-# with OCR, must show the same prices and texts.
+# company, are typed the same codes with xdotool, and what each reports it left
+# on the screen after each code must be the same, prices and texts.
 #   prices-e2e.sh BASE_PREFIX LINUX_PROGRAM FIXTURE_TOOL SERVER_DIR WORK_FOLDER
 set -euo pipefail
 base="$1" program="$2" fixture="$3" server="$4" work="$5"
@@ -34,14 +34,19 @@ codes=(
   "third of three scans:7501000000003"
 )
 
-# run_table SIDE: scans the table on the kiosk started last, keeping what OCR
-# reads after each code in $work/SIDE-N.txt and its picture in $work/SIDE-N.png.
+# run_table SIDE: scans the table on the kiosk started last, keeping the texts
+# the program reports it left on the screen after each code in $work/SIDE-N.txt
+# and a picture of the screen in $work/SIDE-N.png. The texts come from the
+# program itself (lz.screen): OCR misreads the large shadowed figures on either
+# side; the pictures are for a person to look at.
 run_table() {
-  local side="$1" i=0 entry
+  local side="$1" i=0 entry mark
   for entry in "${codes[@]}"; do
     i=$((i + 1))
+    mark="$(state_mark)"
     scan "${entry#*:}" || { fail "$side: no result for ${entry%%:*}"; continue; }
-    screen_reading "$work/$side-$i" >"$work/$side-$i.txt"
+    awk -v mark="$mark" 'NR > mark && sub(/^lz\.screen: /, "")' "$KIOSK_LOG" >"$work/$side-$i.txt"
+    import -window root "$work/$side-$i.png"
   done
 }
 
@@ -49,12 +54,12 @@ run_table() {
 # Firebird client takes the password in the locale's character set. Both sides
 # write money with "." before the decimals.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-launch_kiosk xcb "$work/kiosk/lumbrazetal"
+QT_LOGGING_RULES="lz.screen.debug=true" launch_kiosk xcb "$work/kiosk/lumbrazetal"
 wait_kiosk
 run_table linux
 stop_pid "$KIOSK_PID"
 
-launch_windows_kiosk LANG=es_MX.UTF-8
+launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 wait_kiosk
 run_table windows
 windows_pid="$KIOSK_PID"
