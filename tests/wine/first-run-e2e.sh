@@ -15,13 +15,14 @@ source "$here/wine-e2e.sh"
 rm -rf "$work"
 mkdir -p "$work"
 data="$("$fixture" install "$work/datos" TIENDA)"
-copy_wine_prefix "$base" "$work/prefix"
-password="$(cat "$server/password")"
-microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
-
+# The display first: the first Wine program of the prefix starts Wine's desktop
+# process, which keeps the display it found; without one no window opens later.
 trap stop_wine_and_xvfb EXIT
 start_xvfb
 failures=0
+copy_wine_prefix "$base" "$work/prefix"
+password="$(cat "$server/password")"
+microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
 
 launch_windows_kiosk LANG=es_MX.UTF-8
 await_state "setup ready"
