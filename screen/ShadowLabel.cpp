@@ -116,8 +116,11 @@ const ShadowLabel::Drawn& ShadowLabel::drawn() const {
         return *m_drawn;
     QFont f = screenFont();
     const QSize room = fitRoom();
-    if (m_autoSize && room.isValid())
-        m_reachFont = f; // the lines' reaches are kept in this font
+    if (m_autoSize && room.isValid() && f != m_reachFont) {
+        // The lines' reaches are kept in the screen font: a new one measures them again.
+        m_reachFont = f;
+        m_lineReaches.clear();
+    }
     if (room.isValid() && !textFits(f, room)) {
         if (m_autoSize) {
             // A long list: only its widest line decides, measured once per size.

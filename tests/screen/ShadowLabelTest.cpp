@@ -216,6 +216,27 @@ TEST(ShadowLabel, AutoSizeFitsTheTextAndARightAlignedLabelKeepsItsRightEdge) {
     EXPECT_LT(scene.label->width(), wide);
 }
 
+// A list keeps each line's width between changes: in another font every line
+// is measured again, so the list still fits its maximum width.
+TEST(ShadowLabel, AListGivenALargerFontStillFitsItsMaximumWidth) {
+    Scene scene{QString()};
+    ShadowLabel& list = *scene.label;
+    list.setAutoSize(true);
+    list.setFont(arialPixels(10));
+    list.setMaximumExtent({200, QWIDGETSIZE_MAX});
+    const QString line = QStringLiteral("Aceite de girasol 946 ml + 53.00");
+    QString text;
+    for (int i = 0; i < 30; ++i) {
+        text += line + QLatin1Char('\r');
+        list.setText(text);
+    }
+    ASSERT_EQ(list.drawnFont().pixelSize(), 10);
+    list.setFont(arialPixels(40));
+    EXPECT_LT(list.drawnFont().pixelSize(), 40);
+    EXPECT_LE(QFontMetricsF(list.drawnFont()).horizontalAdvance(line), 200 - list.shadowSize());
+    EXPECT_LE(list.width(), 200);
+}
+
 TEST(ShadowLabel, ClickedOnlyWhenTheLeftButtonIsLetGoInside) {
     Scene scene{QString()};
     scene.parent.show();
