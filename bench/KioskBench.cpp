@@ -1,11 +1,15 @@
 // kiosk-bench: how long a scan takes through the kiosk window, from the Enter
 // key to the result painted, against the same lookups through LookupPrice alone.
 //
-//   kiosk-bench [--articles N] [--scans M] [--port P] [--relay-ms D]
+//   kiosk-bench [--articles N] [--scans M] [--port P] [--relay-ms D] [--idle-us W]
 //
 // With --relay-ms, the window and the lookup alone both reach the server
 // through the relay of bench/Relay (on port P + 2), which adds D milliseconds
 // to every round trip, as on a shop's network.
+// With --idle-us, the thread sleeps W microseconds, untimed, before each timed
+// scan and each timed lookup: what the same work costs once the processor has
+// been left idle for a while, as it is between a shop's scans, without the
+// network in the way.
 //
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
@@ -38,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace lz;
@@ -82,7 +87,13 @@ void scanThrough(QWidget& window, const QString& code) {
     QCoreApplication::processEvents();
 }
 
-void run(const std::string& through, const QString& database, const Access& access,
+struct Conditions {
+    std::string through; // how the server is reached, for the heading
+    const bench::Relay* relay = nullptr;
+    std::chrono::microseconds idle{0};
+};
+
+void run(const Conditions& how, const QString& database, const Access& access,
          const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
@@ -120,12 +131,20 @@ void run(const std::string& through, const QString& database, const Access& acce
     // paint: the changed elements are painted before the clock stops.
     // reset: the running list starts again after each scan, as when the idle
     // delay passes between customers; otherwise it grows by one line a scan.
+    // painting: the part of the window's time spent painting after the texts were set.
     struct Pair {
-        Figures window, alone;
+        Figures window, alone, painting;
+        double tripsWindow = 0, tripsAlone = 0;
+    };
+    auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
+    auto idle = [&] {
+        if (how.idle.count() > 0)
+            std::this_thread::sleep_for(how.idle);
     };
     auto throughWindow = [&](bool paint, bool reset) {
         window.display().resetRunningSum();
-        std::vector<double> viaWindow, alone;
+        std::vector<double> viaWindow, alone, painting;
+        long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
             const QString& code = codes[i < 0 ? i + std::min<qsizetype>(codes.size(), 100) : i];
@@ -134,22 +153,32 @@ void run(const std::string& through, const QString& database, const Access& acce
             // The event loop runs between a scanner's keys: what they posted is
             // handled before the Enter key arrives.
             QCoreApplication::processEvents();
+            const long long tripsBefore = trips();
+            idle();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+            const double textsSet = double(t.nsecsElapsed()) / 1000.0;
             if (paint)
                 QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
             const double w = double(t.nsecsElapsed()) / 1000.0;
+            const long long tripsBetween = trips();
             if (reset)
                 window.display().resetRunningSum();
+            idle();
             t.start();
             LookupPrice(company, code, ctx);
             const double a = double(t.nsecsElapsed()) / 1000.0;
             if (i >= 0) { // the first hundred warm up
                 viaWindow.push_back(w);
                 alone.push_back(a);
+                painting.push_back(w - textsSet);
+                tripsWindow += tripsBetween - tripsBefore;
+                tripsAlone += trips() - tripsBetween;
             }
         }
-        return Pair{percentiles(viaWindow), percentiles(alone)};
+        const double n = double(std::max<std::size_t>(1, viaWindow.size()));
+        return Pair{percentiles(viaWindow), percentiles(alone), percentiles(painting),
+                    double(tripsWindow) / n, double(tripsAlone) / n};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -158,10 +187,12 @@ void run(const std::string& through, const QString& database, const Access& acce
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 
     std::printf("%lld scans on the loopback server%s, each also looked up alone\n",
-                static_cast<long long>(codes.size()), through.c_str());
+                static_cast<long long>(codes.size()), how.through.c_str());
     auto row = [&](const char* what, const Pair& f) {
-        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f\n",
-                    what, f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50);
+        std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f"
+                    "   painting p50 %6.1f us\n",
+                    what, f.window.p50, f.window.p99, f.alone.p50, f.window.p50 / f.alone.p50,
+                    f.painting.p50);
     };
     row("Enter to result painted, list reset", paintedReset);
     row("Enter to result painted, list growing", painted);
@@ -169,6 +200,10 @@ void run(const std::string& through, const QString& database, const Access& acce
     std::printf("  window's own cost per scan (Enter to painted minus the lookup alone, p50): "
                 "%.1f us\n",
                 paintedReset.window.p50 - paintedReset.alone.p50);
+    if (how.relay)
+        std::printf(
+            "  round trips per scan through the relay: %.2f through the window, %.2f alone\n",
+            paintedReset.tripsWindow, paintedReset.tripsAlone);
 
     constexpr int WarmUp = 1000;
     long before = 0;
@@ -201,6 +236,8 @@ int main(int argc, char** argv) {
     const int scans = option("--scans", "1000").toInt();
     const int port = option("--port", "3059").toInt();
     const double relayMs = option("--relay-ms", "0").toDouble();
+    Conditions how;
+    how.idle = std::chrono::microseconds(option("--idle-us", "0").toInt());
 
     QTemporaryDir tmp;
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
@@ -229,16 +266,18 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<bench::Relay> relay;
         QString prefix = server.prefix;
-        std::string through;
         if (relayMs > 0) {
             relay = std::make_unique<bench::Relay>(port + 2, port);
             relay->setDelay(std::chrono::microseconds(qRound64(relayMs * 500.0)));
             prefix = QString::fromStdString(relay->prefix());
             char text[64];
             std::snprintf(text, sizeof text, " through the relay, %.2f ms per round trip", relayMs);
-            through = text;
+            how.through = text;
+            how.relay = relay.get();
         }
-        run(through, prefix + path, user, randomCodes(scans, articles));
+        if (how.idle.count() > 0)
+            how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
+        run(how, prefix + path, user, randomCodes(scans, articles));
         relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
