@@ -22,8 +22,9 @@ public:
         KioskScreen& screen;
         ResultDisplay& display;
         WindowTimer& tImagen;
-        // Ends the company transactions once the kiosk is idle; the setup
-        // dialog runs its own statements on the company database.
+        // Ends the company transactions once the kiosk is idle; held while
+        // the setup dialog is open, which ended them as it opened (the kiosk
+        // scans nothing meanwhile) and signs in on connections of its own.
         WindowTimer& idleEnd;
         KioskServices& services;
     };
