@@ -8,8 +8,9 @@ else()
 endif()
 option(LZ_DATABASE_TESTS "Build the suites that need a Firebird database" ${LZ_DATABASE_TESTS_DEFAULT})
 # The suites a cross build runs under Wine: every suite that needs no database,
-# except lz_demo_programdata_tests, which writes its files with the stand-in
-# Microsip library (fixture/), and that needs a Firebird engine to build.
+# except lz_demo_programdata_tests: it writes its files with the stand-in
+# Microsip library (fixture/), which a cross build leaves out (it needs a
+# Firebird engine).
 set(LZ_CROSS_SUITES lz_platform_tests db_client_library_tests db_unit_tests pricing_unit_tests
     lz_settings_tests lz_discovery_tests connection_unit_tests screen_tests splash_tests kiosk_tests)
 
@@ -36,7 +37,7 @@ function(lz_add_gtest target)
   endif()
   set(props LABELS ${A_LABEL})
   if(A_LABEL STREQUAL "ui" AND CMAKE_CROSSCOMPILING AND WIN32)
-    # Under Wine on the run's one X display, one suite at a time: windows on a
+    # Under Wine on the run's one X display, one test at a time: windows on a
     # shared desktop take the focus from each other.
     list(APPEND props FIXTURES_REQUIRED winedisplay RESOURCE_LOCK winedisplay
          ENVIRONMENT LZ_WINE_DISPLAY_FILE=${LZ_WINE_DISPLAY_DIR}/display)
