@@ -52,9 +52,10 @@ set(CPACK_PACKAGE_EXECUTABLES lumbrazetal "Lumbrazetal de precios")
 # A 64-bit Unicode installer (Spanish texts; it runs where the 64-bit program
 # runs, Wine without its 32-bit part included); GetOptions reads the silent switches. The
 # additions live in an include of their own, away from CPack's quoting (which
-# mangles double quotes here, so the path goes unquoted).
+# mangles double quotes here, so the path takes NSIS's single quotes: a space
+# in it would end it otherwise).
 set(CPACK_NSIS_DEFINES
-    "Target amd64-unicode\n  !include FileFunc.nsh\n  !include ${PROJECT_SOURCE_DIR}/packaging/lumbrazetal.nsh")
+    "Target amd64-unicode\n  !include FileFunc.nsh\n  !include '${PROJECT_SOURCE_DIR}/packaging/lumbrazetal.nsh'")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro LzInstall")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro LzUninstall")
 include(CPack)

@@ -302,6 +302,7 @@ TEST(ConnectionBase, Rule) {
     EXPECT_EQ(connectionBase(false, "", R"(D:\Datos\)"), R"(D:\Datos\)");
 }
 
+#ifndef _WIN32
 TEST(SystemSources, AreTheXdgPlacesOnLinux) {
     qputenv("XDG_CONFIG_DIRS", "/opt/machine:/etc/xdg");
     qputenv("XDG_DATA_HOME", "/home/u/.local/share");
@@ -313,6 +314,7 @@ TEST(SystemSources, AreTheXdgPlacesOnLinux) {
     qunsetenv("XDG_CONFIG_DIRS");
     qunsetenv("XDG_DATA_HOME");
 }
+#endif
 
 } // namespace
 } // namespace lz

@@ -284,7 +284,10 @@ TEST_F(SettingsEditorTest, AWriteThatFailsPartWayLeavesTheOldFileWholeAndSaysSo)
         void (*prepare)(const QString& file);
         bool fullDisk;
     } cases[] = {
+#ifndef _WIN32
+        // Windows has no per-process file size limit to stand for a full disk.
         {"full disk", [](const QString&) {}, true},
+#endif
         {"read-only file", [](const QString& f) { QFile::setPermissions(f, QFile::ReadOwner); },
          false},
         {"folder in its place",
@@ -315,9 +318,11 @@ TEST_F(SettingsEditorTest, AWriteThatFailsPartWayLeavesTheOldFileWholeAndSaysSo)
             return true;
         };
         {
+#ifndef _WIN32
             std::optional<FileSizeLimit> limit;
             if (c.fullDisk)
                 limit.emplace(300);
+#endif
             window->settingsEditor().EditaConfig();
         }
         EXPECT_EQ(2, dialog.shown);

@@ -39,8 +39,10 @@ protected:
 
 TEST(ArchivoConfigPath, IsTheFileBesideTheProgram) {
     resolveArchivoConfig();
+    // Written as the system writes paths: with backslashes on Windows.
     EXPECT_EQ(ArchivoConfig,
-              QDir(QCoreApplication::applicationDirPath()).filePath("LumbrazetalConfig.ini"));
+              QDir::toNativeSeparators(
+                  QDir(QCoreApplication::applicationDirPath()).filePath("LumbrazetalConfig.ini")));
     ArchivoConfig.clear();
 }
 
@@ -185,6 +187,9 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
     }
 }
 
+// Windows has no per-process limit on a file's size, the one way here to have
+// the system refuse a write part way through; there the test is left out.
+#ifndef _WIN32
 // No setting is ever half written: a write refused part way leaves the file
 // exactly as it was, the old company with the old price list.
 TEST_F(SettingsFileFixture, ARefusedWriteLeavesTheFileAsItWas) {
@@ -207,6 +212,7 @@ TEST_F(SettingsFileFixture, ARefusedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(after.Precio, QStringLiteral("Lista vieja"));
     EXPECT_EQ(after.DB, std::nullopt);
 }
+#endif
 
 } // namespace
 } // namespace lz

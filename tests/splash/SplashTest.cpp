@@ -16,7 +16,9 @@
 
 #include <cstdlib>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace lz {
 namespace {
@@ -93,6 +95,9 @@ TEST(Splash, ClosesItselfTwoSecondsAfterShowingWithTheVersion) {
     EXPECT_EQ(QStringLiteral("Versión ") + version, splash.lbVersion->text());
 }
 
+// The address is handed to a recorder script in place of the desktop's opener;
+// Windows opens it with the shell's own handler, which takes no stand-in.
+#ifndef _WIN32
 TEST(Splash, TheLinkUnderlinesUnderThePointerAndOpensTheAddress) {
     QTemporaryDir dir;
     const QString recorder = dir.filePath(QStringLiteral("opener"));
@@ -133,6 +138,7 @@ TEST(Splash, TheLinkUnderlinesUnderThePointerAndOpensTheAddress) {
     splash.tClose().fire();
     EXPECT_FALSE(splash.isVisible());
 }
+#endif
 
 } // namespace
 } // namespace lz
