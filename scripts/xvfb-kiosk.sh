@@ -236,13 +236,14 @@ press() {
   xdotool key --delay 100 "$@"
 }
 
-# fill_setup_dialog DIALOG_PNG [USER PASSWORD]: at the setup dialog the first
-# run opens (its "setup ready" seen), signs in (SYSDBA, masterkey unless given),
-# connects, picks the company, the price list "Precio de lista" and the walk-in
+# fill_setup_dialog DIALOG_PNG [USER PASSWORD [CONNECTION_KEY]]: at the setup
+# dialog the first run opens (its "setup ready" seen), signs in (SYSDBA,
+# masterkey unless given) through the connection it preselects, or through the
+# one CONNECTION_KEY (its first letter) picks in the connection box, connects, picks the company, the price list "Precio de lista" and the walk-in
 # customer "Público en general" with the keyboard alone, and saves a picture of
 # the filled dialog.
 fill_setup_dialog() {
-  local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" dialog mark
+  local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" connection="${4:-}" dialog mark
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click would.
   xdotool windowfocus --sync "$dialog"
@@ -250,6 +251,7 @@ fill_setup_dialog() {
   # turn; the connect and the picture need the program's work done.
   xdotool type --delay 40 "$user"
   press Return            # user name -> connection
+  [ -z "$connection" ] || press "$connection"
   press Return            # connection -> password
   xdotool type --delay 40 "$password"
   press Return            # password -> "&Conectar"

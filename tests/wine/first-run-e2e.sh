@@ -26,7 +26,9 @@ microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
 
 launch_windows_kiosk LANG=es_MX.UTF-8
 await_state "setup ready"
-fill_setup_dialog "$work/dialog.png" SYSDBA "$password"
+# A first run's default connection "Local" is none of the registry's, so none
+# is chosen: the operator picks "Tienda" by its first letter.
+fill_setup_dialog "$work/dialog.png" SYSDBA "$password" T
 mark="$(state_mark)"
 press alt+g
 await_restart "$mark" windows_kiosk_pids

@@ -28,7 +28,7 @@ launch_windows_kiosk LANG=es_MX.UTF-8
 box="$(await "$KIOSK_PID" "the missing-client message" any_window)" || box=""
 if [ -n "$box" ]; then
   x_settle
-  import -window root "$work/missing-client.png"
+  import -window "$box" "$work/missing-client.png"
   text="$(picture_text "$work/missing-client.png" ocr 6 -resize 150%)"
   grep -qiF "fbclient.dll" <<<"$text" ||
     fail "the missing-client message does not name fbclient.dll; it reads: $(echo $text)"
@@ -79,18 +79,38 @@ dialog="$(window_of "$KIOSK_PID" "Quelvara Punto de Venta" || any_window)"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 x_settle
 import -window root "$work/setup.png"
-# The user's launcher bar names the last connection and its user.
-text="$(picture_text "$work/setup.png" setup 6)"
-for want in CAJERO Tienda; do
+# A first run has no settings: their empty user replaces the one the launcher
+# bar names (CAJERO) and their default connection "Local" is none of the
+# registry's, so no connection is chosen and the user box is empty.
+dialog_text() {
+  import -window "$dialog" "$work/$1.png"
+  picture_text "$work/$1.png" ocr 4 -resize 150%
+}
+text="$(dialog_text setup-dialog)"
+for want in "usuario:" "Contraseña:" "Precio a mostrar:" "Cliente eventual:"; do
   grep -qF "$want" <<<"$text" || fail "the setup dialog does not show \"$want\"; it reads: $(echo $text)"
 done
-# The connection box, opened, lists both connections in the registry's order.
+for unwanted in CAJERO Bodega Tienda; do
+  ! grep -qF "$unwanted" <<<"$text" || fail "the first run's setup dialog shows \"$unwanted\" chosen"
+done
+# The connection box lists both connections in the registry's order. OCR
+# cannot read an entry inside the dotted frame of the focus: opened, the box
+# frames its first entry and shows the second one plainly; closed, the arrow
+# key chooses its first entry, which then reads outside any frame.
+# read_until PICTURE WORD PSM: takes the picture until OCR reads WORD in it
+# (the program paints in its own time), for 2 s at most.
+read_until() {
+  for _ in $(seq 20); do
+    import -window root "$work/$1.png"
+    grep -qF "$2" <<<"$(picture_text "$work/$1.png" ocr "$3" -resize 150%)" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 press Tab alt+Down
-x_settle
-import -window root "$work/setup-connections.png"
-text="$(picture_text "$work/setup-connections.png" list 6)"
-grep -qzE "Bodega.*Tienda" <<<"$text" ||
-  fail "the opened connection box does not list Bodega and Tienda; it reads: $(echo $text)"
+read_until setup-connections Tienda 11 || fail "the opened connection box does not list Tienda"
+press Escape Down
+read_until setup-first-connection Bodega 6 || fail "the connection box's first entry is not Bodega"
 
 finish "pictures: $work/*.png" \
   "the installed program showed the missing-client message, its version and the registry's connections; pictures: $work/*.png"
