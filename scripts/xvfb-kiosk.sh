@@ -231,6 +231,11 @@ window_of() {
   xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 | grep .
 }
 
+# type_text TEXT: types it into the focused box, as an operator does.
+type_text() {
+  xdotool type --delay 40 "$1"
+}
+
 # press KEY...: keys as an operator presses them.
 press() {
   xdotool key --delay 100 "$@"
@@ -249,11 +254,11 @@ fill_setup_dialog() {
   xdotool windowfocus --sync "$dialog"
   # Keys that only move the focus or fill a box wait in the X queue for their
   # turn; the connect and the picture need the program's work done.
-  xdotool type --delay 40 "$user"
+  type_text "$user"
   press Return            # user name -> connection
   [ -z "$connection" ] || press "$connection"
   press Return            # connection -> password
-  xdotool type --delay 40 "$password"
+  type_text "$password"
   press Return            # password -> "&Conectar"
   mark="$(state_mark)"
   press space             # connect: lists the companies and opens the first

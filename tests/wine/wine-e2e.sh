@@ -48,3 +48,20 @@ screen_reading() {
   grep -oE '[0-9][0-9,]*\.[0-9]{2}' <<<"$text" | sort -u | sed 's/^/amount /'
   grep -oE '[[:alpha:]]{4,}' <<<"$text" | tr '[:upper:]' '[:lower:]' | sort -u | sed 's/^/word /'
 }
+
+# type_text TEXT: as the Linux tests' (typed into the focused box), but a text
+# with letters beyond ASCII is pasted from the clipboard. xdotool types such a
+# letter by binding it for a moment to a spare key; Wine maps a key back to its
+# letter by the key's Windows key code, which every spare key shares, so each
+# such letter after the first arrives as the first one ("báscula" became
+# "bñscula"). Wine hands the pasted text to the program whole.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    # xclip serves the clipboard until another program takes it or the
+    # display ends.
+    printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+    xdotool key ctrl+v
+  else
+    xdotool type --delay 40 "$1"
+  fi
+}
