@@ -96,7 +96,8 @@ windows_kiosk_pids() {
 stop_windows_kiosk() {
   [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
   KIOSK_PID=""
-  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
+  # Bounded: the test must end even when a Wine process does not.
+  [ -n "${WINEPREFIX:-}" ] && { timeout 30 wineserver -k 2>/dev/null || true; }
 }
 
 stop_wine_and_xvfb() {

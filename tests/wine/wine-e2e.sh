@@ -15,8 +15,9 @@ copy_wine_prefix() {
   WIN_KIOSK_DIR="$dest/drive_c/Lumbrazetal"
   WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
   # One Wine server for the test's every Wine call: each would otherwise start
-  # one anew, which takes seconds on a loaded machine.
-  wineserver -p
+  # one anew, which takes seconds on a loaded machine. It holds none of the
+  # test's output open: CTest waits for that to close before the test ends.
+  wineserver -p </dev/null >/dev/null 2>&1
   if [ "$client" = yes ]; then
     cp "$base/fbclient/fbclient.dll" "$base/fbclient/firebird.msg" "$WIN_KIOSK_DIR/"
   fi
