@@ -4,9 +4,14 @@
 
 # wine_prefix FOLDER: a fresh 64-bit Wine prefix there, set as WINEPREFIX for
 # what follows. Wine has neither Arial nor Tahoma, the faces the kiosk's
-# windows are designed in: the prefix maps both to Liberation Sans (metric-
-# compatible with Arial) through Wine's FontSubstitutes, so what the
-# screenshots show is laid out as it is on a shop's Windows.
+# windows are designed in and the one Windows' dialog font ("MS Shell Dlg",
+# which Wine maps to Tahoma) stands for: the prefix maps both to Liberation
+# Sans (metric-compatible with Arial), so what the screenshots show is laid out
+# as it is on a shop's Windows. They are Wine's font replacements, not entries
+# of FontSubstitutes: Qt picks a face among the families Windows lists, and
+# only a replacement is listed. A substitute is not, so Qt took the first face
+# of its own fallback list instead, a thin serif (DejaVu Math TeX Gyre), and
+# OCR could not read the dialogs.
 wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEARCH=win64
   # No Mono or Gecko installer dialogs on the first start.
@@ -15,7 +20,7 @@ wine_prefix() {
   mkdir -p "$WINEPREFIX"
   env -u DISPLAY timeout 600 wineboot --init >/dev/null 2>&1 || { echo "wineboot failed" >&2; return 1; }
   wine_registry <<'REG'
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Arial"="Liberation Sans"
 "Tahoma"="Liberation Sans"
 REG
@@ -91,7 +96,8 @@ windows_kiosk_pids() {
 stop_windows_kiosk() {
   [ -n "${KIOSK_PID:-}" ] && stop_pid "$KIOSK_PID"
   KIOSK_PID=""
-  [ -n "${WINEPREFIX:-}" ] && { wineserver -k 2>/dev/null || true; }
+  # Bounded: the test must end even when a Wine process does not.
+  [ -n "${WINEPREFIX:-}" ] && { timeout 30 wineserver -k 2>/dev/null || true; }
 }
 
 stop_wine_and_xvfb() {

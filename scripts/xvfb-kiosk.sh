@@ -231,27 +231,34 @@ window_of() {
   xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 | grep .
 }
 
+# type_text TEXT: types it into the focused box, as an operator does.
+type_text() {
+  xdotool type --delay 40 "$1"
+}
+
 # press KEY...: keys as an operator presses them.
 press() {
   xdotool key --delay 100 "$@"
 }
 
-# fill_setup_dialog DIALOG_PNG [USER PASSWORD]: at the setup dialog the first
-# run opens (its "setup ready" seen), signs in (SYSDBA, masterkey unless given),
-# connects, picks the company, the price list "Precio de lista" and the walk-in
+# fill_setup_dialog DIALOG_PNG [USER PASSWORD [CONNECTION_KEY]]: at the setup
+# dialog the first run opens (its "setup ready" seen), signs in (SYSDBA,
+# masterkey unless given) through the connection it preselects, or through the
+# one CONNECTION_KEY (its first letter) picks in the connection box, connects, picks the company, the price list "Precio de lista" and the walk-in
 # customer "Público en general" with the keyboard alone, and saves a picture of
 # the filled dialog.
 fill_setup_dialog() {
-  local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" dialog mark
+  local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" connection="${4:-}" dialog mark
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click would.
   xdotool windowfocus --sync "$dialog"
   # Keys that only move the focus or fill a box wait in the X queue for their
   # turn; the connect and the picture need the program's work done.
-  xdotool type --delay 40 "$user"
+  type_text "$user"
   press Return            # user name -> connection
+  [ -z "$connection" ] || press "$connection"
   press Return            # connection -> password
-  xdotool type --delay 40 "$password"
+  type_text "$password"
   press Return            # password -> "&Conectar"
   mark="$(state_mark)"
   press space             # connect: lists the companies and opens the first

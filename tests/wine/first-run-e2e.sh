@@ -24,9 +24,11 @@ copy_wine_prefix "$base" "$work/prefix"
 password="$(cat "$server/password")"
 microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
 
-launch_windows_kiosk LANG=es_MX.UTF-8
+launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 await_state "setup ready"
-fill_setup_dialog "$work/dialog.png" SYSDBA "$password"
+# A first run's default connection "Local" is none of the registry's, so none
+# is chosen: the operator picks "Tienda" by its first letter.
+fill_setup_dialog "$work/dialog.png" SYSDBA "$password" T
 mark="$(state_mark)"
 press alt+g
 await_restart "$mark" windows_kiosk_pids
@@ -52,12 +54,19 @@ for entry in "${cases[@]}"; do
 done
 
 # The restarted program prices an article named with ñ and ó: the name comes
-# from the database in Windows-1252 and reaches the screen whole.
+# from the database in Windows-1252 and reaches the screen whole. The name is
+# read by OCR; the large shadowed red price is not read surely ("55.00" came
+# out as "99.00"), so it is taken from the texts the program reports showing
+# (lz.screen).
+mark="$(state_mark)"
 scan 7501000000037
+shown="$(awk -v mark="$mark" 'NR > mark && sub(/^lz\.screen: /, "")' "$KIOSK_LOG")"
 text="$(screen_text "$work/screen-priced.png")"
 grep -qF "Piñón rosado" <<<"$text" ||
   fail "the priced article is not shown as \"Piñón rosado\"; the screen reads: $(echo $text)"
-grep -qF "55.00" <<<"$text" || fail "the priced article's 55.00 is not shown; the screen reads: $(echo $text)"
+grep -qF "Piñón rosado 100 g" <<<"$shown" ||
+  fail "the program does not report showing \"Piñón rosado 100 g\"; it reports: $(echo $shown)"
+grep -qF "55.00" <<<"$shown" || fail "the program does not report showing 55.00; it reports: $(echo $shown)"
 
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the restarted kiosk is no longer running"
 finish "pictures: $work/*.png" \

@@ -17,6 +17,21 @@ trap stop_wine_and_xvfb EXIT
 start_xvfb
 failures=0
 
+# read_until WINDOW PICTURE WORD PSM [CONVERT_OPTION...]: takes the picture of
+# the window until OCR reads WORD in it (the program paints in its own time),
+# 20 times at most; the options cut the picture first (-resize 150% unless given).
+read_until() {
+  local window="$1" picture="$work/$2.png" word="$3" psm="$4"
+  shift 4
+  [ $# -gt 0 ] || set -- -resize 150%
+  for _ in $(seq 20); do
+    import -window "$window" "$picture"
+    grep -qF "$word" <<<"$(picture_text "$picture" ocr "$psm" "$@")" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # any_window: the id of a visible window of the prefix's programs.
 any_window() {
   xdotool search --onlyvisible --name '.' 2>/dev/null | head -1 | grep .
@@ -27,17 +42,19 @@ copy_wine_prefix "$base" "$work/no-client" no
 launch_windows_kiosk LANG=es_MX.UTF-8
 box="$(await "$KIOSK_PID" "the missing-client message" any_window)" || box=""
 if [ -n "$box" ]; then
-  x_settle
-  import -window root "$work/missing-client.png"
-  text="$(picture_text "$work/missing-client.png" ocr 6 -resize 150%)"
-  grep -qiF "fbclient.dll" <<<"$text" ||
-    fail "the missing-client message does not name fbclient.dll; it reads: $(echo $text)"
+  read_until "$box" missing-client fbclient.dll 6 ||
+    fail "the missing-client message does not name fbclient.dll; it reads: $(picture_text "$work/missing-client.png" ocr 6 -resize 150% | tr '\n' ' ')"
   xdotool windowfocus "$box" 2>/dev/null || true
   xdotool key Return
   rc=0
   for _ in $(seq 300); do kill -0 "$KIOSK_PID" 2>/dev/null || break; sleep 0.1; done
-  wait "$KIOSK_PID" || rc=$?
-  [ "$rc" -ne 0 ] || fail "the program ended with exit code 0 without a Firebird client"
+  if kill -0 "$KIOSK_PID" 2>/dev/null; then
+    fail "the program did not end once the missing-client message was answered"
+    stop_pid "$KIOSK_PID"
+  else
+    wait "$KIOSK_PID" || rc=$?
+    [ "$rc" -ne 0 ] || fail "the program ended with exit code 0 without a Firebird client"
+  fi
 else
   fail "no message appeared without a Firebird client"
 fi
@@ -79,18 +96,29 @@ dialog="$(window_of "$KIOSK_PID" "Quelvara Punto de Venta" || any_window)"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 x_settle
 import -window root "$work/setup.png"
-# The user's launcher bar names the last connection and its user.
-text="$(picture_text "$work/setup.png" setup 6)"
-for want in CAJERO Tienda; do
+# A first run has no settings: their empty user replaces the one the launcher
+# bar names (CAJERO) and their default connection "Local" is none of the
+# registry's, so no connection is chosen and the user box is empty.
+dialog_text() {
+  import -window "$dialog" "$work/$1.png"
+  picture_text "$work/$1.png" ocr 4 -resize 150%
+}
+text="$(dialog_text setup-dialog)"
+for want in "usuario:" "Contraseña:" "Precio a mostrar:" "Cliente eventual:"; do
   grep -qF "$want" <<<"$text" || fail "the setup dialog does not show \"$want\"; it reads: $(echo $text)"
 done
-# The connection box, opened, lists both connections in the registry's order.
-press Tab alt+Down
-x_settle
-import -window root "$work/setup-connections.png"
-text="$(picture_text "$work/setup-connections.png" list 6)"
-grep -qzE "Bodega.*Tienda" <<<"$text" ||
-  fail "the opened connection box does not list Bodega and Tienda; it reads: $(echo $text)"
+for unwanted in CAJERO Bodega Tienda; do
+  ! grep -qF "$unwanted" <<<"$text" || fail "the first run's setup dialog shows \"$unwanted\" chosen"
+done
+# The connection box lists both connections in the registry's order. OCR
+# cannot read an entry inside the dotted frame of the focus: the arrow key
+# first chooses the first entry, read in the closed box from inside that frame
+# alone (the box's place in the dialog is fixed); opened, the box then marks
+# that one and shows the second one plainly.
+press Tab Down
+read_until "$dialog" setup-first-connection Bodega 7 -crop 200x17+139+171 +repage -resize 300% || fail "the connection box's first entry is not Bodega"
+press alt+Down
+read_until root setup-connections Tienda 11 || fail "the opened connection box does not list Tienda after Bodega"
 
 finish "pictures: $work/*.png" \
   "the installed program showed the missing-client message, its version and the registry's connections; pictures: $work/*.png"

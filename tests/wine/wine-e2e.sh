@@ -15,8 +15,9 @@ copy_wine_prefix() {
   WIN_KIOSK_DIR="$dest/drive_c/Lumbrazetal"
   WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
   # One Wine server for the test's every Wine call: each would otherwise start
-  # one anew, which takes seconds on a loaded machine.
-  wineserver -p
+  # one anew, which takes seconds on a loaded machine. It holds none of the
+  # test's output open: CTest waits for that to close before the test ends.
+  wineserver -p </dev/null >/dev/null 2>&1
   if [ "$client" = yes ]; then
     cp "$base/fbclient/fbclient.dll" "$base/fbclient/firebird.msg" "$WIN_KIOSK_DIR/"
   fi
@@ -47,4 +48,21 @@ screen_reading() {
   text="$(screen_text "$1.png"; tape_text "$1.png")"
   grep -oE '[0-9][0-9,]*\.[0-9]{2}' <<<"$text" | sort -u | sed 's/^/amount /'
   grep -oE '[[:alpha:]]{4,}' <<<"$text" | tr '[:upper:]' '[:lower:]' | sort -u | sed 's/^/word /'
+}
+
+# type_text TEXT: as the Linux tests' (typed into the focused box), but a text
+# with letters beyond ASCII is pasted from the clipboard. xdotool types such a
+# letter by binding it for a moment to a spare key; Wine maps a key back to its
+# letter by the key's Windows key code, which every spare key shares, so each
+# such letter after the first arrives as the first one ("báscula" became
+# "bñscula"). Wine hands the pasted text to the program whole.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    # xclip serves the clipboard until another program takes it or the
+    # display ends.
+    printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+    xdotool key ctrl+v
+  else
+    xdotool type --delay 40 "$1"
+  fi
 }
