@@ -89,7 +89,7 @@ bool ShadowLabel::textFits(const QFont& font, QSize room) const {
     if (qreal(m_lineTexts.size()) * fm.lineSpacing() - fm.leading() > room.height())
         return false;
     if (font == m_reachFont)
-        return widestReach(font).first <= room.width();
+        return widestReach().first <= room.width();
     for (const QString& line : m_lineTexts) {
         if (lineReach(fm, line) > room.width())
             return false;
@@ -97,13 +97,9 @@ bool ShadowLabel::textFits(const QFont& font, QSize room) const {
     return true;
 }
 
-std::pair<qreal, qsizetype> ShadowLabel::widestReach(const QFont& screen) const {
-    if (screen != m_reachFont) {
-        m_reachFont = screen;
-        m_lineReaches.clear();
-    }
+std::pair<qreal, qsizetype> ShadowLabel::widestReach() const {
     if (m_lineReaches.size() < size_t(m_lineTexts.size())) {
-        const QFontMetricsF fm(screen);
+        const QFontMetricsF fm(m_reachFont);
         for (qsizetype i = qsizetype(m_lineReaches.size()); i < m_lineTexts.size(); ++i)
             m_lineReaches.push_back(lineReach(fm, m_lineTexts[i]));
     }
@@ -124,7 +120,7 @@ const ShadowLabel::Drawn& ShadowLabel::drawn() const {
     if (room.isValid() && !textFits(f, room)) {
         if (m_autoSize) {
             // A long list: only its widest line decides, measured once per size.
-            const auto [widest, at] = widestReach(f);
+            const auto [widest, at] = widestReach();
             const QString& widestLine = m_lineTexts[at];
             int pixels = std::max(1, int(QFontInfo(f).pixelSize() * room.width() / widest));
             f.setPixelSize(pixels);

@@ -95,9 +95,10 @@ private:
     QFont screenFont() const;
     // Whether the whole text, drawn in font, fits a rectangle of the given size.
     bool textFits(const QFont& font, QSize room) const;
-    // The widest reach of the lines in the screen font, with the line that has
-    // it; each line is measured once while the screen font holds.
-    std::pair<qreal, qsizetype> widestReach(const QFont& screen) const;
+    // The widest reach of the lines in m_reachFont, the screen font drawn()
+    // took last (it forgets the reaches when that changes), with the line that
+    // has it; each line is measured once while the screen font holds.
+    std::pair<qreal, qsizetype> widestReach() const;
     // The room the text must fit, or an empty size when any room will do.
     QSize fitRoom() const;
     // Takes the drawn font again after a change of text or size, forgetting

@@ -244,9 +244,10 @@ press() {
 # fill_setup_dialog DIALOG_PNG [USER PASSWORD [CONNECTION_KEY]]: at the setup
 # dialog the first run opens (its "setup ready" seen), signs in (SYSDBA,
 # masterkey unless given) through the connection it preselects, or through the
-# one CONNECTION_KEY (its first letter) picks in the connection box, connects, picks the company, the price list "Precio de lista" and the walk-in
-# customer "Público en general" with the keyboard alone, and saves a picture of
-# the filled dialog.
+# one CONNECTION_KEY (its first letter) picks in the connection box, connects,
+# picks the company, the price list "Precio de lista" and the walk-in customer
+# "Público en general" with the keyboard alone, and saves a picture of the
+# filled dialog.
 fill_setup_dialog() {
   local shot="$1" user="${2:-SYSDBA}" password="${3:-masterkey}" connection="${4:-}" dialog mark
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"

@@ -60,7 +60,7 @@ done
 # (lz.screen).
 mark="$(state_mark)"
 scan 7501000000037
-shown="$(awk -v mark="$mark" 'NR > mark && sub(/^lz\.screen: /, "")' "$KIOSK_LOG")"
+shown="$(shown_since "$mark")"
 text="$(screen_text "$work/screen-priced.png")"
 grep -qF "Piñón rosado" <<<"$text" ||
   fail "the priced article is not shown as \"Piñón rosado\"; the screen reads: $(echo $text)"

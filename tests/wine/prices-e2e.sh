@@ -45,7 +45,7 @@ run_table() {
     i=$((i + 1))
     mark="$(state_mark)"
     scan "${entry#*:}" || { fail "$side: no result for ${entry%%:*}"; continue; }
-    awk -v mark="$mark" 'NR > mark && sub(/^lz\.screen: /, "")' "$KIOSK_LOG" >"$work/$side-$i.txt"
+    shown_since "$mark" >"$work/$side-$i.txt"
     import -window root "$work/$side-$i.png"
   done
 }

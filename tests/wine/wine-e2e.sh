@@ -38,16 +38,11 @@ write_server_settings() {
   fi
 }
 
-# screen_reading PICTURE_PREFIX: saves the screen to PICTURE_PREFIX.png and
-# prints what OCR reads of it that both programs must show alike: the amounts
-# (figures with two decimals) and the words of four letters or more, each
-# sorted on a line of its own. Line breaks and the order of the reading depend
-# on the renderer; the words and amounts do not.
-screen_reading() {
-  local text
-  text="$(screen_text "$1.png"; tape_text "$1.png")"
-  grep -oE '[0-9][0-9,]*\.[0-9]{2}' <<<"$text" | sort -u | sed 's/^/amount /'
-  grep -oE '[[:alpha:]]{4,}' <<<"$text" | tr '[:upper:]' '[:lower:]' | sort -u | sed 's/^/word /'
+# shown_since MARK: the texts the program reported it left on the screen (its
+# lz.screen lines, asked for with LZ_LOG_RULES or QT_LOGGING_RULES) since the
+# state mark MARK, without their category.
+shown_since() {
+  awk -v mark="$1" 'NR > mark && sub(/^lz\.screen: /, "")' "$KIOSK_LOG"
 }
 
 # type_text TEXT: as the Linux tests' (typed into the focused box), but a text
