@@ -4,6 +4,7 @@
 #include "platform/Program.h"
 #include "screen/Cursor.h"
 #include "screen/WindowsColor.h"
+#include "settings/DataFolder.h"
 #include "settings/IntegerText.h"
 
 #include <QGuiApplication>
@@ -84,7 +85,8 @@ ControlPlacement::ControlPlacement(KioskScreen& screen, KioskState& state)
 std::filesystem::path ControlPlacement::path() const {
     if (m_resolvePath)
         return m_resolvePath();
-    return programPath().replace_extension(".ini");
+    // lumbrazetal.ini, beside the settings in use.
+    return dataFolder() / programPath().replace_extension(".ini").filename();
 }
 
 bool ControlPlacement::fileExists() const {

@@ -1,13 +1,13 @@
 #include "settings/ArchivoConfig.h"
 
-#include "platform/Program.h"
+#include "settings/DataFolder.h"
 
 namespace lz {
 
 QString ArchivoConfig;
 
 void resolveArchivoConfig() {
-    const std::filesystem::path file = programPath().parent_path() / settingsFileName;
+    const std::filesystem::path file = dataFolder() / settingsFileName;
     ArchivoConfig = QString::fromStdU16String(file.u16string());
 }
 

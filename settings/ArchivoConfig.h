@@ -4,14 +4,14 @@
 
 namespace lz {
 
-// The settings file's name; it lies beside the program's executable.
+// The settings file's name; it lies in the data folder (settings/DataFolder.h).
 inline constexpr char settingsFileName[] = "LumbrazetalConfig.ini";
 
 // Full path of the settings file. Empty until resolveArchivoConfig() runs at the
 // start of the settings load; every reader and writer takes the path from here.
 extern QString ArchivoConfig;
 
-// Sets ArchivoConfig to the program's folder followed by the file name.
+// Sets ArchivoConfig to the data folder followed by the file name.
 void resolveArchivoConfig();
 
 } // namespace lz

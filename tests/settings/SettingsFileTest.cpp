@@ -1,6 +1,8 @@
 #include "settings/SettingsFile.h"
 #include "platform/Error.h"
+#include "platform/Program.h"
 #include "settings/ArchivoConfig.h"
+#include "settings/DataFolder.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
 #include "tests/support/TestSupport.h"
@@ -37,14 +39,47 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST(ArchivoConfigPath, IsTheFileBesideTheProgram) {
+TEST(ArchivoConfigPath, IsTheFileInTheDataFolder) {
     resolveArchivoConfig();
     // Written as the system writes paths: with backslashes on Windows.
     EXPECT_EQ(ArchivoConfig,
-              QDir::toNativeSeparators(
-                  QDir(QCoreApplication::applicationDirPath()).filePath("LumbrazetalConfig.ini")));
+              QString::fromStdU16String((dataFolder() / "LumbrazetalConfig.ini").u16string()));
     ArchivoConfig.clear();
 }
+
+TEST(DataFolderRule, ASettingsFileBesideTheProgramWinsElseTheInstalledFolder) {
+    const std::filesystem::path program = "/opt/kiosco";
+    const std::filesystem::path installed = "/var/lib/lumbrazetal";
+    struct Case {
+        const char* name;
+        bool besideProgram;
+        std::filesystem::path installedFolder;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"installed, no file beside: the data folder", false, installed, installed},
+        {"installed, a file beside (older layout, USB copy): beside", true, installed, program},
+        {"build tree, no file: beside", false, {}, program},
+        {"build tree with the demo's file: beside", true, {}, program},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseDataFolder({program, c.besideProgram, c.installedFolder}), c.expected)
+            << c.name;
+}
+
+#ifdef _WIN32
+TEST(DataFolderRule, WindowsKeepsItsDataInProgramData) {
+    const auto folder = installedDataFolder(programPath().parent_path());
+    EXPECT_EQ(folder.filename(), "Lumbrazetal");
+    EXPECT_FALSE(folder.parent_path().empty());
+}
+#else
+TEST(DataFolderRule, OnlyTheProgramInThePackagesFolderUsesThePackagesDataFolder) {
+    // This test program runs from a build tree: no data folder of the package.
+    EXPECT_TRUE(installedDataFolder(programPath().parent_path()).empty());
+    EXPECT_EQ(installedDataFolder("/usr/bin"), "/var/lib/lumbrazetal");
+    EXPECT_EQ(currentDataFolderFacts().programFolder, programPath().parent_path());
+}
+#endif
 
 TEST_F(SettingsFileFixture, ReadersGetTheirDefaultsFromAFileWithoutImagenes) {
     writeFile("[Lumbrazetal]\r\nEmpresa=TIENDA\r\n");
