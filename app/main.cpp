@@ -1,16 +1,38 @@
 #include "db/ClientLibrary.h"
 #include "kiosk/TfMain.h"
+#include "platform/Error.h"
+#include "platform/Program.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
-#include "screen/LogFile.h"
 #include "screen/MessageBox.h"
+#include "service/Events.h"
+#include "service/LogFile.h"
+#include "service/TechnicianLog.h"
+#include "settings/ArchivoConfig.h"
+#include "settings/DataFolder.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 
 #include <optional>
+
+namespace {
+
+QString versionText() {
+    const std::optional<lz::FileVersion> v = lz::programVersion();
+    if (!v)
+        return QStringLiteral("(desconocida)");
+    return QStringLiteral("%1.%2.%3.%4").arg(v->major).arg(v->minor).arg(v->release).arg(v->build);
+}
+
+QString pathText(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     lz::app::blockEndSignals();
@@ -29,11 +51,27 @@ int main(int argc, char** argv) {
     const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
+    // The technician's log lies beside the settings in use.
+    std::optional<lz::app::TechnicianLog> technicianLog;
+    QString settingsFile;
+    try {
+        const std::filesystem::path folder = lz::dataFolder();
+        // A script that reads LZ_LOG_FILE finds the technician's lines there too.
+        technicianLog.emplace(pathText(folder / lz::app::TechnicianLog::FileName),
+                              lz::app::TechnicianLog::Limits{}, logFile && logFile->isOpen());
+        settingsFile = pathText(folder / lz::settingsFileName);
+    } catch (const lz::Error& e) {
+        qWarning("no data folder for the log: %s", e.what());
+    }
     // Without a Firebird client no price can be read: say what is missing and
     // where the program looked, and end.
     if (const auto& client = lz::db::processClientLibrary(); !client.masterEntry()) {
+        lz::event::clientMissing(versionText(), settingsFile, client.problem());
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
+        lz::event::ended(1);
         return 1;
+    } else {
+        lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
     lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
@@ -42,5 +80,7 @@ int main(int argc, char** argv) {
         return std::make_unique<lz::TfConecta>(window);
     };
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    lz::event::ended(status);
+    return status;
 }

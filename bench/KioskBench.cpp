@@ -14,6 +14,8 @@
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
 // by a plain attach so the figures hold the window's own cost only.
+// The technician's log runs beside the window as in the program, and the
+// UI thread's cost of one of its lines is printed: a line must not wait on the disk.
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
@@ -27,6 +29,8 @@
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/RecordingMessageService.h"
+#include "service/Events.h"
+#include "service/TechnicianLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -222,6 +226,24 @@ void run(const Conditions& how, const QString& database, const Access& access,
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 }
 
+// What logging one event costs the thread that logs it, the writing left to the log's own thread.
+void logLineCost(app::TechnicianLog& log) {
+    constexpr int Lines = 2000;
+    std::vector<double> cost;
+    QElapsedTimer t;
+    for (int i = 0; i < Lines; ++i) {
+        t.start();
+        event::lookupFailed(QStringLiteral("7501%1").arg(i, 9, 10, QChar(u'0')), 335544721,
+                            QStringLiteral("Unable to complete network request to host"));
+        cost.push_back(double(t.nsecsElapsed()) / 1000.0);
+        if (i % 100 == 99)
+            log.flush(); // the writer keeps up between a shop's scans
+    }
+    const Figures f = percentiles(cost);
+    std::printf("%d lines of the technician's log: UI thread p50 %.1f us   p99 %.1f us\n", Lines,
+                f.p50, f.p99);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +262,7 @@ int main(int argc, char** argv) {
     how.idle = std::chrono::microseconds(option("--idle-us", "0").toInt());
 
     QTemporaryDir tmp;
+    app::TechnicianLog log(tmp.filePath(app::TechnicianLog::FileName));
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
     try {
         const std::optional<Access> started = bench::startServer(serverDir, port);
@@ -278,6 +301,7 @@ int main(int argc, char** argv) {
         if (how.idle.count() > 0)
             how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
         run(how, prefix + path, user, randomCodes(scans, articles));
+        logLineCost(log);
         relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {

@@ -1,6 +1,7 @@
 #include "connect/ConnectionManager.h"
 
 #include "db/Error.h"
+#include "service/Events.h"
 
 namespace lz {
 
@@ -58,6 +59,7 @@ bool ConnectionManager::Conectar(db::Connection& db, QString& eMsg) {
             t->params() = TransactionParams;
     try {
         db.setConnected(true);
+        logSuccess(db);
         return true;
     } catch (const db::DbError& e) {
         ErrorDB = 2;
@@ -91,9 +93,30 @@ bool ConnectionManager::Conectar(db::Connection& db, QString& eMsg) {
         eMsg = QStringLiteral("Ocurrió un error al conectar a la base de datos:") + CR +
                QString::fromUtf8(e.what());
     }
+    logFailure(db, eMsg);
     if (m_ui.notify)
         m_ui.notify(eMsg);
     return false;
+}
+
+void ConnectionManager::logFailure(const db::Connection& db, const QString& eMsg) {
+    Outage& outage = m_outages[db.databaseName()];
+    if (outage.failures++ == 0)
+        outage.since.start();
+    if (eMsg == outage.logged)
+        return;
+    outage.logged = eMsg;
+    event::attachFailed(db.databaseName(),
+                        ErrorDB == 1 ? event::AttachFailure::NoServer : event::AttachFailure::Other,
+                        eMsg);
+}
+
+void ConnectionManager::logSuccess(const db::Connection& db) {
+    const auto outage = m_outages.constFind(db.databaseName());
+    if (outage == m_outages.cend())
+        return;
+    event::attachRecovered(db.databaseName(), outage->failures, outage->since.elapsed() / 1000);
+    m_outages.erase(outage);
 }
 
 bool ConnectionManager::Reconectar() {

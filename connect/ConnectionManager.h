@@ -5,6 +5,8 @@
 #include "db/Transaction.h"
 #include "pricing/CompanyDatabase.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -60,8 +62,20 @@ public:
     void closeAll();
 
 private:
+    // The log tells an outage once, when it starts or its reason changes,
+    // and once more when it ends: a kiosk retrying every 5 seconds overnight
+    // must not push the rest of its history out of the log.
+    struct Outage {
+        int failures = 0;
+        QElapsedTimer since;
+        QString logged;
+    };
+    void logFailure(const db::Connection& db, const QString& eMsg);
+    void logSuccess(const db::Connection& db);
+
     CompanyDatabase& m_company;
     ConnectionUi m_ui;
+    QHash<QString, Outage> m_outages;
 };
 
 // Connection strings from a Microsip connection base (which ends with the data

@@ -1,5 +1,6 @@
 #include "kiosk/ScanInput.h"
 
+#include "db/Error.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/CustomerNotice.h"
 #include "kiosk/KioskScreen.h"
@@ -11,6 +12,7 @@
 #include "screen/Application.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
+#include "service/Events.h"
 
 namespace lz {
 
@@ -48,6 +50,11 @@ private:
     WindowTimer& m_timer;
     std::int32_t m_seconds;
 };
+
+void logLookupFailure(const QString& code, const Error& e) {
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    event::lookupFailed(code, dbError ? dbError->code() : 0, QString::fromUtf8(e.what()));
+}
 
 } // namespace
 
@@ -94,7 +101,7 @@ void ScanInput::lookupWithRetry() {
         // Most often the company connection went away under the lookup: attach it
         // again and give the code one more try, with what was typed during the
         // wait.
-        logFailure(QString::fromUtf8(first.what()));
+        logLookupFailure(m_clave, first);
         m.services.closeCompanyDatabase();
         {
             ConnectionScreen::ForCustomer customer(m.connectionScreen);
@@ -107,7 +114,7 @@ void ScanInput::lookupWithRetry() {
         } catch (const Error& again) {
             // The next customer's scan must not land in a box: the notice
             // stays on the screen until a scan is priced.
-            logFailure(QString::fromUtf8(again.what()));
+            logLookupFailure(code, again);
             m.display.ShowUnavailable();
         }
     }
@@ -123,7 +130,7 @@ void ScanInput::lookupRun(const QString& code) {
         error = result.ErrorText;
     }
     if (!error.isEmpty())
-        logFailure(error);
+        event::lookupFailed(code, 0, error);
 }
 
 } // namespace lz

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "screen/ShadowLabel.h"
 #include "screen/WindowTimer.h"
+#include "service/Events.h"
 #include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
 #include "settings/Color.h"
@@ -92,7 +93,17 @@ std::int32_t SettingsLoad::firstId(const QStringList& sql, const QVariant& param
     return id;
 }
 
+// The technician's log says what the load came to, whichever way it ends.
 bool SettingsLoad::CargaConfig() {
+    try {
+        return load();
+    } catch (const Error& e) {
+        event::settingsFailed(ArchivoConfig, QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
+bool SettingsLoad::load() {
     if (m_resolvePath)
         m_resolvePath();
     else
@@ -117,6 +128,7 @@ bool SettingsLoad::CargaConfig() {
     m.screen.bSavePos->setVisible(stringToFlag(key("MoverElementos")));
 
     if (company.fbDatabase.databaseName().isEmpty()) {
+        event::settingsIncomplete(ArchivoConfig, QStringLiteral("no indica la base de datos (DB)"));
         m.state.VerificaForeground = false;
         m.EditaConfig();
         return true;
@@ -127,8 +139,11 @@ bool SettingsLoad::CargaConfig() {
         ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), decodeBase64(key("passw")));
     };
     signIn(company.fbDatabase);
-    if (!m.connections.Reconectar())
+    if (!m.connections.Reconectar()) {
+        event::settingsFailed(ArchivoConfig,
+                              QStringLiteral("la base de datos de la empresa no está disponible"));
         return false;
+    }
     signIn(m.connections.fbMetadatos);
     QString eMsg;
     m.connections.Conectar(m.connections.fbMetadatos, eMsg);
@@ -136,16 +151,20 @@ bool SettingsLoad::CargaConfig() {
     EnsureCompanyTransactions(company);
     m.context.PrecioID = firstId(
         {"select precio_empresa_id", "from precios_empresa", "where nombre=:p"}, key("Precio"));
-    if (m.context.PrecioID == 0)
+    if (m.context.PrecioID == 0) {
+        event::settingsIncomplete(
+            ArchivoConfig, QStringLiteral("la lista de precios «%1» no existe").arg(key("Precio")));
         m.EditaConfig();
-    else
+    } else
         m.state.Configurado = true;
 
     m.context.ClienteID = firstId({"select cliente_id", "from clientes", "where cliente_id=:p"},
                                   strictInteger(key("ClienteID")));
-    if (m.context.ClienteID == 0)
+    if (m.context.ClienteID == 0) {
+        event::settingsIncomplete(
+            ArchivoConfig, QStringLiteral("el cliente «%1» no existe").arg(key("ClienteID")));
         m.EditaConfig();
-    else
+    } else
         m.state.Configurado = true;
 
     auto& q = company.Query;
@@ -154,6 +173,7 @@ bool SettingsLoad::CargaConfig() {
     q.execute();
     m.context.MonedaID = q.field(0).asInt();
     q.close();
+    event::settingsLoaded(ArchivoConfig, EmpresaActual, company.fbDatabase.databaseName());
     return true;
 }
 

@@ -45,6 +45,7 @@ public:
     void setPathResolver(std::function<void()> resolve) { m_resolvePath = std::move(resolve); }
 
 private:
+    bool load();
     void applyFonts();
     std::int32_t firstId(const QStringList& sql, const QVariant& param);
 

@@ -18,6 +18,9 @@ struct DiscountBody {
     qint64 retryAfterMs = 5 * 60 * 1000;
     // The last failure logged: a kiosk retrying every few minutes logs it once.
     QString logged;
+    // The install's success was logged since the last failure: a restart of
+    // the kiosk logs it again, a retry that finds it in place does not.
+    bool installLogged = false;
 
     bool runInPlace() const { return installed == Installed::Other; }
 };

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "pricing/Log.h"
+#include "service/Events.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -242,6 +243,9 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
     }
     db.discount.installed = installed;
     if (installed == Installed::Ours) {
+        if (!db.discount.installLogged)
+            event::discountInstalled();
+        db.discount.installLogged = true;
         db.discount.logged.clear();
     } else if (failure != db.discount.logged) {
         qCWarning(lzDb).noquote()
@@ -250,6 +254,11 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
                       "prices use our own body in its place until it can be:"
                     : "QUELVARA_GET_DSCTO_ART could not be installed:")
             << failure;
+        if (installed == Installed::Other)
+            event::discountHeldByAnother(failure);
+        else
+            event::discountFailed(failure);
+        db.discount.installLogged = false;
         db.discount.logged = failure;
     }
 }

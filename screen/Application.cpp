@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Program.h"
 #include "screen/MessageBox.h"
+#include "service/Events.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -59,9 +60,9 @@ void restart(const QString& program) {
     QProcess process;
     process.setProgram(path);
     process.setArguments(g_arguments);
+    event::restarting(path);
     if (!process.startDetached()) {
-        qCCritical(lzRestart).noquote()
-            << QStringLiteral("cannot start \"%1\" again: %2").arg(path, process.errorString());
+        event::restartFailed(path, process.errorString());
         terminate(RestartFailed);
         return;
     }

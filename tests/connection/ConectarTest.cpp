@@ -1,5 +1,6 @@
 #include "connect/ConnectionManager.h"
 #include "fixture/Fixture.h"
+#include "service/TechnicianLog.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,43 @@ TEST_F(Conectar, ReconectarGivesUpAtOnceOnAWrongPassword) {
     EXPECT_EQ(shown, QStringList{QString::fromUtf8("El nombre de usuario o la contraseña no son válidos")});
     EXPECT_TRUE(waits.isEmpty());
     EXPECT_EQ(clears, 1);
+}
+
+// The technician reads an outage as its start, each change of its reason and
+// its end, never the password it signed in with.
+TEST_F(Conectar, TheLogTellsAnOutageOnceByClassAndItsEndButNoPassword) {
+    const QString path = dir.filePath(app::TechnicianLog::FileName);
+    const QString wrong = QStringLiteral("Clave-Muy-Secreta-7");
+    const QtMessageHandler quiet =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    {
+        app::TechnicianLog log(path);
+        ConnectionManager::setSignIn(company.fbDatabase, "SYSDBA", wrong);
+        EXPECT_FALSE(manager.Reconectar());
+        EXPECT_FALSE(manager.Reconectar()); // the same failure again: not a new line
+        test::stopServer();
+        ConnectionManager::setSignIn(company.fbDatabase, "SYSDBA", info.sysdbaPassword);
+        EXPECT_TRUE(manager.Reconectar());
+        ASSERT_TRUE(log.flush());
+    }
+    qInstallMessageHandler(quiet);
+    const QString db = company.fbDatabase.databaseName();
+    const QStringList lines = test::technicianLogEvents(path);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0],
+              "Conexión fallida a " + db + " (clase 2, otro error): " +
+                  QString::fromUtf8("El nombre de usuario o la contraseña no son válidos"));
+    EXPECT_EQ(
+        lines[1],
+        "Conexión fallida a " + db + " (clase 1, el servidor no responde): " +
+            QString::fromUtf8("Verifique que el servidor de Firebird esté disponible en la red."));
+    EXPECT_TRUE(
+        lines[2].startsWith("Conexión recuperada a " + db + " tras 4 intentos fallidos en "))
+        << lines[2].toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    for (const QString& password : {wrong, info.sysdbaPassword})
+        for (const QByteArray& form : {password.toUtf8(), password.toUtf8().toBase64()})
+            EXPECT_FALSE(all.contains(form)) << form.toStdString();
 }

@@ -135,12 +135,12 @@ TEST_F(KioskDbTest, WithoutTheDiscountProcedureTheCustomerSeesTheNoticeAndTheFai
     EXPECT_EQ(1, window->display().CantArticulos);
     EXPECT_EQ(Money(), window->display().Total);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
-    // The failure itself is logged once with its time (the note that lookups
-    // run step by step for now is a line of its own).
-    const QRegularExpression timedFailure(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT.*QUELVARA_GET_DSCTO_ART"),
+    // The failure itself is logged once, with the code scanned (the note that
+    // lookups run step by step for now is a line of its own).
+    const QRegularExpression lookupFailure(
+        QString::fromUtf8("^Consulta fallida del código «A100».*QUELVARA_GET_DSCTO_ART"),
         QRegularExpression::DotMatchesEverythingOption);
-    EXPECT_EQ(1, logged.filter(timedFailure).size()) << logged.join('|').toStdString();
+    EXPECT_EQ(1, logged.filter(lookupFailure).size()) << logged.join('|').toStdString();
     EXPECT_TRUE(window->tImagen().isEnabled());
 }
 

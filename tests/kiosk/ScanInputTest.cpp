@@ -3,7 +3,6 @@
 #include "kiosk/CustomerNotice.h"
 #include "platform/Error.h"
 
-#include <QDate>
 
 namespace lz::test {
 namespace {
@@ -178,7 +177,8 @@ TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) 
         EXPECT_TRUE(boxes.boxes().isEmpty());
         const QStringList logged = LogCapture::lines().filter(QStringLiteral("Procedure unknown"));
         ASSERT_EQ(1, logged.size());
-        EXPECT_TRUE(logged[0].startsWith(QDate::currentDate().toString(Qt::ISODate)));
+        EXPECT_EQ(logged[0], QString::fromUtf8("Consulta fallida del código «3»: "
+                                               "Dynamic SQL Error\rProcedure unknown"));
 
         scan(QStringLiteral("2"));
         EXPECT_EQ(QStringLiteral("Azúcar"), text(s.vArt));

@@ -37,7 +37,7 @@ TEST(Application, ProcessEventsRunsWhatIsWaiting) {
 
 QStringList g_restartLog;
 void recordRestartLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (qstrcmp(context.category, "lz.restart") == 0)
+    if (qstrcmp(context.category, "lz.evento") == 0)
         g_restartLog << text;
 }
 
@@ -91,9 +91,10 @@ TEST(Application, ARestartThatCannotStartTheProgramIsLoggedAndEndsWithAFailure) 
     EXPECT_NE(0, status);
     EXPECT_NE(99, status);
     EXPECT_TRUE(app::terminating());
-    ASSERT_EQ(1, g_restartLog.size());
-    EXPECT_TRUE(g_restartLog[0].contains(QStringLiteral("no-such-program")))
-        << g_restartLog[0].toStdString();
+    ASSERT_EQ(2, g_restartLog.size());
+    EXPECT_TRUE(g_restartLog[1].startsWith(QStringLiteral("Reinicio fallido")) &&
+                g_restartLog[1].contains(QStringLiteral("no-such-program")))
+        << g_restartLog[1].toStdString();
     app::cancelTerminate();
 }
 

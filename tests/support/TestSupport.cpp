@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -70,6 +71,23 @@ void useNetworkProviderOnly() {
 }
 
 QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
+
+QStringList technicianLogEvents(const QString& path) {
+    static const QRegularExpression stamped(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  (.*)$)"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList events;
+    for (QString line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const auto match = stamped.match(line);
+        events << (match.hasMatch() ? match.captured(1)
+                                    : QStringLiteral("(no date and time) ") + line);
+    }
+    return events;
+}
 
 #ifndef _WIN32
 FileSizeLimit::FileSizeLimit(long bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace lz::test {
@@ -30,6 +31,10 @@ void useNetworkProviderOnly();
 
 // The source tree's root, for test data and scripts.
 QString sourceDir();
+
+// The lines of a technician's log, each without the date and time in front of
+// it; a line without them is kept whole behind "(no date and time) ".
+QStringList technicianLogEvents(const QString& path);
 
 #ifndef _WIN32
 // Files of this process cannot grow past the given size while it lives: a way

@@ -1,5 +1,4 @@
-#include "screen/LogFile.h"
-#include "screen/StateReport.h"
+#include "service/LogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 
 namespace lz {
 namespace {
+
+Q_LOGGING_CATEGORY(testState, "lz.state", QtInfoMsg)
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -32,13 +33,13 @@ TEST(LogFile, EveryLineIsOnDiskAtOnceAfterWhatTheFileHeld) {
     {
         app::LogFile log(path);
         ASSERT_TRUE(log.isOpen());
-        state::report("kiosk ready");
+        qCDebug(testState, "kiosk ready");
         EXPECT_EQ(contents(path), "a run before\nlz.state: kiosk ready\n");
         qWarning("dos líneas\r\nen una");
         EXPECT_EQ(contents(path), "a run before\nlz.state: kiosk ready\n"
                                   "dos l\xc3\xadneas\r\nen una\n");
     }
-    state::report("after the file was let go");
+    qCDebug(testState, "after the file was let go");
     qSetMessagePattern({});
     QLoggingCategory::setFilterRules({});
     EXPECT_FALSE(contents(path).contains("let go"));

@@ -1,4 +1,4 @@
-#include "screen/LogFile.h"
+#include "service/LogFile.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,0 +1,99 @@
+#include "service/Events.h"
+
+Q_LOGGING_CATEGORY(lzEvent, lz::app::EventCategoryName, QtInfoMsg)
+
+namespace lz::app {
+
+QString lostLines(quint64 count) {
+    return QStringLiteral("Registro: %1 líneas no se pudieron escribir (disco lleno o carpeta sin "
+                          "permiso de escritura)")
+        .arg(count);
+}
+
+} // namespace lz::app
+
+namespace lz::event {
+
+namespace {
+
+void line(const QString& text) {
+    qCInfo(lzEvent).noquote() << text;
+}
+
+QString orNone(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("(ninguno)") : text;
+}
+
+} // namespace
+
+void started(const QString& version, const QString& settingsFile, const QString& clientLibrary) {
+    line(QStringLiteral("Inicio: versión %1; configuración: %2; cliente de Firebird: %3")
+             .arg(version, settingsFile, clientLibrary));
+}
+
+void clientMissing(const QString& version, const QString& settingsFile, const QString& problem) {
+    line(QStringLiteral("Inicio: versión %1; configuración: %2; sin cliente de Firebird: %3")
+             .arg(version, settingsFile, problem));
+}
+
+void settingsLoaded(const QString& settingsFile, const QString& company, const QString& database) {
+    line(QStringLiteral("Configuración cargada de %1: empresa %2, base de datos %3")
+             .arg(settingsFile, orNone(company), database));
+}
+
+void settingsIncomplete(const QString& settingsFile, const QString& what) {
+    line(QStringLiteral("Configuración incompleta en %1: %2; se abre la configuración")
+             .arg(settingsFile, what));
+}
+
+void settingsFailed(const QString& settingsFile, const QString& message) {
+    line(QStringLiteral("Configuración no cargada de %1: %2").arg(settingsFile, message));
+}
+
+void attachFailed(const QString& database, AttachFailure failure, const QString& message) {
+    const QString kind = failure == AttachFailure::NoServer
+                             ? QStringLiteral("clase 1, el servidor no responde")
+                             : QStringLiteral("clase 2, otro error");
+    line(QStringLiteral("Conexión fallida a %1 (%2): %3").arg(database, kind, message));
+}
+
+void attachRecovered(const QString& database, int failures, qint64 secondsDown) {
+    line(QStringLiteral("Conexión recuperada a %1 tras %2 intentos fallidos en %3 s")
+             .arg(database)
+             .arg(failures)
+             .arg(secondsDown));
+}
+
+void discountInstalled() {
+    line(QStringLiteral("Procedimiento de descuentos QUELVARA_GET_DSCTO_ART instalado"));
+}
+
+void discountHeldByAnother(const QString& why) {
+    line(QStringLiteral("Procedimiento de descuentos QUELVARA_GET_DSCTO_ART: la base tiene otro "
+                        "y no se pudo reemplazar; los precios usan el propio del programa: %1")
+             .arg(why));
+}
+
+void discountFailed(const QString& why) {
+    line(QStringLiteral("Procedimiento de descuentos QUELVARA_GET_DSCTO_ART no instalado: %1")
+             .arg(why));
+}
+
+void lookupFailed(const QString& code, long long statusCode, const QString& message) {
+    const QString status = statusCode ? QStringLiteral(" (error %1)").arg(statusCode) : QString();
+    line(QStringLiteral("Consulta fallida del código «%1»%2: %3").arg(code, status, message));
+}
+
+void restarting(const QString& program) {
+    line(QStringLiteral("Reinicio: se inicia de nuevo %1").arg(program));
+}
+
+void restartFailed(const QString& program, const QString& why) {
+    line(QStringLiteral("Reinicio fallido: no se pudo iniciar %1: %2").arg(program, why));
+}
+
+void ended(int exitCode) {
+    line(QStringLiteral("Fin del programa (código %1)").arg(exitCode));
+}
+
+} // namespace lz::event

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+// What the technician's log (service/TechnicianLog.h) records, in Spanish, one
+// line per event. Every line is written here, so that the guide and the tests
+// read them in one place. No line ever carries a password: the sign-in's
+// parameters are not an argument of any of them.
+Q_DECLARE_LOGGING_CATEGORY(lzEvent)
+
+namespace lz::app {
+
+inline constexpr char EventCategoryName[] = "lz.evento";
+
+// The line a log that could not write for a while leaves once it can again.
+QString lostLines(quint64 count);
+
+} // namespace lz::app
+
+namespace lz::event {
+
+// The program started: its version, the settings file it uses and the
+// Firebird client library it loaded (or why it found none).
+void started(const QString& version, const QString& settingsFile, const QString& clientLibrary);
+void clientMissing(const QString& version, const QString& settingsFile, const QString& problem);
+
+// The settings load: what it attached to, or why it stopped.
+void settingsLoaded(const QString& settingsFile, const QString& company, const QString& database);
+void settingsIncomplete(const QString& settingsFile, const QString& what);
+void settingsFailed(const QString& settingsFile, const QString& message);
+
+// Kinds of attach failure, as the connection manager classes them.
+enum class AttachFailure { NoServer = 1, Other = 2 };
+void attachFailed(const QString& database, AttachFailure failure, const QString& message);
+// The first attach that worked after failures.
+void attachRecovered(const QString& database, int failures, qint64 secondsDown);
+
+// The discount procedure's install.
+void discountInstalled();
+void discountHeldByAnother(const QString& why);
+void discountFailed(const QString& why);
+
+// A scan whose price could not be looked up; statusCode is Firebird's, 0 when none.
+void lookupFailed(const QString& code, long long statusCode, const QString& message);
+
+void restarting(const QString& program);
+void restartFailed(const QString& program, const QString& why);
+void ended(int exitCode);
+
+} // namespace lz::event
