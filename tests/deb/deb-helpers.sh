@@ -22,6 +22,11 @@ stop_here() {
   exit 1
 }
 
+# unit_state: enabled, disabled, or what systemctl says of the kiosk unit.
+unit_state() {
+  systemctl is-enabled lumbrazetal-kiosco.service 2>&1 || true
+}
+
 sesion() {
   /usr/sbin/lumbrazetal-sesion "$@"
 }
@@ -82,21 +87,12 @@ compare_tables() {
   done
 }
 
-# window_of_any NAME: the visible window of that name, whoever shows it.
-window_of_any() {
-  xdotool search --all --onlyvisible --name "$1" 2>/dev/null | head -1 | grep .
-}
-
-# as_kiosco_on_cage COMMAND...: runs a Wayland client of the cage started by
-# run_under_cage, as the user kiosco.
-as_kiosco_on_cage() {
-  runuser -u kiosco -- env XDG_RUNTIME_DIR="$CAGE_RUNTIME" WAYLAND_DISPLAY="$CAGE_DISPLAY" "$@"
-}
-
 # run_under_cage FOLDER: the installed program as the kiosk session runs it
 # (cage, Qt's Wayland platform, the user kiosco) on wlroots' headless backend
 # with software rendering, and a runtime folder of its own; waits for the
-# kiosk to be ready. Sets CAGE_PID (empty when it did not start), KIOSK_LOG.
+# kiosk to be ready. Its keyboard and mouse are FIFOs that evdev-input.py
+# writes to (see there why). Sets CAGE_PID (empty when it did not start),
+# KIOSK_PID, KIOSK_LOG, CAGE_KEYS and CAGE_MOUSE.
 run_under_cage() {
   local dir="$1"
   CAGE_PID=""
@@ -105,28 +101,45 @@ run_under_cage() {
   install -d -m 0700 -o kiosco "$CAGE_RUNTIME"
   KIOSK_LOG="$dir/kiosk.log"
   install -m 0644 -o kiosco /dev/null "$KIOSK_LOG"
+  # Qt's evdev plugins take only devices under /dev.
+  CAGE_KEYS="/dev/lz-test-keyboard-$$" CAGE_MOUSE="/dev/lz-test-mouse-$$"
+  rm -f "$CAGE_KEYS" "$CAGE_MOUSE"
+  mkfifo -m 0600 "$CAGE_KEYS" "$CAGE_MOUSE"
+  chown kiosco "$CAGE_KEYS" "$CAGE_MOUSE"
+  # Held open for writing all along: the kiosk never reads an end of file
+  # between two writers.
+  exec 7<>"$CAGE_KEYS" 8<>"$CAGE_MOUSE"
+  # LZ_DEB_CAGE_ENV adds variables for a person looking into it (WAYLAND_DEBUG=client).
   runuser -u kiosco -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd kiosco | cut -d: -f6)" \
     LANG="$LANG" LC_ALL="$LC_ALL" XDG_RUNTIME_DIR="$CAGE_RUNTIME" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 QT_QPA_PLATFORM=wayland \
+    QT_QPA_GENERIC_PLUGINS="evdevkeyboard:$CAGE_KEYS,evdevmouse:$CAGE_MOUSE" \
     LZ_LOG_FILE="$KIOSK_LOG" LZ_LOG_RULES="lz.screen.debug=true" \
-    cage -d -- /usr/bin/lumbrazetal >"$dir/cage.log" 2>&1 &
+    ${LZ_DEB_CAGE_ENV:-} cage -d -- /usr/bin/lumbrazetal >"$dir/cage.log" 2>&1 &
   KIOSK_PID=$!
   if ! await_state "kiosk ready"; then
     fail "the kiosk did not start under cage; cage says: $(tail -5 "$dir/cage.log")"
     stop_pid "$KIOSK_PID"
     return
   fi
-  CAGE_PID="$KIOSK_PID"
+  CAGE_PID="$KIOSK_PID" CAGE_READY_AT=$SECONDS
   CAGE_DISPLAY="$(find "$CAGE_RUNTIME" -maxdepth 1 -name 'wayland-[0-9]*' ! -name '*.lock' -printf '%f\n' | head -1)"
 }
 
-# cage_scan CODE: types the code and Enter through Wayland's virtual keyboard,
-# as a scanner does, and waits until the result is painted.
+# cage_input ACTION ARGUMENT...: evdev-input.py on the kiosk under cage.
+cage_input() {
+  local action="$1" fifo="$CAGE_KEYS"
+  [ "$action" = corner ] && fifo="$CAGE_MOUSE"
+  shift
+  "$here/evdev-input.py" "$action" "$fifo" "$@"
+}
+
+# cage_scan CODE: types the code and Enter as a scanner does, and waits until
+# the result is painted.
 cage_scan() {
   local mark
   mark="$(state_mark)"
-  as_kiosco_on_cage wtype -d 10 "$1" && as_kiosco_on_cage wtype -k Return ||
-    { fail "wtype could not type at cage"; return 1; }
+  cage_input keys "$1"
   await_state "result shown" "$mark" || { fail "no result for $1 under cage"; return 1; }
 }
 
@@ -134,7 +147,8 @@ cage_scan() {
 cage_shot() {
   # The compositor shows a committed frame on its next repaint.
   sleep 0.5
-  as_kiosco_on_cage grim "$CAGE_RUNTIME/shot.png" >/dev/null 2>&1 || { fail "grim took no picture"; return 1; }
+  runuser -u kiosco -- env XDG_RUNTIME_DIR="$CAGE_RUNTIME" WAYLAND_DISPLAY="$CAGE_DISPLAY" \
+    grim "$CAGE_RUNTIME/shot.png" >/dev/null 2>&1 || { fail "grim took no picture"; return 1; }
   cp "$CAGE_RUNTIME/shot.png" "$1"
 }
 
@@ -147,6 +161,8 @@ stop_xvfb() {
 stop_cage() {
   [ -n "${CAGE_PID:-}" ] && stop_pid "$CAGE_PID"
   CAGE_PID=""
+  exec 7>&- 8>&-
+  rm -f "${CAGE_KEYS:-}" "${CAGE_MOUSE:-}"
 }
 
 # leave_clean: no package, session user or connection list of an earlier run
