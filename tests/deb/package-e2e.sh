@@ -141,8 +141,9 @@ if [ -n "${CAGE_PID:-}" ]; then
   stop_cage
   # Qt's Wayland platform refuses requests to take the focus; the keeper must
   # not ask at each tick and fill the journal with the refusals.
-  if grep -q 'does not support QWindow::requestActivate' "$work/cage/kiosk.log" "$work/cage/cage.log"; then
-    fail "the foreground keeper asks the compositor for the focus: $(grep -c requestActivate "$work/cage/cage.log") warnings"
+  refusal='zxdg_activation_v1 not available\|does not support QWindow::requestActivate'
+  if grep -q "$refusal" "$work/cage/cage.log"; then
+    fail "the foreground keeper asks the compositor for the focus: $(grep -c "$refusal" "$work/cage/cage.log") warnings"
   fi
 fi
 
@@ -200,4 +201,4 @@ dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null | grep -q 'not-installed' |
   [ -z "$(dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null)" ] || fail "purge left the package known to dpkg"
 
 "$here/../../scripts/firebird-server" stop "$server" >/dev/null 2>&1 || true
-finish "work: $work" "the package installs, prices under Xvfb and cage, and removes cleanly; cage screen: $work/cage-screen.png"
+finish "work: $work" "the package installs, prices under Xvfb, starts under cage and removes cleanly; cage screen: $work/cage-start.png"
