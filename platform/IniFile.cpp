@@ -285,13 +285,22 @@ void syncFolder(const std::filesystem::path& folder) {
 // The new contents go to a temporary file beside the old one, reach the disk,
 // and only then take its place in one rename: a write that fails part way
 // (disk full, size limit) leaves the old file whole. A new file is owner-only,
-// as it holds a password; an existing one keeps its mode and owner.
+// as it holds a password, unless its folder is shared with a group (setgid, as
+// the Linux package's data folder is): the group's other kiosk users must read
+// and rewrite it too. An existing one keeps its mode and owner.
 bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
                   const std::optional<std::string>& oldBytes) {
     std::filesystem::path target = file;
     mode_t mode = 0600;
     struct stat st {};
-    if (oldBytes) {
+    if (!oldBytes) {
+        const std::filesystem::path folder = file.parent_path();
+        struct stat folderStat {};
+        if (::stat(folder.empty() ? "." : folder.c_str(), &folderStat) == 0 &&
+            (folderStat.st_mode & S_ISGID) != 0) {
+            mode = 0660;
+        }
+    } else {
         std::error_code ec;
         target = std::filesystem::canonical(file, ec);
         if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||

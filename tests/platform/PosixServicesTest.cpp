@@ -130,6 +130,19 @@ TEST(PosixIniPermissions, NewFileIsOwnerOnlyAndExistingModeIsKept) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+// The package's data folder is setgid to its group: every kiosk user of the
+// group reads and rewrites the settings, and others still read nothing.
+TEST(PosixIniPermissions, NewFileInAGroupSharedFolderIsTheGroups) {
+    test::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 02770), 0);
+    const mode_t oldMask = umask(0);
+    ASSERT_TRUE(writeIniString(dir / "new.ini", u"S", u"passw", u"c2VjcmV0"));
+    umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "new.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+}
+
 mode_t modeOf(const std::filesystem::path& file) {
     struct stat st {};
     return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
