@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    lz::app::confineCodeSearch();
     std::optional<lz::app::LogFile> logFile;
     if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty()) {
         logFile.emplace(path);

@@ -5,6 +5,13 @@
 
 namespace lz {
 
+// Takes the current directory out of the places Windows looks for a library
+// named without a folder, for the rest of the process: a program started from
+// a folder others can write (a shortcut's working folder, the data folder)
+// must not load code planted there. Nothing to do on POSIX, whose loader never
+// looks there unless told to.
+void restrictLibrarySearch();
+
 // A library the program loads at run time instead of linking it; unloaded when
 // destroyed unless kept.
 class SharedLibrary {

@@ -30,11 +30,20 @@ std::string systemMessage(DWORD code) {
 
 } // namespace
 
+void restrictLibrarySearch() {
+    SetDllDirectoryW(L"");
+}
+
 SharedLibrary SharedLibrary::load(const std::filesystem::path& file) {
     SharedLibrary library;
-    // A library given by its path finds the libraries it needs beside itself
-    // first, as it would as the program's own.
-    const DWORD flags = file.has_parent_path() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
+    // A library given by its full path finds the libraries it needs beside
+    // itself, beside the program and in the system's folders, never in the
+    // current directory or along PATH.
+    DWORD flags = 0;
+    if (file.is_absolute())
+        flags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+    else if (file.has_parent_path())
+        flags = LOAD_WITH_ALTERED_SEARCH_PATH;
     // No "missing DLL" box from the system: the caller reports the failure.
     DWORD previous = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);

@@ -205,6 +205,35 @@ INSTANTIATE_TEST_SUITE_P(
                                   Client::None, WindowsCase::NoPlace}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A client planted in the current directory (the working folder of a shortcut,
+// the data folder anyone may write) is not loaded by the system's search once
+// the program has restricted it, as it does first thing; it was before.
+TEST(ClientSearchWindows, TheSystemsSearchSkipsTheCurrentDirectory) {
+    const ClientFolder planted(Client::Current);
+    const fs::path previous = fs::current_path();
+    fs::current_path(planted.path());
+    const ClientSearch bare{{LibraryName}, false};
+    const fs::path before = ClientLibrary(bare).file();
+    lz::restrictLibrarySearch();
+    const ClientLibrary after(bare);
+    fs::current_path(previous);
+
+    EXPECT_TRUE(sameFile(before, planted.library())) << "the check shows nothing: " << before;
+    EXPECT_EQ(after.masterEntry(), nullptr) << after.file();
+    EXPECT_TRUE(after.file().empty()) << after.file();
+}
+
+// A client given by its full path still loads with the narrowed search for its
+// own imports (its folder, the program's, the system's).
+TEST(ClientSearchWindows, AClientByItsFullPathLoadsWithTheNarrowedSearch) {
+    lz::restrictLibrarySearch();
+    const ClientFolder client(Client::Current);
+    const ClientSearch byPath{{client.library()}, false};
+    const ClientLibrary library(byPath);
+    EXPECT_NE(library.masterEntry(), nullptr) << library.problem().toStdString();
+    EXPECT_TRUE(sameFile(library.file(), client.library())) << library.file();
+}
+
 // The installation's folder is read from the program's own view of the
 // machine's registry, where a 64-bit Firebird records it.
 TEST(ClientSearchRegistry, ReadsTheInstallationFromTheMachinesRegistry) {
