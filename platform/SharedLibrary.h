@@ -19,8 +19,9 @@ public:
     using Function = void (*)();
 
     // Loads the library at `file`. A bare file name is looked for the way the
-    // system looks for libraries (Windows: the program's folder, the system
-    // folders, PATH; POSIX: the loader's search path). On failure the result is
+    // system looks for libraries, never in the current directory (Windows: the
+    // program's folder, the system folder, PATH's folders; POSIX: the loader's
+    // search path). On failure the result is
     // empty and error() gives the system's reason.
     static SharedLibrary load(const std::filesystem::path& file);
 

@@ -33,6 +33,13 @@ uninstall() {
   wineserver -w
   for _ in $(seq 100); do [ ! -e "$WIN_KIOSK_DIR/desinstalar.exe" ] && break; sleep 0.1; done
 }
+# copy_prefix NAME: a copy of the fixture's prefix in WORK/NAME, without the
+# persistent Wine server copy_wine_prefix keeps: the installer's calls wait for
+# the server to end (wineserver -w) to know that all they started is done.
+copy_prefix() {
+  copy_wine_prefix "$base" "$work/$1"
+  wineserver -k 2>/dev/null || true
+}
 menu="drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 written=(LumbrazetalConfig.ini lumbrazetal.ini LumbrazetalConfig.ini.bak lumbrazetal.ini.bak lzAB12.tmp
          lumbrazetal.log lumbrazetal.log.1 consultas-2026-12-14.csv)
@@ -42,7 +49,7 @@ write_data() {
 }
 
 # --- the defaults of a silent install
-copy_wine_prefix "$base" "$work/defaults"
+copy_prefix defaults
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumbrazetal'
 cases=(
   "DisplayName:Lumbrazetal de precios"
@@ -73,14 +80,14 @@ for f in "${written[@]}"; do
   [ -f "$WIN_DATA_DIR/$f" ] || fail "an uninstall without /BORRARCONFIGURACION removed $f"
 done
 [ ! -e "$WINEPREFIX/$menu/Lumbrazetal" ] || fail "the uninstall left the Start menu folder"
-copy_wine_prefix "$base" "$work/clear"
+copy_prefix clear
 write_data
 uninstall /BORRARCONFIGURACION
 [ ! -e "$WIN_DATA_DIR" ] || fail "/BORRARCONFIGURACION left the data folder: $(ls -A "$WIN_DATA_DIR" | tr '\n' ' ')"
 [ ! -e "$WIN_KIOSK_DIR" ] || fail "the uninstall left the program's folder: $(ls -A "$WIN_KIOSK_DIR" | tr '\n' ' ')"
 
 # --- the earlier layout, upgraded
-copy_wine_prefix "$base" "$work/upgrade"
+copy_prefix upgrade
 uninstall /BORRARCONFIGURACION
 old="$WINEPREFIX/drive_c/Lumbrazetal"
 mkdir -p "$old/platforms" "$old/licencias"
