@@ -37,6 +37,7 @@ QString pathText(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    lz::app::confineCodeSearch();
     std::optional<lz::app::LogFile> logFile;
     if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty()) {
         logFile.emplace(path);

@@ -1,6 +1,8 @@
 # The Windows installer: CPack with NSIS. `cpack -G NSIS` in the build folder
 # (scripts/test-windows does it) packs the program, the DLLs and Qt plugins it
-# needs (cmake/LzDeployRuntime.cmake), the operator's guide and the licences.
+# needs (cmake/LzDeployRuntime.cmake), the operator's guide as a page Windows
+# opens, the licences and Firebird's client, through the project's own
+# installer script (packaging/NSIS.template.in).
 
 set(LZ_QT_PREFIX "${LZ_QT_MINGW_PREFIX}" CACHE PATH "Qt whose DLLs the installer ships")
 if(NOT LZ_QT_PREFIX)
@@ -22,40 +24,83 @@ install(CODE "
   set(LZ_DEPLOY_OBJDUMP \"${LZ_OBJDUMP}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/LzDeployRuntime.cmake\")
 ")
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/LEEME.txt
-              ${PROJECT_SOURCE_DIR}/docs/guia-del-operador.md
-        DESTINATION .)
+# The guide as HTML, with the "conf" bar code a kiosk without a keyboard is
+# given by the scanner.
+# Debian's Python, which has Debian's python3-markdown (scripts/setup).
+find_program(LZ_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(LZ_ZINT zint REQUIRED)
+set(LZ_GUIDE_HTML ${CMAKE_BINARY_DIR}/guia-del-operador.html)
+add_custom_command(OUTPUT ${LZ_GUIDE_HTML}
+  COMMAND ${LZ_PYTHON3} ${PROJECT_SOURCE_DIR}/packaging/guide-html.py
+          ${PROJECT_SOURCE_DIR}/docs/guia-del-operador.md ${LZ_GUIDE_HTML} ${LZ_ZINT}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/guia-del-operador.md ${PROJECT_SOURCE_DIR}/packaging/guide-html.py
+  COMMENT "The operator's guide as HTML")
+add_custom_target(lz_guide_html ALL DEPENDS ${LZ_GUIDE_HTML})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/LEEME.txt ${LZ_GUIDE_HTML} DESTINATION .)
+
+# Firebird's client for a kiosk PC without one: the project's MinGW build of
+# Firebird 3.0.11 (scripts/wine-fbclient-build makes it from Debian's source),
+# taken from its tarball beside the clone with its checksum checked, or from a
+# folder given as LZ_FBCLIENT_DIR that holds the same four files. The installer
+# script takes it from there (its own section, "Cliente de Firebird").
+set(LZ_FBCLIENT_TARBALL ${PROJECT_SOURCE_DIR}/../shared/toolchains/fbclient-3.0.11-mingw64.tar.xz
+    CACHE FILEPATH "The Firebird client for Windows the installer carries")
+set(LZ_FBCLIENT_SHA256 a662cac5f059945eb97ad04ecff8fdd56551e3ff6bb33233f5a267a3f298db53)
+set(LZ_FBCLIENT_DIR "" CACHE PATH
+    "A folder with fbclient.dll, firebird.msg, IPLicense.txt and IDPLicense.txt, in place of the tarball")
+set(fbclient_dir "${LZ_FBCLIENT_DIR}")
+if(NOT fbclient_dir)
+  if(NOT EXISTS "${LZ_FBCLIENT_TARBALL}")
+    message(FATAL_ERROR "No ${LZ_FBCLIENT_TARBALL}: the installer carries Firebird's client. "
+            "Make it with scripts/wine-fbclient-build and give its folder, with IPLicense.txt and "
+            "IDPLicense.txt from Debian's firebird3.0 source, as LZ_FBCLIENT_DIR.")
+  endif()
+  file(SHA256 "${LZ_FBCLIENT_TARBALL}" fbclient_sha256)
+  if(NOT fbclient_sha256 STREQUAL LZ_FBCLIENT_SHA256)
+    message(FATAL_ERROR "${LZ_FBCLIENT_TARBALL}: sha256 ${fbclient_sha256}, not ${LZ_FBCLIENT_SHA256}")
+  endif()
+  set(fbclient_dir ${CMAKE_BINARY_DIR}/fbclient/fbclient-3.0.11-mingw64)
+  if(NOT EXISTS ${fbclient_dir}/fbclient.dll)
+    file(ARCHIVE_EXTRACT INPUT "${LZ_FBCLIENT_TARBALL}" DESTINATION ${CMAKE_BINARY_DIR}/fbclient)
+  endif()
+endif()
+foreach(f fbclient.dll firebird.msg IPLicense.txt IDPLicense.txt)
+  if(NOT EXISTS "${fbclient_dir}/${f}")
+    message(FATAL_ERROR "${fbclient_dir} has no ${f}")
+  endif()
+endforeach()
+file(TO_NATIVE_PATH "${fbclient_dir}" CPACK_LZ_FBCLIENT_DIR)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/LICENCIAS.txt
               ${LZ_QT_PREFIX}/LICENSES/LGPL-3.0-only.txt
         DESTINATION licencias)
 
 set(CPACK_GENERATOR NSIS)
+# The installer script is the project's own: packaging/NSIS.template.in.
+list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging)
 set(CPACK_PACKAGE_NAME "Lumbrazetal")
+# The maker, as the splash names it.
 set(CPACK_PACKAGE_VENDOR "Lumbrazetal")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Verificador de precios de autoservicio para tiendas con Microsip")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_LZ_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
 set(CPACK_PACKAGE_FILE_NAME "lumbrazetal-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Lumbrazetal")
-set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Lumbrazetal")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/LICENCIAS.txt)
-# The settings file and the window placement live beside the program, so the
-# kiosk's user must be able to write there: not under Program Files.
-set(CPACK_NSIS_INSTALL_ROOT "C:")
 set(CPACK_NSIS_DISPLAY_NAME "Lumbrazetal de precios")
 set(CPACK_NSIS_PACKAGE_NAME "Lumbrazetal de precios")
+set(CPACK_NSIS_URL_INFO_ABOUT "https://www.lumbrazetal.example")
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/lumbrazetal.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/app/lumbrazetal.ico)
-set(CPACK_NSIS_INSTALLED_ICON_NAME lumbrazetal.exe)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start-menu entry.
-set(CPACK_PACKAGE_EXECUTABLES lumbrazetal "Lumbrazetal de precios")
-# A 64-bit Unicode installer (Spanish texts; it runs where the 64-bit program
-# runs, Wine without its 32-bit part included); GetOptions reads the silent switches. The
-# additions live in an include of their own, away from CPack's quoting (which
-# mangles double quotes here, so the path takes NSIS's single quotes: a space
-# in it would end it otherwise).
-set(CPACK_NSIS_DEFINES
-    "Target amd64-unicode\n  !include FileFunc.nsh\n  !include '${PROJECT_SOURCE_DIR}/packaging/lumbrazetal.nsh'")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro LzInstall")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro LzUninstall")
+# A 64-bit Unicode installer: it runs where the 64-bit program runs (Wine
+# without its 32-bit part included).
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
 include(CPack)
+
+# The generated installer script, read for the rights it grants (cpack runs
+# before the tests: scripts/test-windows).
+if(LZ_TESTS)
+  add_test(NAME installer_script_grants_no_right_on_the_program
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/installer-script.sh
+                   ${CMAKE_BINARY_DIR}/_CPack_Packages/${CPACK_SYSTEM_NAME}/NSIS/project.nsi)
+  set_tests_properties(installer_script_grants_no_right_on_the_program PROPERTIES LABELS unit)
+endif()

@@ -5,6 +5,13 @@
 
 namespace lz {
 
+// Takes the current directory out of the places Windows looks for a library
+// named without a folder, for the rest of the process: a program started from
+// a folder others can write (a shortcut's working folder, the data folder)
+// must not load code planted there. Nothing to do on POSIX, whose loader never
+// looks there unless told to.
+void restrictLibrarySearch();
+
 // A library the program loads at run time instead of linking it; unloaded when
 // destroyed unless kept.
 class SharedLibrary {
@@ -12,8 +19,9 @@ public:
     using Function = void (*)();
 
     // Loads the library at `file`. A bare file name is looked for the way the
-    // system looks for libraries (Windows: the program's folder, the system
-    // folders, PATH; POSIX: the loader's search path). On failure the result is
+    // system looks for libraries, never in the current directory (Windows: the
+    // program's folder, the system folder, PATH's folders; POSIX: the loader's
+    // search path). On failure the result is
     // empty and error() gives the system's reason.
     static SharedLibrary load(const std::filesystem::path& file);
 

@@ -5,6 +5,8 @@
 
 namespace lz {
 
+void restrictLibrarySearch() {}
+
 SharedLibrary SharedLibrary::load(const std::filesystem::path& file) {
     SharedLibrary library;
     // Global, as a library linked in would be: plugins it loads may look its

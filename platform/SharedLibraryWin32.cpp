@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace lz {
@@ -30,17 +32,71 @@ std::string systemMessage(DWORD code) {
 
 } // namespace
 
-SharedLibrary SharedLibrary::load(const std::filesystem::path& file) {
-    SharedLibrary library;
-    // A library given by its path finds the libraries it needs beside itself
-    // first, as it would as the program's own.
-    const DWORD flags = file.has_parent_path() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
+void restrictLibrarySearch() {
+    SetDllDirectoryW(L"");
+}
+
+namespace {
+
+constexpr DWORD ByFullPath = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+
+HMODULE loadQuietly(const wchar_t* file, DWORD flags, DWORD& error) {
     // No "missing DLL" box from the system: the caller reports the failure.
     DWORD previous = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);
-    library.m_handle = LoadLibraryExW(file.c_str(), nullptr, flags);
-    const DWORD code = GetLastError();
+    const HMODULE module = LoadLibraryExW(file, nullptr, flags);
+    error = GetLastError();
     SetThreadErrorMode(previous, nullptr);
+    return module;
+}
+
+// A bare name the way the system looks for it (the program's folder, the
+// system folder, then PATH) without the current directory, which the system's
+// own search takes in between, and without PATH's relative entries: each PATH
+// folder is tried by its full path.
+HMODULE loadFromSearchPath(const std::filesystem::path& name, DWORD& error) {
+    HMODULE module = loadQuietly(
+        name.c_str(), LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32, error);
+    const DWORD notFound = error;
+    if (module)
+        return module;
+    const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring path(size, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos)
+            end = path.size();
+        std::wstring folder = path.substr(start, end - start);
+        start = end + 1;
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+            folder = folder.substr(1, folder.size() - 2);
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::error_code ec;
+        if (folder.empty() || !candidate.is_absolute() ||
+            !std::filesystem::is_regular_file(candidate, ec))
+            continue;
+        if ((module = loadQuietly(candidate.c_str(), ByFullPath, error)))
+            return module;
+    }
+    error = notFound;
+    return nullptr;
+}
+
+} // namespace
+
+SharedLibrary SharedLibrary::load(const std::filesystem::path& file) {
+    SharedLibrary library;
+    DWORD code = 0;
+    if (file.is_absolute())
+        // Its own imports come from beside it, beside the program and the
+        // system's folders, never from the current directory or along PATH.
+        library.m_handle = loadQuietly(file.c_str(), ByFullPath, code);
+    else if (file.has_parent_path())
+        library.m_handle = loadQuietly(file.c_str(), LOAD_WITH_ALTERED_SEARCH_PATH, code);
+    else
+        library.m_handle = loadFromSearchPath(file, code);
     if (!library.m_handle)
         library.m_error = systemMessage(code);
     return library;

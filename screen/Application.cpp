@@ -2,10 +2,12 @@
 
 #include "platform/Error.h"
 #include "platform/Program.h"
+#include "platform/SharedLibrary.h"
 #include "screen/MessageBox.h"
 #include "service/Events.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QProcess>
@@ -32,6 +34,16 @@ void rememberStart(int argc, char** argv) {
     g_arguments.clear();
     for (int i = 1; i < argc; ++i)
         g_arguments << QString::fromLocal8Bit(argv[i]);
+}
+
+void confineCodeSearch() {
+    restrictLibrarySearch();
+#ifdef _WIN32
+    qunsetenv("QT_PLUGIN_PATH");
+    qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    QCoreApplication::setLibraryPaths(
+        {QDir::fromNativeSeparators(QString::fromStdU16String(programPath().parent_path().u16string()))});
+#endif
 }
 
 void processEvents() {

@@ -25,6 +25,12 @@ void cancelTerminate();
 // first thing in main. A restart starts that same file even when the one at
 // the path has since been replaced or the program's folder renamed.
 void rememberStart(int argc, char** argv);
+// Call before the QApplication: no program code from a folder others may write.
+// A library named without a folder is not looked for in the current directory,
+// and on Windows Qt takes its plugins from the program's folder alone (not
+// from QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH or the folder Qt was built
+// for). On Linux the system's Qt plugins stay, where only root writes.
+void confineCodeSearch();
 // Starts the given executable (the program's own by default, with the
 // arguments it was started with), detached, then asks this instance to end.
 // When the new instance cannot be started, the reason is logged and this one

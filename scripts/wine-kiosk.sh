@@ -56,29 +56,39 @@ microsip_connection() {
 REG
 }
 
-# install_windows_kiosk INSTALLER: installs it silently into the prefix's
-# C:\Lumbrazetal; sets WIN_KIOSK_DIR to that folder and WIN_KIOSK to the
-# installed program, as Unix paths.
+# install_windows_kiosk INSTALLER [SWITCH...]: installs it silently into the
+# prefix's default folder (the 64-bit Program Files); sets WIN_KIOSK_DIR to that
+# folder, WIN_KIOSK to the installed program and WIN_DATA_DIR to the data folder
+# the installer makes (%ProgramData%\Lumbrazetal), as Unix paths.
 install_windows_kiosk() {
   local installer="$1"
-  WIN_KIOSK_DIR="$WINEPREFIX/drive_c/Lumbrazetal"
-  # /D must come last and unquoted: NSIS takes the rest of the line as the folder.
-  env -u DISPLAY wine "$installer" /S '/D=C:\Lumbrazetal' >/dev/null 2>&1 || true
+  shift
+  windows_kiosk_paths
+  env -u DISPLAY wine "$installer" /S "$@" >/dev/null 2>&1 || true
   wineserver -w
-  WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
   [ -f "$WIN_KIOSK" ] || { echo "the installer put no lumbrazetal.exe in $WIN_KIOSK_DIR" >&2; return 1; }
 }
 
+# windows_kiosk_paths: WIN_KIOSK_DIR, WIN_KIOSK and WIN_DATA_DIR of the
+# installation in WINEPREFIX.
+windows_kiosk_paths() {
+  WIN_KIOSK_DIR="$WINEPREFIX/drive_c/Program Files/Lumbrazetal"
+  WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
+  WIN_DATA_DIR="$WINEPREFIX/drive_c/ProgramData/Lumbrazetal"
+}
+
 # launch_windows_kiosk [ENV=VALUE...]: starts the installed program under Wine
-# on the Xvfb display with its state lines on, written to KIOSK_LOG beside it;
+# on the Xvfb display with its state lines on, written to KIOSK_LOG in the data
+# folder;
 # sets KIOSK_PID to Wine's process, which lives as long as the Windows program.
 launch_windows_kiosk() {
-  KIOSK_LOG="$WIN_KIOSK_DIR/estado.log"
+  KIOSK_LOG="$WIN_DATA_DIR/estado.log"
+  mkdir -p "$WIN_DATA_DIR"
   : >"$KIOSK_LOG"
   # A program of the Windows subsystem has no console, and Wine gives it no
   # standard error to write to: the program copies its log, state lines
   # included, to the file named. (Wine passes no QT_ variable on.)
-  (cd "$WIN_KIOSK_DIR" && exec env "$@" 'LZ_LOG_FILE=C:\Lumbrazetal\estado.log' \
+  (cd "$WIN_KIOSK_DIR" && exec env "$@" 'LZ_LOG_FILE=C:\ProgramData\Lumbrazetal\estado.log' \
     wine "$WIN_KIOSK" </dev/null >/dev/null 2>&1) &
   KIOSK_PID=$!
 }

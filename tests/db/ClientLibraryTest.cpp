@@ -205,6 +205,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   Client::None, WindowsCase::NoPlace}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A client planted in the current directory (the working folder of a shortcut,
+// the data folder anyone may write) is not loaded by the search for a bare
+// name, which the system's own search would load.
+TEST(ClientSearchWindows, TheSystemsSearchSkipsTheCurrentDirectory) {
+    const ClientFolder planted(Client::Current);
+    const fs::path previous = fs::current_path();
+    fs::current_path(planted.path());
+    const fs::path ours = ClientLibrary(ClientSearch{{LibraryName}, false}).file();
+    fs::path systems;
+    if (const HMODULE module = LoadLibraryW(LibraryName.c_str())) {
+        std::vector<wchar_t> name(MAX_PATH);
+        systems = std::wstring(name.data(), GetModuleFileNameW(module, name.data(), MAX_PATH));
+        FreeLibrary(module);
+    }
+    fs::current_path(previous);
+
+    EXPECT_TRUE(ours.empty()) << ours;
+    EXPECT_TRUE(sameFile(systems, planted.library())) << "the check shows nothing: " << systems;
+}
+
+// A client given by its full path still loads with the narrowed search for its
+// own imports (its folder, the program's, the system's).
+TEST(ClientSearchWindows, AClientByItsFullPathLoadsWithTheNarrowedSearch) {
+    const ClientFolder client(Client::Current);
+    const ClientSearch byPath{{client.library()}, false};
+    const ClientLibrary library(byPath);
+    EXPECT_NE(library.masterEntry(), nullptr) << library.problem().toStdString();
+    EXPECT_TRUE(sameFile(library.file(), client.library())) << library.file();
+}
+
 // The installation's folder is read from the program's own view of the
 // machine's registry, where a 64-bit Firebird records it.
 TEST(ClientSearchRegistry, ReadsTheInstallationFromTheMachinesRegistry) {

@@ -35,6 +35,20 @@ TEST(Application, ProcessEventsRunsWhatIsWaiting) {
     EXPECT_TRUE(ran);
 }
 
+#ifdef _WIN32
+// Qt's plugins come from the program's folder alone, whatever the environment
+// names: a plugin is code, and a folder anyone may write must not give it.
+TEST(Application, QtPluginsComeFromTheProgramsFolderAlone) {
+    QTemporaryDir planted;
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(planted.path()));
+    qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", QFile::encodeName(planted.path()));
+    app::confineCodeSearch();
+    EXPECT_EQ(QCoreApplication::libraryPaths(), QStringList{QCoreApplication::applicationDirPath()});
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_PLUGIN_PATH"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"));
+}
+#endif
+
 QStringList g_restartLog;
 void recordRestartLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
     if (qstrcmp(context.category, "lz.evento") == 0)

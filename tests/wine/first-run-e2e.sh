@@ -34,7 +34,12 @@ press alt+g
 await_restart "$mark" windows_kiosk_pids
 
 # The file as Windows reads it, through the same calls a shop's tools use.
-settings="$(winepath -w "$WIN_KIOSK_DIR/LumbrazetalConfig.ini")"
+# The installed program keeps its settings in the data folder, nothing beside
+# itself.
+for f in LumbrazetalConfig.ini lumbrazetal.ini; do
+  [ ! -e "$WIN_KIOSK_DIR/$f" ] || fail "the program wrote $f beside itself in Program Files"
+done
+settings="$(winepath -w "$WIN_DATA_DIR/LumbrazetalConfig.ini")"
 profile() {
   env -u DISPLAY wine "$reader" "$settings" "$1" "$2" 2>/dev/null | tr -d '\r'
 }

@@ -13,7 +13,9 @@ data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
 copy_wine_prefix "$base" "$work/prefix"
 db="127.0.0.1/$(cat "$server/port"):${data}"
 write_server_settings "$work/kiosk" "$db" TIENDA "$(cat "$server/password")"
-write_server_settings "$WIN_KIOSK_DIR" "$db" TIENDA "$(cat "$server/password")"
+# The installed program with the Firebird client its installer put beside it:
+# nothing is copied by hand but its settings, in the data folder.
+write_server_settings "$WIN_DATA_DIR" "$db" TIENDA "$(cat "$server/password")"
 
 trap stop_wine_and_xvfb EXIT
 start_xvfb

@@ -3,36 +3,36 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb-kiosk.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-kiosk.sh"
 
 # copy_wine_prefix BASE DEST [CLIENT]: DEST becomes a copy of the prefix the
-# fixture made in BASE (fonts mapped, the program installed), so each test
-# starts from a clean installation without booting Wine again; with CLIENT
-# "yes" (the default) the Firebird client for tests lies beside the program.
-# Sets WINEPREFIX, WIN_KIOSK_DIR and WIN_KIOSK.
+# fixture made in BASE (fonts mapped, the program installed with the Firebird
+# client it carries), so each test starts from a clean installation without
+# booting Wine again; with CLIENT "no" the installed client is taken away.
+# Sets WINEPREFIX, WIN_KIOSK_DIR, WIN_KIOSK and WIN_DATA_DIR.
 copy_wine_prefix() {
   local base="$1" dest="$2" client="${3:-yes}"
   rm -rf "$dest"
   cp -a "$base/prefix" "$dest"
   export WINEPREFIX="$dest" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-  WIN_KIOSK_DIR="$dest/drive_c/Lumbrazetal"
-  WIN_KIOSK="$WIN_KIOSK_DIR/lumbrazetal.exe"
+  windows_kiosk_paths
   # One Wine server for the test's every Wine call: each would otherwise start
   # one anew, which takes seconds on a loaded machine. It holds none of the
   # test's output open: CTest waits for that to close before the test ends.
   wineserver -p </dev/null >/dev/null 2>&1
-  if [ "$client" = yes ]; then
-    cp "$base/fbclient/fbclient.dll" "$base/fbclient/firebird.msg" "$WIN_KIOSK_DIR/"
+  if [ "$client" = no ]; then
+    rm -f "$WIN_KIOSK_DIR/fbclient.dll" "$WIN_KIOSK_DIR/firebird.msg"
   fi
 }
 
 # write_server_settings FOLDER DATABASE_BASE COMPANY PASSWORD: the demo's
-# settings file beside the program, signing in as SYSDBA with PASSWORD to the
-# company under DATABASE_BASE ("127.0.0.1/PORT:/folder/"). Beside a Windows
-# program (a folder with a .exe) it is written as Windows writes it: in the
-# ANSI code page 1252, lines ending in CR LF.
+# settings file in FOLDER (beside the Linux program, in the Windows program's
+# data folder), signing in as SYSDBA with PASSWORD to the
+# company under DATABASE_BASE ("127.0.0.1/PORT:/folder/"). In a Wine prefix's
+# folder it is written as Windows writes it: in the ANSI code page 1252, lines
+# ending in CR LF.
 write_server_settings() {
   local folder="$1" base="$2" company="$3" password="$4" file="$1/LumbrazetalConfig.ini"
   write_demo_settings "$folder" "$base" "$company"
   sed -i -e "s|^passw=.*|passw=$(printf '%s' "$password" | base64 -w0)|" "$file"
-  if compgen -G "$folder/*.exe" >/dev/null; then
+  if [[ "$folder" == */drive_c/* ]]; then
     iconv -f UTF-8 -t CP1252 "$file" | sed 's/$/\r/' >"$file.new"
     mv "$file.new" "$file"
   fi
