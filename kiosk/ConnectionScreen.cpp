@@ -29,7 +29,8 @@ void ConnectionScreen::notify(const QString& text) {
 }
 
 void ConnectionScreen::showAlone(const QString& text) {
-    for (ShadowLabel* label : {m_screen.vPrecio, m_screen.vUnidad, m_screen.vDescuento})
+    for (ShadowLabel* label : {m_screen.vPrecio, m_screen.vUnidad, m_screen.vDescuento,
+                               m_screen.vAcumulados, m_screen.vTotal})
         label->setText({});
     m_screen.vOferta->setVisible(false);
     m_screen.vArt->setText(text);

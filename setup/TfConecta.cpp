@@ -234,8 +234,12 @@ QWidget* TfConecta::createConfiguracion() {
     // Only the operator's pick: an entry selected from code leaves the rule alone.
     connect(vConexiones, &QComboBox::activated, this, [this] { vUsuarioChange(); });
     connect(vConexiones->lineEdit(), &QLineEdit::textEdited, this, [this] { vUsuarioChange(); });
-    connect(bConecta, &QPushButton::clicked, this,
-            [this] { app::reportErrors([this] { bConectaClick(); }); });
+    connect(bConecta, &QPushButton::clicked, this, [this] {
+        // The operator's click on a box left empty is told; the opening's own
+        // connect on a stored name that matches nothing stays silent.
+        if (!refuseTypedConnection())
+            app::reportErrors([this] { bConectaClick(); });
+    });
     connect(vEmpresas, &QComboBox::activated, this,
             [this] { app::reportErrors([this] { SeleccionaEmpresa(); }); });
     connect(vPrecio, &QComboBox::activated, this,

@@ -96,7 +96,8 @@ TEST_F(ConnectionScreenTest, UnattendedTheReasonShowsAloneOnTheScreenAndAScanGet
     cs.notify(failure);
     EXPECT_TRUE(boxes.boxes().isEmpty());
     EXPECT_EQ(failure, text(screen().vArt));
-    for (ShadowLabel* l : {screen().vPrecio, screen().vUnidad, screen().vDescuento})
+    for (ShadowLabel* l : {screen().vPrecio, screen().vUnidad, screen().vDescuento,
+                           screen().vAcumulados, screen().vTotal})
         EXPECT_EQ(QString(), text(l));
     EXPECT_FALSE(screen().vOferta->isVisible());
 

@@ -142,7 +142,9 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     EXPECT_EQ(" < Seleccione una lista de precios >", d.vPrecio->placeholderText());
     EXPECT_EQ(" < Seleccione el cliente eventual >", d.vCliente->placeholderText());
     EXPECT_EQ(d.vConexiones, d.vUsuario->nextInFocusChain());
-    EXPECT_EQ(d.vPass, d.vConexiones->nextInFocusChain());
+    // The connection box's own line for typing comes between.
+    EXPECT_EQ(d.vConexiones->lineEdit(), d.vConexiones->nextInFocusChain());
+    EXPECT_EQ(d.vPass, d.vConexiones->lineEdit()->nextInFocusChain());
 
     const QStringList sizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                "20", "22", "24", "26", "28", "36", "48", "72"};
@@ -785,13 +787,13 @@ TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
                                  "servidor/70000:C:\\Datos", "servidor:", "otro servidor:/datos",
                                  "  "};
     for (const char* typed : wrong) {
-        SCOPED_TRACE(typed);
+        SCOPED_TRACE(std::string("[") + typed + "]");
         boxes.clear();
         d.vConexiones->setEditText(QString::fromUtf8(typed));
         if (d.bConecta->isEnabled())
             QTest::mouseClick(d.bConecta, Qt::LeftButton);
         else
-            QTest::keyClick(d.vConexiones, Qt::Key_Return);
+            QTest::keyClick(d.vConexiones->lineEdit(), Qt::Key_Return);
         ASSERT_EQ(1, boxes.boxes().size());
         EXPECT_TRUE(boxes.boxes()[0].text.contains("servidor/3050:C:\\Microsip datos"))
             << boxes.boxes()[0].text.toStdString();
