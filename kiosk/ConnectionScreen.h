@@ -11,7 +11,8 @@ struct KioskScreen;
 // a failed attach, the wait before the next attempt, the busy cursor.
 class ConnectionScreen {
 public:
-    static inline const QString RetryNotice = QStringLiteral("Intentando de nuevo en 5 segundos...");
+    static inline const QString RetryNotice =
+        QStringLiteral("Intentando de nuevo en 5 segundos...");
 
     // Who reads a failed attach: the operator in a box, or, where nobody
     // stands at the keyboard, the kiosk's own screen (the start, where the

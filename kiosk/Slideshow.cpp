@@ -104,8 +104,8 @@ void Slideshow::LoadImageList() {
     if (m_listing)
         return; // a folder that does not answer is asked once, not at every tick
     m_listing = true;
-    m_lister.setFuture(QtConcurrent::run(&unwaitedPool(), &Slideshow::listFolder, m_listNames, folder,
-                                         m_picture.size()));
+    m_lister.setFuture(QtConcurrent::run(&unwaitedPool(), &Slideshow::listFolder, m_listNames,
+                                         folder, m_picture.size()));
 }
 
 void Slideshow::listed() {
@@ -208,8 +208,8 @@ void Slideshow::decode(const Source& source) {
     if (m_decoding)
         return; // the picture wanted starts when this one is in
     m_decoding = true;
-    m_watcher.setFuture(
-        QtConcurrent::run(&unwaitedPool(), [source, decoder = m_decoder, stop = m_stop]() -> Decoded {
+    m_watcher.setFuture(QtConcurrent::run(
+        &unwaitedPool(), [source, decoder = m_decoder, stop = m_stop]() -> Decoded {
             // Whatever the decoder does, the change gets an answer.
             try {
                 return {source, decoder(source.path, source.box, stop.get())};

@@ -11,10 +11,10 @@
 #include "settings/SettingsKeys.h"
 
 #include <QCloseEvent>
-#include <QLoggingCategory>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -86,18 +86,17 @@ TfMain::~TfMain() {
 
 void TfMain::setDefaultServices() {
     // The real parts; tests replace some of them through the wiring.
-    m_connections.setUi(
-        {[this](const QString& text) { m_connectionScreen.notify(text); },
-         [this](const QString& failure) {
-             // A kiosk waiting for its server at the start already stands as it
-             // will run: full-screen, laid out for the display.
-             if (!m_state.VerificaForeground)
-                 maximise();
-             m_connectionScreen.waitBeforeRetry(failure);
-         },
-         [this] { m_connectionScreen.clearResult(); },
-         [this](bool busy) { m_connectionScreen.busyCursor(busy); },
-         [] { return app::terminating(); }});
+    m_connections.setUi({[this](const QString& text) { m_connectionScreen.notify(text); },
+                         [this](const QString& failure) {
+                             // A kiosk waiting for its server at the start already stands as it
+                             // will run: full-screen, laid out for the display.
+                             if (!m_state.VerificaForeground)
+                                 maximise();
+                             m_connectionScreen.waitBeforeRetry(failure);
+                         },
+                         [this] { m_connectionScreen.clearResult(); },
+                         [this](bool busy) { m_connectionScreen.busyCursor(busy); },
+                         [] { return app::terminating(); }});
     m_services.CargaConfig = [this] {
         // Nobody may stand at the kiosk when it starts: a failed attach is
         // told on its screen and in the log, never in a box.
@@ -212,8 +211,8 @@ void TfMain::handOver() {
     if (!m_ran) {
         // Settings it never ran on are no settings to go on with: a
         // supervisor starting the program again is the way out.
-        qCCritical(lzRestart).noquote()
-            << QStringLiteral("El programa se cierra: no tiene una configuración con la que seguir.");
+        qCCritical(lzRestart).noquote() << QStringLiteral(
+            "El programa se cierra: no tiene una configuración con la que seguir.");
         app::terminate(app::RestartFailed);
         return;
     }

@@ -46,9 +46,9 @@ void InstanceLock::publishWindow(std::uintptr_t window) {
     if (!m->held)
         return;
     if (!m->window)
-        m->window = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                       sizeof(std::uint64_t),
-                                       objectName(m->key, L"-ventana").c_str());
+        m->window =
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                               sizeof(std::uint64_t), objectName(m->key, L"-ventana").c_str());
     if (!m->window)
         return;
     if (void* view = MapViewOfFile(m->window, FILE_MAP_WRITE, 0, 0, sizeof(std::uint64_t))) {

@@ -31,8 +31,8 @@ std::string instanceKey(QString folder) {
 #ifdef Q_OS_WIN
     folder = folder.toLower();
 #else
-    folder += u'|' + qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' +
-              qEnvironmentVariable("DISPLAY");
+    folder +=
+        u'|' + qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' + qEnvironmentVariable("DISPLAY");
 #endif
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     for (QChar c : folder) {

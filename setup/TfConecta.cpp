@@ -246,8 +246,9 @@ QWidget* TfConecta::createConfiguracion() {
             [this] { state::reportPainted(*this, "setup price list chosen"); });
     connect(vCliente, &QComboBox::activated, this,
             [this] { state::reportPainted(*this, "setup customer chosen"); });
-    for (QWidget* w : {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
-                       static_cast<QWidget*>(vConexiones->lineEdit()), static_cast<QWidget*>(vPass)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
+          static_cast<QWidget*>(vConexiones->lineEdit()), static_cast<QWidget*>(vPass)})
         w->installEventFilter(this);
     return page;
 }
@@ -507,8 +508,7 @@ bool TfConecta::signInEnter(QObject* box) {
     } else if (box == vConexiones || box == vConexiones->lineEdit()) {
         if (!refuseTypedConnection())
             vPass->setFocus(Qt::TabFocusReason);
-    }
-    else if (bConecta->isEnabled())
+    } else if (bConecta->isEnabled())
         bConecta->setFocus(Qt::TabFocusReason);
     return true;
 }

@@ -1,5 +1,5 @@
-#include "connect/ConnectionManager.h"
 #include "connect/TypedConnection.h"
+#include "connect/ConnectionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TypedConnection, ItsDatabasesArePathsOfTheDataFolder) {
     const QString base = parseTypedConnection(QStringLiteral("srv/3050:C:\\Datos")).conn->DB;
     EXPECT_EQ(QStringLiteral("srv/3050:C:\\Datos\\System\\CONFIG.FDB"), configDatabasePath(base));
-    EXPECT_EQ(QStringLiteral("srv/3050:C:\\Datos\\TIENDA.fdb"), companyDatabasePath(base, "TIENDA"));
+    EXPECT_EQ(QStringLiteral("srv/3050:C:\\Datos\\TIENDA.fdb"),
+              companyDatabasePath(base, "TIENDA"));
 }
 
 } // namespace

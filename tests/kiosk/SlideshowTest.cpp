@@ -6,12 +6,12 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QElapsedTimer>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 

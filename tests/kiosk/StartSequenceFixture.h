@@ -24,8 +24,8 @@ class LogCapture {
 public:
     LogCapture() {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) {
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
                 if (s_lines)
                     s_lines->append(text);
             });

@@ -57,9 +57,9 @@ TEST_F(StartOnServer, ServerDownAtStartIsRetriedEveryFiveSecondsOnTheFullScreenU
             return;
         sinceFirstWait.start();
         const KioskScreen& e = window->elements();
-        whileWaiting = QStringList{e.vArt->text(), e.vPrecio->text(), e.vUnidad->text(),
-                                   e.vDescuento->text()}
-                           .join('|');
+        whileWaiting =
+            QStringList{e.vArt->text(), e.vPrecio->text(), e.vUnidad->text(), e.vDescuento->text()}
+                .join('|');
         geometryWhileWaiting = window->geometry();
         screenGeometry = window->screen()->geometry();
         scan("750");

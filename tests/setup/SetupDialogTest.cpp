@@ -4,12 +4,12 @@
 
 #include "platform/Error.h"
 #include "screen/Maker.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "setup/ColorButton.h"
 #include "setup/FaceBox.h"
 #include "setup/LookupBox.h"
 #include "setup/SecondsBox.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -783,8 +783,12 @@ TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
     EXPECT_EQ(base + "ABARROTES.fdb", company().databaseName());
     EXPECT_EQ(base + "System/Metadatos.fdb", d.connections().fbMetadatos.databaseName());
 
-    const char* const wrong[] = {"servidor", ":C:\\Datos", "servidor/puerto:C:\\Datos",
-                                 "servidor/70000:C:\\Datos", "servidor:", "otro servidor:/datos",
+    const char* const wrong[] = {"servidor",
+                                 ":C:\\Datos",
+                                 "servidor/puerto:C:\\Datos",
+                                 "servidor/70000:C:\\Datos",
+                                 "servidor:",
+                                 "otro servidor:/datos",
                                  "  "};
     for (const char* typed : wrong) {
         SCOPED_TRACE(std::string("[") + typed + "]");
@@ -816,7 +820,8 @@ TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
     ASSERT_TRUE(fake.calls.contains("restart"));
     EXPECT_EQ(folder, readSettingValue(sectionLumbrazetal, "Conexion").value_or(QString()));
     EXPECT_EQ(base + "TIENDA.fdb", readSettingValue(sectionLumbrazetal, "DB").value_or(QString()));
-    EXPECT_EQ(base + "System/Metadatos.fdb", readSettingValue(sectionLumbrazetal, "DBM").value_or(QString()));
+    EXPECT_EQ(base + "System/Metadatos.fdb",
+              readSettingValue(sectionLumbrazetal, "DBM").value_or(QString()));
 }
 
 } // namespace
