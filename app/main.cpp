@@ -38,6 +38,14 @@ int main(int argc, char** argv) {
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
     lz::app::confineCodeSearch();
+    // A second start (autostart and a double-click) brings the running kiosk
+    // forward and ends before it writes anything.
+    try {
+        if (!lz::app::claimInstance(QString::fromStdU16String(lz::dataFolder().u16string())))
+            return 0;
+    } catch (const lz::Error&) {
+        // Without its own path the program cannot tell its installation: it runs.
+    }
     std::optional<lz::app::LogFile> logFile;
     if (const QString path = qEnvironmentVariable("LZ_LOG_FILE"); !path.isEmpty()) {
         logFile.emplace(path);
@@ -81,6 +89,8 @@ int main(int argc, char** argv) {
         return std::make_unique<lz::TfConecta>(window);
     };
     window.show();
+    lz::app::publishInstanceWindow(static_cast<std::uintptr_t>(window.winId()));
+    lz::app::setFrontRequestHandler([&window] { window.bringToFront(); });
     const int status = QApplication::exec();
     lz::event::ended(status);
     return status;

@@ -18,7 +18,7 @@ namespace lz {
 struct ConnectionUi {
     // An information box titled "Aviso del sistema".
     std::function<void(const QString& text)> notify;
-    // Shows the failure and "Intentado de nuevo en 5 segundos..." and waits
+    // Shows the failure and "Intentando de nuevo en 5 segundos..." and waits
     // 5 seconds (handling events) before the next attempt.
     std::function<void(const QString& failure)> waitBeforeRetry;
     // Empties the result elements after the loop ends.

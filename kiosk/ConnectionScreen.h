@@ -11,29 +11,44 @@ struct KioskScreen;
 // a failed attach, the wait before the next attempt, the busy cursor.
 class ConnectionScreen {
 public:
-    static inline const QString RetryNotice = QStringLiteral("Intentado de nuevo en 5 segundos...");
+    static inline const QString RetryNotice =
+        QStringLiteral("Intentando de nuevo en 5 segundos...");
+
+    // Who reads a failed attach: the operator in a box, or, where nobody
+    // stands at the keyboard, the kiosk's own screen (the start, where the
+    // reason itself is shown) or a customer (who reads the notice).
+    enum class Reader { Operator, Screen, Customer };
 
     ConnectionScreen(KioskScreen& screen, WindowTimer& tCuenta)
         : m_screen(screen), m_tCuenta(tCuenta) {}
 
-    // While one lives, the attempts serve a customer's scan: the customer reads
-    // a notice on the kiosk screen instead of a box, and the reason goes to the log.
-    class ForCustomer {
+    // While one lives, the attempts are told to the given reader; the reason
+    // also goes to the log whenever no box shows it.
+    class Serving {
     public:
-        explicit ForCustomer(ConnectionScreen& screen)
-            : m_screen(screen), m_was(screen.m_customer) {
-            screen.m_customer = true;
+        Serving(ConnectionScreen& screen, Reader reader)
+            : m_screen(screen), m_was(screen.m_reader) {
+            screen.m_reader = reader;
         }
-        ~ForCustomer() { m_screen.m_customer = m_was; }
-        ForCustomer(const ForCustomer&) = delete;
-        ForCustomer& operator=(const ForCustomer&) = delete;
+        ~Serving() { m_screen.m_reader = m_was; }
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
 
     private:
         ConnectionScreen& m_screen;
-        bool m_was;
+        Reader m_was;
+    };
+    // The attempts serve a customer's scan: a box would take the next scan.
+    struct ForCustomer : Serving {
+        explicit ForCustomer(ConnectionScreen& screen) : Serving(screen, Reader::Customer) {}
+    };
+    // The attempts of the start: nobody may be there to dismiss a box.
+    struct Unattended : Serving {
+        explicit Unattended(ConnectionScreen& screen) : Serving(screen, Reader::Screen) {}
     };
 
-    // An information box titled "Aviso del sistema"; for a customer, the notice.
+    // An information box titled "Aviso del sistema"; unattended, the reason on
+    // the screen; for a customer, the notice.
     void notify(const QString& text);
     // Shows the failure (for a customer, the notice) and the retry notice, then
     // handles events (keys and timers included) until the countdown timer has
@@ -43,10 +58,18 @@ public:
     void clearResult();
     void busyCursor(bool busy);
 
+    // True while a retry wait runs: a scan then meets no database to ask.
+    bool waiting() const { return m_waiting; }
+
 private:
+    // Shows text in the description alone: no price, unit or offer of an
+    // earlier scan, nor the designed placeholders, stand beside it.
+    void showAlone(const QString& text);
+
     KioskScreen& m_screen;
     WindowTimer& m_tCuenta;
-    bool m_customer = false;
+    Reader m_reader = Reader::Operator;
+    bool m_waiting = false;
 };
 
 } // namespace lz

@@ -42,6 +42,9 @@ struct KioskServices {
     std::function<void()> terminate;
     // Ends this instance; a new one starts once this one has closed its databases.
     std::function<void()> restart;
+    // Starts the new instance of a restart; false when it could not be started
+    // (the reason is logged).
+    std::function<bool()> startAnotherInstance;
 };
 
 } // namespace lz

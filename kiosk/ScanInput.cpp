@@ -95,6 +95,12 @@ template <typename Action> void ScanInput::operatorAction(Action action) {
 }
 
 void ScanInput::lookupWithRetry() {
+    // The kiosk waits for its server (at the start, or for an earlier scan):
+    // the customer reads the notice, and the wait goes on.
+    if (m.connectionScreen.waiting()) {
+        m.display.ShowUnavailable();
+        return;
+    }
     try {
         lookupRun(m_clave);
     } catch (const Error& first) {

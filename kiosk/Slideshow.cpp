@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace lz {
@@ -23,6 +24,24 @@ QString slideshowDefault(const QString& key) {
     return readerDefault(SettingsReader::Slideshow, key).value_or(QString());
 }
 
+// The threads that list and decode. Qt waits for its global pool when the
+// application object goes, and a read on a share that stopped answering never
+// returns: this pool is never destroyed, so nothing waits for it. A thread
+// ends as soon as its work is done, so at the exit only a stuck one is left.
+QThreadPool& unwaitedPool() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setExpiryTimeout(0);
+        return p;
+    }();
+    return *pool;
+}
+
+QStringList systemListing(const QString& folder) {
+    // In the order the system lists the folder; hidden and system files count too.
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
 } // namespace
 
 Slideshow::Slideshow(KioskState& state, ResultDisplay& display, PictureBox& picture,
@@ -33,10 +52,10 @@ Slideshow::Slideshow(KioskState& state, ResultDisplay& display, PictureBox& pict
 }
 
 Slideshow::~Slideshow() {
-    // A decode under way gives up at its next read; a listing holds nothing of
-    // ours and is not waited for.
+    // A decode under way gives up at its next read. Neither it nor a listing
+    // holds anything of ours, and neither is waited for: the read under way
+    // may never return.
     m_stop->store(true);
-    m_watcher.waitForFinished();
 }
 
 QString Slideshow::folderPath(QString folder) {
@@ -62,11 +81,9 @@ bool Slideshow::isPicture(const QString& name) {
 }
 
 // Run on a worker: a shared folder may take any time to answer.
-Slideshow::Listing Slideshow::listFolder(const QString& folder, QSize box) {
+Slideshow::Listing Slideshow::listFolder(const Lister& lister, const QString& folder, QSize box) {
     Listing out;
-    // In the order the system lists the folder; hidden and system files count too.
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList names = lister ? lister(folder) : systemListing(folder);
     for (const QString& name : names) {
         if (!Slideshow::isPicture(name))
             continue;
@@ -87,7 +104,8 @@ void Slideshow::LoadImageList() {
     if (m_listing)
         return; // a folder that does not answer is asked once, not at every tick
     m_listing = true;
-    m_lister.setFuture(QtConcurrent::run(&Slideshow::listFolder, folder, m_picture.size()));
+    m_lister.setFuture(QtConcurrent::run(&unwaitedPool(), &Slideshow::listFolder, m_listNames,
+                                         folder, m_picture.size()));
 }
 
 void Slideshow::listed() {
@@ -190,8 +208,8 @@ void Slideshow::decode(const Source& source) {
     if (m_decoding)
         return; // the picture wanted starts when this one is in
     m_decoding = true;
-    m_watcher.setFuture(
-        QtConcurrent::run([source, decoder = m_decoder, stop = m_stop]() -> Decoded {
+    m_watcher.setFuture(QtConcurrent::run(
+        &unwaitedPool(), [source, decoder = m_decoder, stop = m_stop]() -> Decoded {
             // Whatever the decoder does, the change gets an answer.
             try {
                 return {source, decoder(source.path, source.box, stop.get())};

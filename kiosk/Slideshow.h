@@ -28,7 +28,9 @@ struct KioskState;
 // thread: a shared folder that stops answering never freezes the window.
 // Pictures are decoded ahead of time on a worker thread at the size they are
 // shown, so a change only swaps in a ready picture; a picture that cannot be
-// read is skipped and reported once in the log, and the show goes on.
+// read is skipped and reported once in the log, and the show goes on. Neither
+// worker is ever waited for at the exit: a share that stopped answering holds
+// a thread, never the program's end.
 class Slideshow : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,10 @@ public:
     using Decoder = std::function<ScaledPicture(const QString& path, const QSize& box,
                                                 const std::atomic_bool* stop)>;
     void setDecoder(Decoder decoder) { m_decoder = std::move(decoder); }
+    // What lists a folder's file names; the system's listing unless a test
+    // replaces it (with one that never returns, as a share that stopped answering).
+    using Lister = std::function<QStringList(const QString& folder)>;
+    void setLister(Lister lister) { m_listNames = std::move(lister); }
 
 private:
     // What a decoded picture was made from: the file as it was, at the box's size.
@@ -77,7 +83,7 @@ private:
     using Listing = QList<Source>;
 
     // The folder's pictures as they are now, each with what a change compares.
-    static Listing listFolder(const QString& folder, QSize box);
+    static Listing listFolder(const Lister& lister, const QString& folder, QSize box);
     void listed();
     void startChange();
     void continueChange();
@@ -94,6 +100,7 @@ private:
     PictureBox& m_picture;
     WindowTimer& m_tImagen;
     Decoder m_decoder = &ScaledPicture::read;
+    Lister m_listNames;
     // Asked when the window goes away: a decode under way gives up.
     std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
 

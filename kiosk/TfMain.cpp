@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -22,6 +23,7 @@ namespace lz {
 
 namespace {
 const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
+Q_LOGGING_CATEGORY(lzRestart, "lz.restart", QtWarningMsg)
 } // namespace
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
@@ -84,13 +86,23 @@ TfMain::~TfMain() {
 
 void TfMain::setDefaultServices() {
     // The real parts; tests replace some of them through the wiring.
-    m_connections.setUi(
-        {[this](const QString& text) { m_connectionScreen.notify(text); },
-         [this](const QString& failure) { m_connectionScreen.waitBeforeRetry(failure); },
-         [this] { m_connectionScreen.clearResult(); },
-         [this](bool busy) { m_connectionScreen.busyCursor(busy); },
-         [] { return app::terminating(); }});
-    m_services.CargaConfig = [this] { return m_settingsLoad.CargaConfig(); };
+    m_connections.setUi({[this](const QString& text) { m_connectionScreen.notify(text); },
+                         [this](const QString& failure) {
+                             // A kiosk waiting for its server at the start already stands as it
+                             // will run: full-screen, laid out for the display.
+                             if (!m_state.VerificaForeground)
+                                 maximise();
+                             m_connectionScreen.waitBeforeRetry(failure);
+                         },
+                         [this] { m_connectionScreen.clearResult(); },
+                         [this](bool busy) { m_connectionScreen.busyCursor(busy); },
+                         [] { return app::terminating(); }});
+    m_services.CargaConfig = [this] {
+        // Nobody may stand at the kiosk when it starts: a failed attach is
+        // told on its screen and in the log, never in a box.
+        ConnectionScreen::Unattended unattended(m_connectionScreen);
+        return m_settingsLoad.CargaConfig();
+    };
     m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
@@ -111,8 +123,11 @@ void TfMain::setDefaultServices() {
     m_services.terminate = [] { app::terminate(); };
     m_services.restart = [this] {
         m_restartWhenClosed = true;
-        app::terminate();
+        // Once the handler that asked has returned: the setup dialog that saved
+        // is gone by then, with the connections it browsed on.
+        QTimer::singleShot(0, this, [this] { handOver(); });
     };
+    m_services.startAnotherInstance = [] { return app::startAgain(); };
 }
 
 bool TfMain::layoutMode() const {
@@ -177,6 +192,41 @@ void TfMain::RestartThisApp() {
     m_services.restart();
 }
 
+void TfMain::bringToFront() {
+    maximiseIfRunning();
+    if (isMinimized())
+        showNormal();
+    m_keeper.keep();
+    state::report("brought to front");
+}
+
+void TfMain::handOver() {
+    // The new instance starts only once this one has let go of its databases:
+    // the embedded engine opens a database file for one process at a time.
+    FormClose();
+    if (m_services.startAnotherInstance()) {
+        m_services.terminate();
+        return;
+    }
+    if (!m_ran) {
+        // Settings it never ran on are no settings to go on with: a
+        // supervisor starting the program again is the way out.
+        qCCritical(lzRestart).noquote() << QStringLiteral(
+            "El programa se cierra: no tiene una configuración con la que seguir.");
+        app::terminate(app::RestartFailed);
+        return;
+    }
+    qCWarning(lzRestart).noquote() << QStringLiteral(
+        "El kiosco sigue con la configuración que tenía; la nueva se usará al iniciarlo de nuevo.");
+    m_restartWhenClosed = false;
+    m_closed = false;
+    app::reportErrors([this] {
+        ConnectionScreen::Unattended unattended(m_connectionScreen);
+        m_services.Reconectar();
+    });
+    m_state.VerificaForeground = true;
+}
+
 void TfMain::FormClose() {
     if (m_closed)
         return;
@@ -190,10 +240,6 @@ void TfMain::FormClose() {
         if (m_laidOut || m_placement.fileExists())
             m_services.WriteControlPlacement();
     });
-    // The new instance starts only once this one has let go of its databases:
-    // the embedded engine opens a database file for one process at a time.
-    if (m_restartWhenClosed)
-        app::reportErrors([] { app::restart(); });
 }
 
 void TfMain::FormKeyPress(const QString& text) {
@@ -218,6 +264,10 @@ void TfMain::tEntradaTimer() {
         return;
     m_tEntrada.setEnabled(false);
     maximise();
+    // A window already full-screen while it waited for its server gets no
+    // resize from this: it is laid out all the same.
+    m_laidOut = true;
+    m_ran = true;
     // The start sequence has run and the window has its final size: scans
     // from here on show where they will stay.
     state::reportPainted(*this, "kiosk ready");

@@ -73,6 +73,8 @@ public:
     void FormActivate();
     void EditaConfig();
     void RestartThisApp();
+    // A later start of the program asked for the kiosk: it comes to the front.
+    void bringToFront();
     void bCerrarClick();
     void bSavePosClick();
     void tEntradaTimer();
@@ -102,6 +104,9 @@ private:
     void watchScreen(QScreen* screen);
     void maximiseIfRunning();
     void setDefaultServices();
+    // Closes what the new instance needs and starts it; when it cannot be
+    // started, a kiosk that ran goes on with the settings it has.
+    void handOver();
 
     KioskScreen m_screen;
     KioskState m_state;
@@ -131,6 +136,8 @@ private:
     // The elements were laid out for the window of a running kiosk. Until then
     // they stand at their design places, which are no arrangement to keep.
     bool m_laidOut = false;
+    // The start sequence ended with the kiosk running on its settings.
+    bool m_ran = false;
     QMetaObject::Connection m_screenWatch;
 };
 

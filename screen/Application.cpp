@@ -1,6 +1,7 @@
 #include "screen/Application.h"
 
 #include "platform/Error.h"
+#include "platform/InstanceLock.h"
 #include "platform/Program.h"
 #include "platform/SharedLibrary.h"
 #include "screen/MessageBox.h"
@@ -12,6 +13,8 @@
 #include <QMetaObject>
 #include <QProcess>
 
+#include <memory>
+
 namespace lz::app {
 
 namespace {
@@ -21,8 +24,26 @@ bool g_terminating = false;
 QString g_program;
 QStringList g_arguments;
 
-// Status of a program that asked for its own restart and could not start it.
-constexpr int RestartFailed = 3;
+std::string g_instanceKey;
+std::unique_ptr<InstanceLock> g_instance;
+std::function<void()> g_frontHandler;
+
+// The same installation in the same session gives the same key. A POSIX
+// session is told by its display; Windows keeps each session's names apart.
+std::string instanceKey(QString folder) {
+#ifdef Q_OS_WIN
+    folder = folder.toLower();
+#else
+    folder +=
+        u'|' + qEnvironmentVariable("WAYLAND_DISPLAY") + u'|' + qEnvironmentVariable("DISPLAY");
+#endif
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (QChar c : folder) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ull;
+    }
+    return QString::number(hash, 16).toStdString();
+}
 } // namespace
 
 void rememberStart(int argc, char** argv) {
@@ -67,18 +88,51 @@ void cancelTerminate() {
     g_terminating = false;
 }
 
-void restart(const QString& program) {
+bool startAgain(const QString& program) {
     const QString path = program.isEmpty() ? executablePath() : program;
     QProcess process;
     process.setProgram(path);
     process.setArguments(g_arguments);
+    // The new instance must find the session free, or it would only bring
+    // this one forward and end.
+    const bool claimed = g_instance != nullptr;
+    g_instance.reset();
     event::restarting(path);
-    if (!process.startDetached()) {
-        event::restartFailed(path, process.errorString());
-        terminate(RestartFailed);
-        return;
+    if (process.startDetached())
+        return true;
+    event::restartFailed(path, process.errorString());
+    if (claimed)
+        g_instance = std::make_unique<InstanceLock>(g_instanceKey);
+    return false;
+}
+
+void restart(const QString& program) {
+    terminate(startAgain(program) ? 0 : RestartFailed);
+}
+
+bool claimInstance(const QString& dataFolder) {
+    g_instanceKey = instanceKey(dataFolder);
+    auto lock = std::make_unique<InstanceLock>(g_instanceKey);
+    if (!lock->held()) {
+        lock->askHolderToFront();
+        return false;
     }
-    terminate();
+    g_instance = std::move(lock);
+    return true;
+}
+
+void publishInstanceWindow(std::uintptr_t window) {
+    if (g_instance)
+        g_instance->publishWindow(window);
+}
+
+void setFrontRequestHandler(std::function<void()> handler) {
+    g_frontHandler = std::move(handler);
+}
+
+void frontRequested() {
+    if (g_frontHandler)
+        g_frontHandler();
 }
 
 QString executablePath() {

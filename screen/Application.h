@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 namespace lz {
@@ -32,10 +33,27 @@ void rememberStart(int argc, char** argv);
 // for). On Linux the system's Qt plugins stay, where only root writes.
 void confineCodeSearch();
 // Starts the given executable (the program's own by default, with the
-// arguments it was started with), detached, then asks this instance to end.
-// When the new instance cannot be started, the reason is logged and this one
-// ends with a non-zero status, so that a supervisor starts it again.
+// arguments it was started with), detached, handing it this instance's claim
+// (see claimInstance). False when it could not be started: the reason is
+// logged and the claim is taken back.
+bool startAgain(const QString& program = {});
+// Status of a program that asked for its own restart and could not start it.
+constexpr int RestartFailed = 3;
+// startAgain, then asks this instance to end; when the new instance cannot be
+// started this one ends with a non-zero status, so that a supervisor starts it
+// again.
 void restart(const QString& program = {});
+
+// One kiosk per session and data folder: true when this is the only instance;
+// otherwise the running one has been asked to come to the front and this one
+// should end having written nothing.
+bool claimInstance(const QString& dataFolder);
+// The window a later start brings forward.
+void publishInstanceWindow(std::uintptr_t window);
+// What the running instance does when a later start asks it to come forward.
+void setFrontRequestHandler(std::function<void()> handler);
+// Runs that handler (the end-signal thread queues it on the UI thread).
+void frontRequested();
 QString executablePath();
 
 // Runs an event handler's work; an lz::Error that escapes it is shown to the

@@ -22,6 +22,8 @@ sigset_t endSignals() {
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    // A second start of the program asks the running one to come forward.
+    sigaddset(&set, SIGUSR1);
     return set;
 }
 } // namespace
@@ -45,6 +47,11 @@ private:
                 continue;
             if (m_stopping)
                 return;
+            if (signal == SIGUSR1) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] { frontRequested(); }, Qt::QueuedConnection);
+                continue;
+            }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {

@@ -10,7 +10,8 @@ namespace lz::app {
 //
 // The database engine installs handlers of its own for these signals when it
 // first attaches, after anything done here. So the signals are blocked in
-// every thread and read by a thread of our own instead: call
+// every thread and read by a thread of our own instead (SIGUSR1 too: a second
+// start's request to come to the front, see claimInstance): call
 // blockEndSignals() first thing in main, before any thread exists, and make
 // an EndSignalForwarding once the application object is made.
 void blockEndSignals();

@@ -244,7 +244,8 @@ press() {
 # fill_setup_dialog DIALOG_PNG [USER PASSWORD [CONNECTION_KEY]]: at the setup
 # dialog the first run opens (its "setup ready" seen), signs in (SYSDBA,
 # masterkey unless given) through the connection it preselects, or through the
-# one CONNECTION_KEY (its first letter) picks in the connection box, connects,
+# one CONNECTION_KEY (its first letter) picks in the connection box, or through
+# the connection CONNECTION_KEY types there when it is longer, connects,
 # picks the company, the price list "Precio de lista" and the walk-in customer
 # "Público en general" with the keyboard alone, and saves a picture of the
 # filled dialog.
@@ -257,7 +258,11 @@ fill_setup_dialog() {
   # turn; the connect and the picture need the program's work done.
   type_text "$user"
   press Return            # user name -> connection
-  [ -z "$connection" ] || press "$connection"
+  if [ "${#connection}" -gt 1 ]; then
+    type_text "$connection"
+  elif [ -n "$connection" ]; then
+    press "$connection"
+  fi
   press Return            # connection -> password
   type_text "$password"
   press Return            # password -> "&Conectar"
@@ -275,13 +280,14 @@ fill_setup_dialog() {
   import -window "$dialog" "$shot"
 }
 
-# first_run_setup PROGRAM DIALOG_PNG: fills the setup dialog the first run
-# opens (start_kiosk PROGRAM "setup ready") and presses "&Guardar". The program
+# first_run_setup PROGRAM DIALOG_PNG [USER PASSWORD [CONNECTION_KEY]]: fills
+# the setup dialog the first run opens (start_kiosk PROGRAM "setup ready") as
+# fill_setup_dialog does and presses "&Guardar". The program
 # starts a new instance of itself and ends; KIOSK_PID becomes the new instance,
 # once its kiosk is ready.
 first_run_setup() {
   local program="$1" mark
-  fill_setup_dialog "$2" || return 1
+  fill_setup_dialog "$2" "${3:-SYSDBA}" "${4:-masterkey}" "${5:-}" || return 1
   mark="$(state_mark)"
   press alt+g
   await_restart "$mark" pgrep -x -f "$program"

@@ -1,6 +1,7 @@
 #include "setup/TfConecta.h"
 
 #include "connect/ConnectionManager.h"
+#include "connect/TypedConnection.h"
 #include "kiosk/ElementFont.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/TfMain.h"
@@ -115,7 +116,13 @@ TfConecta::TfConecta(TfMain& window, SetupServices services)
       m_window(window), m_services(std::move(services)),
       // The kiosk's ErrorDB: the class of the last attach, whichever connection made it.
       m_connections(m_company, window.state().ErrorDB) {
-    m_connections.setUi(window.connections().ui());
+    // The operator sits at the dialog: a failed attach is told in a box, as
+    // it is not on the kiosk's own screen.
+    ConnectionUi ui = window.connections().ui();
+    ui.notify = [](const QString& text) {
+        showMessage(text, DefaultMessageTitle, mb::IconInformation);
+    };
+    m_connections.setUi(std::move(ui));
     FormCreate();
 }
 
@@ -186,7 +193,11 @@ QWidget* TfConecta::createConfiguracion() {
     vUsuario = new QLineEdit(page);
     vUsuario->setMaxLength(TextLength);
     vConexiones = new QComboBox(page);
-    vConexiones->setEditable(false);
+    // Microsip's connections are listed; one it does not know is typed. The
+    // list's completion still picks an entry by its first letters.
+    vConexiones->setEditable(true);
+    vConexiones->setInsertPolicy(QComboBox::NoInsert);
+    vConexiones->lineEdit()->setPlaceholderText(QStringLiteral("servidor/3050:C:\\Microsip datos"));
     vPass = new QLineEdit(page);
     vPass->setMaxLength(TextLength);
     vPass->setEchoMode(QLineEdit::Password);
@@ -222,16 +233,22 @@ QWidget* TfConecta::createConfiguracion() {
     connect(vPass, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
     // Only the operator's pick: an entry selected from code leaves the rule alone.
     connect(vConexiones, &QComboBox::activated, this, [this] { vUsuarioChange(); });
-    connect(bConecta, &QPushButton::clicked, this,
-            [this] { app::reportErrors([this] { bConectaClick(); }); });
+    connect(vConexiones->lineEdit(), &QLineEdit::textEdited, this, [this] { vUsuarioChange(); });
+    connect(bConecta, &QPushButton::clicked, this, [this] {
+        // The operator's click on a box left empty is told; the opening's own
+        // connect on a stored name that matches nothing stays silent.
+        if (!refuseTypedConnection())
+            app::reportErrors([this] { bConectaClick(); });
+    });
     connect(vEmpresas, &QComboBox::activated, this,
             [this] { app::reportErrors([this] { SeleccionaEmpresa(); }); });
     connect(vPrecio, &QComboBox::activated, this,
             [this] { state::reportPainted(*this, "setup price list chosen"); });
     connect(vCliente, &QComboBox::activated, this,
             [this] { state::reportPainted(*this, "setup customer chosen"); });
-    for (QWidget* w : {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
-                       static_cast<QWidget*>(vPass)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
+          static_cast<QWidget*>(vConexiones->lineEdit()), static_cast<QWidget*>(vPass)})
         w->installEventFilter(this);
     return page;
 }
@@ -444,9 +461,14 @@ void TfConecta::opening() {
 
     vUsuario->setText(decodeBase64(dialogSetting(QStringLiteral("Usuario"))));
     vPass->setText(decodeBase64(dialogSetting(QStringLiteral("passw"))));
+    const QString stored = dialogSetting(QStringLiteral("Conexion"));
     if (!m_entries.empty())
-        vConexiones->setCurrentIndex(
-            findNoCase(vConexiones, dialogSetting(QStringLiteral("Conexion"))));
+        vConexiones->setCurrentIndex(findNoCase(vConexiones, stored));
+    // A connection typed at the last save is found in no list: it shows again as typed.
+    if (vConexiones->currentIndex() < 0 && parseTypedConnection(stored).conn) {
+        vConexiones->setEditText(stored);
+        vUsuarioChange();
+    }
 
     if (!vUsuario->text().isEmpty() && !vPass->text().isEmpty() && m_window.state().ErrorDB != 1)
         bConectaClick();
@@ -469,8 +491,10 @@ void TfConecta::opening() {
 // --- sign-in
 
 void TfConecta::vUsuarioChange() {
+    // A typed connection is checked when the operator connects, who is then
+    // told what is wrong with it.
     bConecta->setEnabled(!isBlank(vUsuario->text()) && !vPass->text().isEmpty() &&
-                         selectedConnection());
+                         !isBlank(vConexiones->currentText()));
     // Only "&Conectar" signs in again: a company picked meanwhile is not attached.
     m_signIn.reset();
     m_trying.reset();
@@ -479,11 +503,12 @@ void TfConecta::vUsuarioChange() {
 
 bool TfConecta::signInEnter(QObject* box) {
     PageControl->setCurrentWidget(tabConfiguracion);
-    if (box == vUsuario)
+    if (box == vUsuario) {
         vConexiones->setFocus(Qt::TabFocusReason);
-    else if (box == vConexiones)
-        vPass->setFocus(Qt::TabFocusReason);
-    else if (bConecta->isEnabled())
+    } else if (box == vConexiones || box == vConexiones->lineEdit()) {
+        if (!refuseTypedConnection())
+            vPass->setFocus(Qt::TabFocusReason);
+    } else if (bConecta->isEnabled())
         bConecta->setFocus(Qt::TabFocusReason);
     return true;
 }
@@ -514,16 +539,32 @@ bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TfConecta::SignIn TfConecta::currentSignIn() const {
-    const TConn* conn = selectedConnection();
-    return {vUsuario->text(), vPass->text(), conn ? vConexiones->currentText() : QString(),
-            conn ? conn->DB : QString()};
+    const std::optional<ConnectionEntry> conn = selectedConnection();
+    return {vUsuario->text(), vPass->text(), conn ? conn->name : QString(),
+            conn ? conn->conn.DB : QString()};
 }
 
-const TConn* TfConecta::selectedConnection() const {
+std::optional<ConnectionEntry> TfConecta::selectedConnection() const {
+    const QString text = vConexiones->currentText();
     const int i = vConexiones->currentIndex();
-    if (i < 0 || i >= int(m_entries.size()))
-        return nullptr;
-    return &m_entries[i].conn;
+    if (i >= 0 && i < int(m_entries.size()) && m_entries[i].name == text)
+        return m_entries[i];
+    // An entry's name typed in full is that entry.
+    const int named = findNoCase(vConexiones, text.trimmed());
+    if (named >= 0 && named < int(m_entries.size()))
+        return m_entries[named];
+    if (const TypedConnection typed = parseTypedConnection(text); typed.conn)
+        return ConnectionEntry{text.trimmed(), *typed.conn};
+    return std::nullopt;
+}
+
+bool TfConecta::refuseTypedConnection() {
+    if (selectedConnection())
+        return false;
+    showMessage(parseTypedConnection(vConexiones->currentText()).problem, DefaultMessageTitle,
+                mb::IconInformation);
+    vConexiones->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TfConecta::emptyLookups() {
@@ -536,7 +577,12 @@ void TfConecta::bConectaClick() {
     // inside the first.
     if (m_connecting)
         return;
-    const TConn* conn = selectedConnection();
+    const std::optional<ConnectionEntry> conn = selectedConnection();
+    // A connection typed wrong is told, and nothing else changes.
+    if (!conn && !isBlank(vConexiones->currentText())) {
+        refuseTypedConnection();
+        return;
+    }
     emptyLookups();
     vEmpresas->clear();
     // A stored connection name that matches no entry leaves nothing to connect
@@ -551,7 +597,7 @@ void TfConecta::bConectaClick() {
         BusyCursor busy;
         ConnectionManager& c = m_connections;
         ConnectionManager::setSignIn(c.fbConfig, m_trying->usuario, m_trying->passw);
-        c.fbConfig.setDatabaseName(configDatabasePath(conn->DB));
+        c.fbConfig.setDatabaseName(configDatabasePath(conn->conn.DB));
         ConectaMetadatos();
         int retries = 0;
         while (!ListaEmpresas() && c.ErrorDB == 1 && retries < MaxRetries) {
@@ -577,14 +623,14 @@ void TfConecta::bConectaClick() {
 }
 
 bool TfConecta::ConectaMetadatos() {
-    const TConn* conn = selectedConnection();
+    const std::optional<ConnectionEntry> conn = selectedConnection();
     if (!conn)
         return false;
     ConnectionManager& c = m_connections;
     const QString userid = withoutBlanks(vUsuario->text());
     c.fbMetadatos.setConnected(false);
     ConnectionManager::setSignIn(c.fbMetadatos, userid, vPass->text());
-    c.fbMetadatos.setDatabaseName(metadataDatabasePath(conn->DB));
+    c.fbMetadatos.setDatabaseName(metadataDatabasePath(conn->conn.DB));
     QString eMsg;
     return c.Conectar(c.fbMetadatos, eMsg);
 }

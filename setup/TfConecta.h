@@ -131,8 +131,11 @@ private:
     // Enter in one of the sign-in boxes moves on to the next.
     bool signInEnter(QObject* box);
     void emptyLookups();
-    // The base of the selected connection, or nothing when none is selected.
-    const TConn* selectedConnection() const;
+    // The connection the box names, picked from the list or typed, with the
+    // name the settings keep; nothing when the box names none.
+    std::optional<ConnectionEntry> selectedConnection() const;
+    // Tells the operator why the typed connection is none; false when it is one.
+    bool refuseTypedConnection();
     void selectCompany(const QString& name);
     void applyPreview();
     void refuse(QWidget* focus, const QString& text);

@@ -80,5 +80,43 @@ TEST_F(ConnectionScreenTest, ForACustomerTheFailureIsANoticeOnTheScreenNotABox) 
     EXPECT_EQ(1, boxes.boxes().size());
 }
 
+// At the start nobody may stand at the kiosk: the reason shows on the screen,
+// alone (no placeholder or earlier price beside it), and the wait goes on by
+// itself; a scan meanwhile gets the customer's notice and starts no attempt of
+// its own.
+TEST_F(ConnectionScreenTest, UnattendedTheReasonShowsAloneOnTheScreenAndAScanGetsTheNotice) {
+    start();
+    fake.results[QStringLiteral("1")] = article(QStringLiteral("1"), QStringLiteral("Aceite"),
+                                                QStringLiteral("Litro"), 895000, 1190000, true);
+    scan(QStringLiteral("1"));
+    ConnectionScreen& cs = window->connectionScreen();
+    const QString failure =
+        QStringLiteral("Verifique que el servidor de Firebird esté disponible en la red.");
+    ConnectionScreen::Unattended unattended(cs);
+    cs.notify(failure);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_EQ(failure, text(screen().vArt));
+    for (ShadowLabel* l : {screen().vPrecio, screen().vUnidad, screen().vDescuento,
+                           screen().vAcumulados, screen().vTotal})
+        EXPECT_EQ(QString(), text(l));
+    EXPECT_FALSE(screen().vOferta->isVisible());
+
+    QString duringWait, afterScan;
+    const int looked = fake.looked.size();
+    QTimer::singleShot(10, [&] {
+        duringWait = text(screen().vArt) + "|" + text(screen().vUnidad);
+        EXPECT_TRUE(cs.waiting());
+        scan(QStringLiteral("1"));
+        afterScan = text(screen().vArt);
+        window->tCuenta().fire();
+    });
+    cs.waitBeforeRetry(failure);
+    EXPECT_EQ(failure + "|" + ConnectionScreen::RetryNotice, duringWait);
+    EXPECT_EQ(UnavailableNotice, afterScan);
+    EXPECT_EQ(looked, fake.looked.size());
+    EXPECT_FALSE(cs.waiting());
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
 } // namespace
 } // namespace lz::test

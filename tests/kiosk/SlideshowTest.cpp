@@ -6,13 +6,17 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 #include <atomic>
 #include <set>
@@ -392,7 +396,32 @@ TEST_F(SlideshowTest, TheWindowGoingAwayStopsTheDecodeUnderWay) {
     window->tImagen().fire();
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
     window.reset();
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped.load(); }, 10000));
+}
+
+// A share that stopped answering: its listing never returns. The window goes
+// at once, and nothing the application waits for at its end is held (Qt waits
+// for its global pool when the application object goes).
+TEST_F(SlideshowTest, AListingThatNeverReturnsHoldsNeitherTheWindowNorTheExit) {
+    // Shared with the stuck thread, which may outlive the test.
+    const auto answer = std::make_shared<QSemaphore>();
+    const auto asked = std::make_shared<std::atomic_bool>(false);
+    slideshow().setLister([answer, asked](const QString&) {
+        *asked = true;
+        answer->acquire();
+        return QStringList();
+    });
+    window->tImagen().fire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load(); }, 10000));
+    // The next change asks the folder no second time.
+    window->tImagen().fire();
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    window.reset();
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_EQ(0, QThreadPool::globalInstance()->activeThreadCount());
+    answer->release();
 }
 
 TEST_F(SlideshowTest, APictureDecodedAheadIsNotShownWhenTheFolderChanged) {

@@ -9,11 +9,42 @@
 #include "settings/Base64.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace lz::test {
 using namespace lz::fixture;
+
+// What the program logs while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        s_lines = &m_lines;
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                if (s_lines)
+                    s_lines->append(text);
+            });
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    bool has(const QString& text) const {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](const QString& l) { return l.contains(text); });
+    }
+    QString all() const { return m_lines.join('\n'); }
+
+private:
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 // The kiosk window with its real settings load, connection manager, version
 // check and procedure install, started on a stand-in Microsip installation
@@ -60,7 +91,12 @@ protected:
                 calls << "terminate";
                 app::terminate();
             };
-            s.restart = [this] { calls << "restart"; };
+            if (!realRestart)
+                s.restart = [this] { calls << "restart"; };
+            s.startAnotherInstance = [this] {
+                calls << "start another";
+                return startAnother();
+            };
         });
         window->display().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         window->show();
@@ -88,6 +124,9 @@ protected:
     ScopedMessageService useBoxes{boxes};
     std::unique_ptr<TfMain> window;
     QStringList calls;
+    // The window's own restart, handing over to startAnother.
+    bool realRestart = false;
+    std::function<bool()> startAnother = [] { return true; };
 };
 
 } // namespace lz::test

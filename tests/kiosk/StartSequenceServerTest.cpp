@@ -2,7 +2,11 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "kiosk/CustomerNotice.h"
+
 #include <QElapsedTimer>
+#include <QScreen>
+
 #include <QSet>
 #include <QTimer>
 
@@ -22,45 +26,59 @@ const QString Unreachable = QString::fromUtf8("Verifique que el servidor de Fire
 
 } // namespace
 
-TEST_F(StartOnServer, AWrongPasswordIsToldOnceAndOpensTheEditor) {
+// No box waits at the start: the reason goes to the log, and the setup
+// dialog, where the operator is, opens.
+TEST_F(StartOnServer, AWrongPasswordAtTheStartIsLoggedAndOpensTheEditorWithoutABox) {
     writeSettings(standardSettings(info.prefix(), "wrong"));
+    LogCapture log;
     TfMain& w = start();
-    ASSERT_EQ(boxes.boxes().size(), 1) << boxTexts().join('|').toStdString();
-    EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("El nombre de usuario o la contraseña no son válidos"));
-    EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_TRUE(log.has(QString::fromUtf8("El nombre de usuario o la contraseña no son válidos")))
+        << log.all().toStdString();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
     EXPECT_TRUE(calls.contains("terminate"));
 }
 
-TEST_F(StartOnServer, ServerDownAtStartIsRetriedEveryFiveSecondsUntilItIsBack) {
+// The server comes up after the kiosk: with no key pressed the kiosk waits on
+// its own full screen, tells why, and runs once the server answers; a scan
+// meanwhile gets the customer's notice, never a box.
+TEST_F(StartOnServer, ServerDownAtStartIsRetriedEveryFiveSecondsOnTheFullScreenUntilItIsBack) {
     writeSettings(standardSettings(info.prefix(), info.sysdbaPassword));
     stopServer();
-    QElapsedTimer sinceFirstBox;
-    // The server comes back a second after the operator dismisses the first box.
-    boxes.onShow([&](const RecordingMessageService::Box&) {
-        if (!sinceFirstBox.isValid()) {
-            sinceFirstBox.start();
-            QTimer::singleShot(1000, [] { startServer(); });
-        }
-    });
-    // What the screen shows while it waits.
-    QSet<QString> shown;
+    LogCapture log;
+    QElapsedTimer sinceFirstWait;
+    QString whileWaiting, afterScan;
+    QRect geometryWhileWaiting, screenGeometry;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (!window)
+        if (!window || sinceFirstWait.isValid() ||
+            window->elements().vUnidad->text() != ConnectionScreen::RetryNotice)
             return;
-        shown << window->elements().vArt->text() + "|" + window->elements().vUnidad->text();
+        sinceFirstWait.start();
+        const KioskScreen& e = window->elements();
+        whileWaiting =
+            QStringList{e.vArt->text(), e.vPrecio->text(), e.vUnidad->text(), e.vDescuento->text()}
+                .join('|');
+        geometryWhileWaiting = window->geometry();
+        screenGeometry = window->screen()->geometry();
+        scan("750");
+        afterScan = window->elements().vArt->text();
+        // The server comes back a second into the wait.
+        QTimer::singleShot(1000, [] { startServer(); });
     });
-    sampler.start(100);
+    sampler.start(50);
     TfMain& w = start();
-    const qint64 waited = sinceFirstBox.elapsed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state().VerificaForeground; }, 20000));
+    const qint64 waited = sinceFirstWait.elapsed();
     sampler.stop();
 
-    EXPECT_EQ(boxTexts(), QStringList{Unreachable});
-    EXPECT_TRUE(shown.contains(Unreachable + "|Intentado de nuevo en 5 segundos..."));
-    EXPECT_GE(waited, 4900); // the next attempt waits the full 5 seconds
-    EXPECT_TRUE(w.state().VerificaForeground);
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(Unreachable + "||" + ConnectionScreen::RetryNotice + "|", whileWaiting);
+    EXPECT_EQ(screenGeometry, geometryWhileWaiting);
+    EXPECT_EQ(UnavailableNotice, afterScan);
+    EXPECT_TRUE(log.has(Unreachable));
+    EXPECT_GE(waited, 4800); // the next attempt waits the full 5 seconds
     EXPECT_EQ(w.elements().vArt->text(), "");
     EXPECT_EQ(w.elements().vUnidad->text(), "");
 

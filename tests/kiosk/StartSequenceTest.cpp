@@ -165,3 +165,52 @@ TEST_F(StartSequence, AnotherMicrosipVersionIsRefused) {
 }
 
 } // namespace lz::test
+
+namespace lz::test {
+
+// The new instance starts only once this one has let go of its databases (the
+// embedded engine opens a file for one process at a time); then this one ends.
+TEST_F(StartSequence, ARestartHandsOverWithTheDatabasesClosed) {
+    writeSettings(standardSettings());
+    realRestart = true;
+    bool closedWhenStarted = false;
+    startAnother = [&] {
+        closedWhenStarted = !window->companyDatabase().fbDatabase.connected() &&
+                            !window->connections().fbMetadatos.connected();
+        return true;
+    };
+    TfMain& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tEntrada().isEnabled(); }, 5000));
+    w.RestartThisApp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.contains("terminate"); }, 5000));
+    EXPECT_TRUE(closedWhenStarted);
+}
+
+// A save whose new instance cannot be started leaves this one running on the
+// settings it has: the log says why, and the next scan is priced.
+TEST_F(StartSequence, ARestartThatCannotStartTheNewInstanceLeavesTheKioskPricing) {
+    writeSettings(standardSettings());
+    realRestart = true;
+    const QString missing = folder.filePath("no-esta/lumbrazetal");
+    startAnother = [missing] { return app::startAgain(missing); };
+    LogCapture log;
+    TfMain& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tEntrada().isEnabled(); }, 5000));
+    w.RestartThisApp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.contains("start another"); }, 5000));
+    QTest::qWait(100);
+    EXPECT_FALSE(app::terminating());
+    EXPECT_FALSE(calls.contains("terminate"));
+    EXPECT_TRUE(w.companyDatabase().fbDatabase.connected());
+    EXPECT_TRUE(w.state().VerificaForeground);
+    EXPECT_TRUE(log.has(missing)) << log.all().toStdString();
+    EXPECT_TRUE(log.has(QString::fromUtf8("sigue con la configuración que tenía")))
+        << log.all().toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+
+    scan("750");
+    EXPECT_EQ(w.elements().vArt->text(), QString::fromUtf8("Café de olla"));
+    EXPECT_EQ(w.elements().vPrecio->text(), "10.44");
+}
+
+} // namespace lz::test

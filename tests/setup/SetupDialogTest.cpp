@@ -4,6 +4,8 @@
 
 #include "platform/Error.h"
 #include "screen/Maker.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "setup/ColorButton.h"
 #include "setup/FaceBox.h"
 #include "setup/LookupBox.h"
@@ -140,7 +142,9 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     EXPECT_EQ(" < Seleccione una lista de precios >", d.vPrecio->placeholderText());
     EXPECT_EQ(" < Seleccione el cliente eventual >", d.vCliente->placeholderText());
     EXPECT_EQ(d.vConexiones, d.vUsuario->nextInFocusChain());
-    EXPECT_EQ(d.vPass, d.vConexiones->nextInFocusChain());
+    // The connection box's own line for typing comes between.
+    EXPECT_EQ(d.vConexiones->lineEdit(), d.vConexiones->nextInFocusChain());
+    EXPECT_EQ(d.vPass, d.vConexiones->lineEdit()->nextInFocusChain());
 
     const QStringList sizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                "20", "22", "24", "26", "28", "36", "48", "72"};
@@ -755,6 +759,69 @@ TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {
     EXPECT_EQ("Local", d.vConexiones->currentText());
     EXPECT_EQ(QString(), d.vUsuario->text());
     EXPECT_EQ(d.vUsuario, d.focusWidget());
+}
+
+// A PC without Microsip lists no connection: the operator types one, which is
+// composed and saved as a listed one would be; a wrong one is told and
+// changes nothing.
+TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
+    found.connections.clear();
+    settings("SYSDBA", "x");
+    TfConecta& d = open();
+    EXPECT_EQ(0, d.vConexiones->count());
+    EXPECT_FALSE(d.bConecta->isEnabled());
+    // The data folder as an operator types it, without its closing separator.
+    QString folder = base;
+    folder.chop(1);
+    d.vConexiones->setFocus();
+    typeInto(d.vConexiones, folder);
+    ASSERT_EQ(folder, d.vConexiones->currentText());
+    ASSERT_TRUE(d.bConecta->isEnabled());
+    QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    EXPECT_EQ((QStringList{"ABARROTES", "TIENDA", "VACIA"}), companies());
+    ASSERT_TRUE(company().connected());
+    EXPECT_EQ(base + "ABARROTES.fdb", company().databaseName());
+    EXPECT_EQ(base + "System/Metadatos.fdb", d.connections().fbMetadatos.databaseName());
+
+    const char* const wrong[] = {"servidor",
+                                 ":C:\\Datos",
+                                 "servidor/puerto:C:\\Datos",
+                                 "servidor/70000:C:\\Datos",
+                                 "servidor:",
+                                 "otro servidor:/datos",
+                                 "  "};
+    for (const char* typed : wrong) {
+        SCOPED_TRACE(std::string("[") + typed + "]");
+        boxes.clear();
+        d.vConexiones->setEditText(QString::fromUtf8(typed));
+        if (d.bConecta->isEnabled())
+            QTest::mouseClick(d.bConecta, Qt::LeftButton);
+        else
+            QTest::keyClick(d.vConexiones->lineEdit(), Qt::Key_Return);
+        ASSERT_EQ(1, boxes.boxes().size());
+        EXPECT_TRUE(boxes.boxes()[0].text.contains("servidor/3050:C:\\Microsip datos"))
+            << boxes.boxes()[0].text.toStdString();
+        // The companies listed on the last good connection stay.
+        EXPECT_EQ(3, d.vEmpresas->count());
+    }
+    dialog.reset();
+
+    // Saved, the typed connection comes back as typed at the next edit, which
+    // signs in through it by itself; the file holds it as a listed one.
+    boxes.clear();
+    settings("SYSDBA", "x", "Conexion=" + folder + "\r\nEmpresa=TIENDA\r\n");
+    ASSERT_TRUE(edit([&](TfConecta& again) {
+        EXPECT_EQ(folder, again.vConexiones->currentText());
+        again.vPrecio->setValue("1");
+        again.vCliente->setValue("1");
+        QTest::mouseClick(again.bSave, Qt::LeftButton);
+    }));
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+    ASSERT_TRUE(fake.calls.contains("restart"));
+    EXPECT_EQ(folder, readSettingValue(sectionLumbrazetal, "Conexion").value_or(QString()));
+    EXPECT_EQ(base + "TIENDA.fdb", readSettingValue(sectionLumbrazetal, "DB").value_or(QString()));
+    EXPECT_EQ(base + "System/Metadatos.fdb",
+              readSettingValue(sectionLumbrazetal, "DBM").value_or(QString()));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 # dialog is filled in by keyboard, signing in with a 31-character password that
 # holds ñ and á; the program saves through Windows' profile-string calls,
 # restarts itself and prices an article named with ñ and ó. The saved file is
-# read back with GetPrivateProfileStringW under Wine.
-#   first-run-e2e.sh BASE_PREFIX READ_PROFILE_TOOL FIXTURE_TOOL SERVER_DIR WORK_FOLDER
+# read back with GetPrivateProfileStringW under Wine. With "typed" last, the
+# registry holds no connection (a PC without Microsip) and the operator types
+# the server, its port and the data folder in the connection box instead.
+#   first-run-e2e.sh BASE_PREFIX READ_PROFILE_TOOL FIXTURE_TOOL SERVER_DIR WORK_FOLDER [typed]
 set -euo pipefail
-base="$1" reader="$2" fixture="$3" server="$4" work="$5"
+base="$1" reader="$2" fixture="$3" server="$4" work="$5" typed="${6:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine-e2e.sh"
 
@@ -22,13 +24,21 @@ start_xvfb
 failures=0
 copy_wine_prefix "$base" "$work/prefix"
 password="$(cat "$server/password")"
-microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
+connection=Tienda
+if [ -n "$typed" ]; then
+  # As an operator types it: no closing "/" after the data folder.
+  connection="127.0.0.1/$(cat "$server/port"):${data%/}"
+else
+  microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
+fi
 
 launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 await_state "setup ready"
 # A first run's default connection "Local" is none of the registry's, so none
-# is chosen: the operator picks "Tienda" by its first letter.
-fill_setup_dialog "$work/dialog.png" SYSDBA "$password" T
+# is chosen: the operator picks "Tienda" by its first letter, or types one.
+pick=T
+[ -z "$typed" ] || pick="$connection"
+fill_setup_dialog "$work/dialog.png" SYSDBA "$password" "$pick"
 mark="$(state_mark)"
 press alt+g
 await_restart "$mark" windows_kiosk_pids
@@ -45,7 +55,7 @@ profile() {
 }
 cases=(
   "the company:Lumbrazetal:Empresa:TIENDA"
-  "the connection from the registry:Lumbrazetal:Conexion:Tienda"
+  "the connection chosen:Lumbrazetal:Conexion:$connection"
   "the company database on the server:Lumbrazetal:DB:127.0.0.1/$(cat "$server/port"):${data}TIENDA.fdb"
   "the user, in Base64:Lumbrazetal:Usuario:$(printf SYSDBA | base64 -w0)"
   "the password, in Base64 of its UTF-8:Lumbrazetal:passw:$(printf '%s' "$password" | base64 -w0)"
