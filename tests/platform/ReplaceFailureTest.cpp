@@ -99,8 +99,9 @@ TEST_F(ReplaceFailure, TheOldFileIsPutBackOrTheResultSaysWhereItIs) {
         }
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_EQ(names(), c.files);
-        if (c.kind == Kind::Refused)
+        if (c.kind == Kind::Refused) {
             EXPECT_EQ(test::readFile(file), old);
+        }
         if (c.kind == Kind::OldFileAside) {
             EXPECT_EQ(result.backup, fs::path(file.native() + L".bak"));
             EXPECT_EQ(test::readFile(result.backup), old);
