@@ -86,7 +86,9 @@ bool ConnectionManager::Conectar(db::Connection& db, QString& eMsg) {
             ErrorDB = 1;
             break;
         default:
-            eMsg = QStringLiteral("Error ") + QString::number(e.code()) + CR + e.message();
+            // Firebird's text is English: a Spanish sentence goes first.
+            eMsg = QStringLiteral("Error ") + QString::number(e.code()) +
+                   QStringLiteral(" al conectar a la base de datos:") + CR + e.message();
         }
     } catch (const Error& e) {
         ErrorDB = 2;

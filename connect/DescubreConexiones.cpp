@@ -61,8 +61,12 @@ void loadXml(QDomDocument& doc, const QString& path) {
     doc.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2")
-                        .arg(path, file.errorString())
+        // The system's own reason follows a sentence of ours: on a Spanish
+        // Windows it is in Spanish, elsewhere it may not be.
+        throw Error((QFileInfo::exists(path)
+                         ? QStringLiteral("No se pudo abrir el archivo «%1»: %2")
+                               .arg(path, file.errorString())
+                         : QStringLiteral("No existe el archivo «%1».").arg(path))
                         .toStdString());
     }
     const QByteArray bytes = file.readAll();
@@ -74,7 +78,8 @@ void loadXml(QDomDocument& doc, const QString& path) {
         ansi = QString::fromStdU16String(
             cp1252ToUtf16(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
     if (ansi ? tooDeep(*ansi) : tooDeep(bytes)) {
-        throw Error(QStringLiteral("Error in XML file \"%1\": elements nested more than %2 deep")
+        throw Error(QStringLiteral("Error en el archivo XML «%1»: tiene elementos anidados a más "
+                                   "de %2 niveles.")
                         .arg(path)
                         .arg(maxXmlDepth)
                         .toStdString());
@@ -86,7 +91,8 @@ void loadXml(QDomDocument& doc, const QString& path) {
                              : doc.setContent(bytes, &error, &line, &column);
     if (!parsed) {
         doc.clear();
-        throw Error(QStringLiteral("Error in XML file \"%1\" at line %2, column %3: %4")
+        throw Error(QStringLiteral("Error en el archivo XML «%1», línea %2, columna %3: el "
+                                   "contenido no es XML válido.\rDetalle del lector: %4")
                         .arg(path)
                         .arg(line)
                         .arg(column)

@@ -14,7 +14,7 @@ QString versionText(const QString& v) {
     const int patch = minor.toInt(&ok, 10);
     if (!ok || minor.isEmpty() || minor.startsWith(u'+') || minor.startsWith(u'-') ||
         minor.contains(u' '))
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(minor).toStdString());
+        throw Error(QStringLiteral("«%1» no es un número entero válido.").arg(minor).toStdString());
     return v.left(1) + u'.' + v.mid(1, 2) + u'.' + QString::number(patch);
 }
 

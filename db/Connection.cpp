@@ -59,7 +59,7 @@ QByteArray Connection::buildDpb(bool create, const QString& charset, int pageSiz
         else if (name.isEmpty())
             continue;
         else
-            throw usageError(QStringLiteral("Unknown connection parameter: %1").arg(name));
+            throw usageError(QStringLiteral("Parámetro de conexión desconocido: %1").arg(name));
         dpb->insertString(status.get(), tag, value.constData());
     }
     if (create) {
@@ -105,7 +105,7 @@ void Connection::attach(bool create, const QString& charset, int pageSize) {
 
 void Connection::dropDatabase() {
     if (!m_attachment)
-        throw usageError(QStringLiteral("Database is not connected"));
+        throw usageError(QStringLiteral("La base de datos no está conectada."));
     dropHandles(true);
     detail::Status status;
     m_attachment->dropDatabase(status.get()); // releases on success

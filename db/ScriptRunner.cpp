@@ -12,7 +12,7 @@ using namespace Firebird;
 
 void ScriptRunner::run(const QString& script) {
     if (!m_connection.connected())
-        throw usageError(QStringLiteral("Database is not connected"));
+        throw usageError(QStringLiteral("La base de datos no está conectada."));
     for (const QString& text : splitScript(script)) {
         if (!m_transaction.active())
             m_transaction.start();

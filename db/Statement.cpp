@@ -26,7 +26,7 @@ constexpr int IscDateOffset = 2400001; // ISC_DATE 0 is 1858-11-17
 
 lz::Error conversionError(const QString& text, const char* what) {
     return usageError(
-        QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(what)));
+        QStringLiteral("«%1» no es un valor %2 válido.").arg(text, QString::fromUtf8(what)));
 }
 
 bool isInteger(unsigned type) {
@@ -139,7 +139,7 @@ QString Field::asString() const {
     case SQL_BOOLEAN:
         return readAs<FB_BOOLEAN>(p) ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        throw usageError(QStringLiteral("Unsupported field type %1").arg(col->type));
+        throw usageError(QStringLiteral("El tipo de campo %1 no está soportado.").arg(col->type));
     }
 }
 
@@ -151,7 +151,7 @@ std::int32_t Field::asInt() const {
     const std::int64_t v = asInt64();
     if (v < std::numeric_limits<std::int32_t>::min() ||
         v > std::numeric_limits<std::int32_t>::max())
-        throw conversionError(QString::number(v), "integer");
+        throw conversionError(QString::number(v), "entero");
     return static_cast<std::int32_t>(v);
 }
 
@@ -179,7 +179,7 @@ double Field::asDouble() const {
         bool ok = false;
         const double v = text.toDouble(&ok);
         if (!ok)
-            throw conversionError(text, "floating point");
+            throw conversionError(text, "de coma flotante");
         return v;
     }
     }
@@ -199,23 +199,23 @@ std::int64_t Field::asScaled(int decimals) const {
             shift >= 0 ? __int128(raw) * pow10i(shift) : roundDivEven(raw, pow10i(-shift));
         if (v > std::numeric_limits<std::int64_t>::max() ||
             v < std::numeric_limits<std::int64_t>::min())
-            throw conversionError(asString(), "integer");
+            throw conversionError(asString(), "entero");
         return static_cast<std::int64_t>(v);
     }
     if (col->type == SQL_FLOAT || col->type == SQL_DOUBLE) {
         const double v = std::nearbyint(asDouble() * std::pow(10.0, decimals));
         if (!(std::fabs(v) < 9.2e18))
-            throw conversionError(asString(), "integer");
+            throw conversionError(asString(), "entero");
         return static_cast<std::int64_t>(v);
     }
     if (col->type == SQL_TEXT || col->type == SQL_VARYING) {
         const QString text = asString();
         std::int64_t out = 0;
         if (!parseDecimal(text, decimals, out))
-            throw conversionError(text.trimmed(), decimals == 0 ? "integer" : "numeric");
+            throw conversionError(text.trimmed(), decimals == 0 ? "entero" : "numérico");
         return out;
     }
-    throw conversionError(asString(), "numeric");
+    throw conversionError(asString(), "numérico");
 }
 
 // ---------------------------------------------------------------- Statement
@@ -241,7 +241,7 @@ void Statement::clear() {
 
 void Statement::setParam(int index, const QVariant& value) {
     if (index < 0)
-        throw usageError(QStringLiteral("Parameter index out of range"));
+        throw usageError(QStringLiteral("El número de parámetro está fuera de rango."));
     if (std::size_t(index) >= m_params.size())
         m_params.resize(std::size_t(index) + 1);
     m_params[std::size_t(index)] = value;
@@ -257,7 +257,7 @@ void Statement::setParam(const QString& name, const QVariant& value) {
         }
     }
     if (!any)
-        throw usageError(QStringLiteral("Parameter \"%1\" not found").arg(name));
+        throw usageError(QStringLiteral("No existe el parámetro «%1».").arg(name));
 }
 
 int Statement::paramByteLength(const QString& name) {
@@ -270,7 +270,7 @@ int Statement::paramByteLength(const QString& name) {
             return int(c.length);
         return -1;
     }
-    throw usageError(QStringLiteral("Parameter \"%1\" not found").arg(name));
+    throw usageError(QStringLiteral("No existe el parámetro «%1».").arg(name));
 }
 
 void Statement::prepare() {
@@ -290,10 +290,10 @@ void Statement::updateText() {
 void Statement::ensurePrepared() {
     updateText();
     if (!m_connection.connected())
-        throw usageError(QStringLiteral("Database is not connected"));
+        throw usageError(QStringLiteral("La base de datos no está conectada."));
     if (!m_transaction.active()) {
         if (!m_autoStart)
-            throw usageError(QStringLiteral("Transaction is not active"));
+            throw usageError(QStringLiteral("La transacción no está activa."));
         m_transaction.start();
     }
     releaseOwned();
@@ -524,7 +524,7 @@ void Statement::next() {
 
 Field Statement::field(int index) const {
     if (index < 0 || std::size_t(index) >= m_fields.size())
-        throw usageError(QStringLiteral("Field index %1 out of range").arg(index));
+        throw usageError(QStringLiteral("El campo número %1 está fuera de rango.").arg(index));
     return Field(*this, index);
 }
 
@@ -541,7 +541,7 @@ int Statement::fieldIndex(const QString& name) const {
 Field Statement::field(const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw usageError(QStringLiteral("Field \"%1\" not found").arg(name));
+        throw usageError(QStringLiteral("No existe el campo «%1».").arg(name));
     return Field(*this, i);
 }
 
@@ -589,19 +589,19 @@ QString Statement::declaration(const Column& c) {
 
 QString Statement::fieldDeclaration(int index) const {
     if (index < 0 || std::size_t(index) >= m_fields.size())
-        throw usageError(QStringLiteral("Field index %1 out of range").arg(index));
+        throw usageError(QStringLiteral("El campo número %1 está fuera de rango.").arg(index));
     return declaration(m_fields[std::size_t(index)]);
 }
 
 QString Statement::paramDeclaration(int index) const {
     if (index < 0 || std::size_t(index) >= m_inputs.size())
-        throw usageError(QStringLiteral("Parameter index %1 out of range").arg(index));
+        throw usageError(QStringLiteral("El parámetro número %1 está fuera de rango.").arg(index));
     return declaration(m_inputs[std::size_t(index)]);
 }
 
 const Statement::Column* Statement::current(int index) const {
     if (index < 0 || std::size_t(index) >= m_fields.size())
-        throw usageError(QStringLiteral("Field index %1 out of range").arg(index));
+        throw usageError(QStringLiteral("El campo número %1 está fuera de rango.").arg(index));
     if (!m_hasRow)
         return nullptr;
     const Column& c = m_fields[std::size_t(index)];

@@ -9,7 +9,7 @@ namespace lz::db {
 void StoredProc::setProcedureName(const QString& name) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch())
-        throw usageError(QStringLiteral("Invalid procedure name: %1").arg(name));
+        throw usageError(QStringLiteral("Nombre de procedimiento no válido: %1").arg(name));
     if (name.compare(m_name, Qt::CaseInsensitive) != 0)
         m_inputCount = 0;
     m_name = name.toUpper();
@@ -32,7 +32,7 @@ void StoredProc::prepareProcedure() {
 
 void StoredProc::setCallText() {
     if (m_name.isEmpty())
-        throw usageError(QStringLiteral("No procedure name given"));
+        throw usageError(QStringLiteral("Falta el nombre del procedimiento."));
     QStringList markers;
     for (int i = 0; i < m_inputCount; ++i)
         markers << QStringLiteral("?");

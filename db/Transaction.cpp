@@ -36,7 +36,7 @@ QByteArray buildTpb(const QStringList& params) {
         const auto* it = std::find_if(std::begin(items), std::end(items),
                                       [&](const Item& i) { return name == QLatin1String(i.name); });
         if (it == std::end(items))
-            throw usageError(QStringLiteral("Unknown transaction parameter: %1").arg(p));
+            throw usageError(QStringLiteral("Parámetro de transacción desconocido: %1").arg(p));
         tpb.append(char(it->tag));
     }
     return tpb;
@@ -59,9 +59,9 @@ Transaction::~Transaction() {
 
 void Transaction::start() {
     if (active())
-        throw usageError(QStringLiteral("Transaction is already active"));
+        throw usageError(QStringLiteral("La transacción ya está activa."));
     if (!m_connection.connected())
-        throw usageError(QStringLiteral("Database is not connected"));
+        throw usageError(QStringLiteral("La base de datos no está conectada."));
     const QByteArray tpb = buildTpb(m_params);
     detail::Status status;
     ITransaction* t = m_connection.attachment()->startTransaction(
@@ -79,7 +79,7 @@ void Transaction::closeCursors() {
 
 void Transaction::commit() {
     if (!active())
-        throw usageError(QStringLiteral("Transaction is not active"));
+        throw usageError(QStringLiteral("La transacción no está activa."));
     closeCursors();
     detail::Status status;
     m_handle->commit(status.get()); // releases the handle on success
@@ -89,7 +89,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
     if (!active())
-        throw usageError(QStringLiteral("Transaction is not active"));
+        throw usageError(QStringLiteral("La transacción no está activa."));
     closeCursors();
     detail::Status status;
     m_handle->rollback(status.get());

@@ -209,14 +209,16 @@ bool SettingsEditor::refusesValues(const DesignValues& design,
 }
 
 bool SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
+    const std::vector<Entry> entries = entriesToWrite(design, choice);
     std::vector<SettingWrite> writes;
-    for (const Entry& e : entriesToWrite(design, choice))
+    for (const Entry& e : entries)
         writes.push_back({e.section, e.key, e.written()});
-    if (!writeSettings(writes)) {
-        showMessage(QStringLiteral("No se pudo guardar la configuración en el archivo:\r%1\r"
-                                   "El archivo quedó como estaba.")
-                        .arg(QDir::toNativeSeparators(ArchivoConfig)),
-                    DefaultMessageTitle, mb::IconError);
+    // A character the file's encoding lacks (on Windows its code page) is the
+    // operator's to change; nothing is written until every value fits.
+    if (const IniWriteResult written = writeSettings(writes); !written) {
+        const bool refused = written.kind == IniWriteResult::Kind::Unencodable;
+        showMessage(writeFailureText(written, refused ? entries[written.write].field : QString()),
+                    DefaultMessageTitle, refused ? mb::IconInformation : mb::IconError);
         return false;
     }
     m.display.ResetDisplay(QString());

@@ -185,7 +185,7 @@ void Slideshow::skip(const Source& source, const QString& why) {
 bool Slideshow::present(const Decoded& d) {
     if (d.picture.image.isNull()) {
         skip(d.source,
-             d.picture.error.isEmpty() ? QStringLiteral("nothing was decoded") : d.picture.error);
+             d.picture.error.isEmpty() ? QStringLiteral("no se obtuvo ninguna imagen.") : d.picture.error);
         return false;
     }
     m_display.ResetDisplay({});
@@ -216,7 +216,7 @@ void Slideshow::decode(const Source& source) {
             } catch (const std::exception& e) {
                 return {source, {{}, QString::fromLocal8Bit(e.what())}};
             } catch (...) {
-                return {source, {{}, QStringLiteral("the decoder failed")}};
+                return {source, {{}, QStringLiteral("falló la lectura de la imagen.")}};
             }
         }));
 }

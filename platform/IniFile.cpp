@@ -20,12 +20,12 @@ namespace lz {
 
 namespace {
 
-enum class Encoding { Utf16Le, Utf16Be, Utf8Bom, Utf8, Cp1252 };
+enum class Encoding { Utf16Le, Utf16Be, Utf8Bom, Utf8, Cp1252, Ansi };
 
 // A new file is written as the system's own profile-string write would write
 // it: Windows in its ANSI code page (Spanish Windows: 1252), elsewhere UTF-8.
 #ifdef _WIN32
-constexpr Encoding newFileEncoding = Encoding::Cp1252;
+constexpr Encoding newFileEncoding = Encoding::Ansi;
 #else
 constexpr Encoding newFileEncoding = Encoding::Utf8;
 #endif
@@ -112,30 +112,87 @@ Document decode(std::string_view bytes) {
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         doc.encoding = Encoding::Utf8Bom;
         doc.text = utf8ToUtf16(bytes.substr(3));
-    } else if (isValidUtf8(bytes)) {
-        doc.encoding = Encoding::Utf8;
-        doc.text = utf8ToUtf16(bytes);
     } else {
-        doc.encoding = Encoding::Cp1252;
-        doc.text = cp1252ToUtf16(bytes);
+#ifdef _WIN32
+        // Windows reads a file without a byte-order mark in its ANSI code
+        // page, valid UTF-8 or not; so do we, or a save would turn the file
+        // into something Windows reads differently.
+        doc.encoding = Encoding::Ansi;
+        doc.text = ansiToUtf16(bytes);
+#else
+        doc.encoding = isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252;
+        doc.text = doc.encoding == Encoding::Utf8 ? utf8ToUtf16(bytes) : cp1252ToUtf16(bytes);
+#endif
     }
     return doc;
+}
+
+// The text's bytes without a byte-order mark.
+std::string encodeText(Encoding encoding, std::u16string_view text) {
+    switch (encoding) {
+    case Encoding::Utf16Le:
+        return utf16ToUtf16Le(text);
+    case Encoding::Utf16Be:
+        return utf16ToUtf16Be(text);
+    case Encoding::Utf8Bom:
+    case Encoding::Utf8:
+        return utf16ToUtf8(text);
+    case Encoding::Cp1252:
+        return utf16ToCp1252(text);
+    case Encoding::Ansi:
+        return utf16ToAnsi(text);
+    }
+    return {};
+}
+
+std::u16string decodeText(Encoding encoding, std::string_view bytes) {
+    switch (encoding) {
+    case Encoding::Utf16Le:
+        return utf16LeToUtf16(bytes);
+    case Encoding::Utf16Be:
+        return utf16BeToUtf16(bytes);
+    case Encoding::Utf8Bom:
+    case Encoding::Utf8:
+        return utf8ToUtf16(bytes);
+    case Encoding::Cp1252:
+        return cp1252ToUtf16(bytes);
+    case Encoding::Ansi:
+        return ansiToUtf16(bytes);
+    }
+    return {};
 }
 
 std::string encode(const Document& doc) {
     switch (doc.encoding) {
     case Encoding::Utf16Le:
-        return "\xFF\xFE" + utf16ToUtf16Le(doc.text);
+        return "\xFF\xFE" + encodeText(doc.encoding, doc.text);
     case Encoding::Utf16Be:
-        return "\xFE\xFF" + utf16ToUtf16Be(doc.text);
+        return "\xFE\xFF" + encodeText(doc.encoding, doc.text);
     case Encoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + utf16ToUtf8(doc.text);
-    case Encoding::Utf8:
-        return utf16ToUtf8(doc.text);
-    case Encoding::Cp1252:
-        return utf16ToCp1252(doc.text);
+        return "\xEF\xBB\xBF" + encodeText(doc.encoding, doc.text);
+    default:
+        return encodeText(doc.encoding, doc.text);
     }
-    return {};
+}
+
+// Whether the text comes back unchanged from the file's bytes: a character
+// the code page lacks (written "?") or a lone surrogate does not.
+bool holds(Encoding encoding, std::u16string_view text) {
+    return decodeText(encoding, encodeText(encoding, text)) == text;
+}
+
+// The characters of the text the encoding cannot hold, each once, in order.
+std::u16string lackingCharacters(Encoding encoding, std::u16string_view text) {
+    std::u16string lacking;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        const std::u16string_view one = text.substr(i, pair ? 2 : 1);
+        if (!holds(encoding, one) && lacking.find(one) == std::u16string::npos)
+            lacking += one;
+        i += one.size();
+    }
+    return lacking;
 }
 
 Line parseLine(std::u16string_view text, std::size_t begin) {
@@ -328,45 +385,87 @@ bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
     return true;
 }
 #else
+testHooks::ReplaceFileCall g_replaceFile;
+
+unsigned long replaceFile(const std::filesystem::path& replaced,
+                          const std::filesystem::path& replacement,
+                          const std::filesystem::path& backup) {
+    if (g_replaceFile)
+        return g_replaceFile(replaced, replacement, backup);
+    return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(),
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+               ? 0
+               : GetLastError();
+}
+
+// ReplaceFileW can fail after it has moved the old file to the backup name
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT, ..._2): the settings would then be gone
+// while the caller says they stayed. The old file goes back to its name; what
+// is on the disk when that fails is told.
+IniWriteResult putOldFileBack(const std::filesystem::path& file,
+                              const std::filesystem::path& backup) {
+    std::error_code ec;
+    IniWriteResult result;
+    result.kind = IniWriteResult::Kind::Refused;
+    if (std::filesystem::is_regular_file(file, ec))
+        return result;
+    if (!std::filesystem::is_regular_file(backup, ec)) {
+        result.kind = IniWriteResult::Kind::OldFileLost;
+        return result;
+    }
+    if (!MoveFileExW(backup.c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        result.kind = IniWriteResult::Kind::OldFileAside;
+        result.backup = backup;
+    }
+    return result;
+}
+
 // The new contents go to a temporary file beside the old one, written through
 // to the disk, and then take its place in one step; the previous file stays as
 // ".bak". ReplaceFileW keeps the old file's attributes and security, and
 // refuses a read-only or locked file.
-bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
-                  const std::optional<std::string>& oldBytes) {
+IniWriteResult replaceWhole(const std::filesystem::path& file, const std::string& bytes,
+                            const std::optional<std::string>& oldBytes) {
+    IniWriteResult refused;
+    refused.kind = IniWriteResult::Kind::Refused;
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) {
         folder = L".";
     }
     wchar_t temp[MAX_PATH];
     if (GetTempFileNameW(folder.c_str(), L"lz", 0, temp) == 0) {
-        return false;
+        return refused;
     }
     const HANDLE h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DeleteFileW(temp);
-        return false;
+        return refused;
     }
     DWORD done = 0;
     bool written = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
                    done == bytes.size();
     written = FlushFileBuffers(h) && written;
     CloseHandle(h);
+    IniWriteResult result = refused;
     if (written) {
         if (oldBytes) {
             std::filesystem::path backup = file;
             backup += L".bak";
-            written = ReplaceFileW(file.c_str(), temp, backup.c_str(),
-                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
-        } else {
-            written = MoveFileExW(temp, file.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+            const unsigned long error = replaceFile(file, temp, backup);
+            if (error == 0)
+                result = {};
+            else if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                     error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                result = putOldFileBack(file, backup);
+        } else if (MoveFileExW(temp, file.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            result = {};
         }
     }
-    if (!written) {
+    if (!result) {
         DeleteFileW(temp);
     }
-    return written;
+    return result;
 }
 #endif
 
@@ -463,15 +562,18 @@ void applyWrite(std::u16string& text, std::u16string_view section, std::u16strin
 
 bool writeIniString(const std::filesystem::path& file, std::u16string_view section,
                     std::u16string_view key, std::u16string_view value) {
-    return writeIniStrings(file,
-                           {{std::u16string(section), std::u16string(key), std::u16string(value)}});
+    return static_cast<bool>(writeIniStrings(
+        file, {{std::u16string(section), std::u16string(key), std::u16string(value)}}));
 }
 
-bool writeIniStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes) {
+IniWriteResult writeIniStrings(const std::filesystem::path& file,
+                               const std::vector<IniWrite>& writes) {
+    IniWriteResult refused;
+    refused.kind = IniWriteResult::Kind::Refused;
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
     if (ec) {
-        return false;
+        return refused;
     }
     Document doc;
     doc.encoding = newFileEncoding;
@@ -479,14 +581,36 @@ bool writeIniStrings(const std::filesystem::path& file, const std::vector<IniWri
     if (exists) {
         oldBytes = readBytes(file);
         if (!oldBytes) {
-            return false;
+            return refused;
         }
         doc = decode(*oldBytes);
     }
-    for (const IniWrite& w : writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const IniWrite& w = writes[i];
+        for (const std::u16string* text : {&w.section, &w.key, &w.value}) {
+            if (!holds(doc.encoding, *text)) {
+                IniWriteResult result;
+                result.kind = IniWriteResult::Kind::Unencodable;
+                result.write = i;
+                result.lacking = lackingCharacters(doc.encoding, *text);
+                return result;
+            }
+        }
         applyWrite(doc.text, w.section, w.key, w.value);
     }
+#ifdef _WIN32
     return replaceWhole(file, encode(doc), oldBytes);
+#else
+    if (!replaceWhole(file, encode(doc), oldBytes))
+        return refused;
+    return {};
+#endif
 }
+
+#ifdef _WIN32
+void testHooks::setReplaceFile(ReplaceFileCall call) {
+    g_replaceFile = std::move(call);
+}
+#endif
 
 } // namespace lz

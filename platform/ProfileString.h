@@ -26,8 +26,10 @@ bool writeProfileString(const std::filesystem::path& file, std::u16string_view s
                         std::u16string_view key, std::u16string_view value);
 
 // Every write or none: the file is replaced whole (IniFile.h), keys, order,
-// other lines and encoding as the writes one by one would leave them. False
-// when the system refuses the write; the old file is then as it was.
-bool writeProfileStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes);
+// other lines and encoding as the writes one by one would leave them. A text
+// the file's encoding cannot hold is refused before anything is written; the
+// result says what a refused write left on the disk.
+IniWriteResult writeProfileStrings(const std::filesystem::path& file,
+                                   const std::vector<IniWrite>& writes);
 
 } // namespace lz

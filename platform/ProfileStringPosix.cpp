@@ -19,7 +19,8 @@ bool writeProfileString(const std::filesystem::path& file, std::u16string_view s
     return writeIniString(file, section, key, value);
 }
 
-bool writeProfileStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes) {
+IniWriteResult writeProfileStrings(const std::filesystem::path& file,
+                                   const std::vector<IniWrite>& writes) {
     return writeIniStrings(file, writes);
 }
 

@@ -38,7 +38,8 @@ bool writeProfileString(const std::filesystem::path& file, std::u16string_view s
                                       file.c_str()) != FALSE;
 }
 
-bool writeProfileStrings(const std::filesystem::path& file, const std::vector<IniWrite>& writes) {
+IniWriteResult writeProfileStrings(const std::filesystem::path& file,
+                                   const std::vector<IniWrite>& writes) {
     return writeIniStrings(file, writes);
 }
 

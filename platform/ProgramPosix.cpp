@@ -15,7 +15,7 @@ std::filesystem::path programPath() {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        throw Error("Unable to find the program's path: " + ec.message());
+        throw Error("No se pudo obtener la ruta del programa: " + ec.message());
     }
     return path;
 }

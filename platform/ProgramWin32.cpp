@@ -15,8 +15,8 @@ std::filesystem::path programPath() {
         const DWORD length =
             GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) {
-            throw Error("Unable to find the program's path: system error " +
-                        std::to_string(GetLastError()));
+            throw Error("No se pudo obtener la ruta del programa (error del sistema " +
+                        std::to_string(GetLastError()) + ").");
         }
         if (length < buffer.size()) {
             return std::filesystem::path(std::wstring(buffer.data(), length));

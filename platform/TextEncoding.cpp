@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace lz {
 
 namespace {
@@ -157,6 +161,41 @@ std::string utf16ToCp1252(std::u16string_view text) {
     }
     return out;
 }
+
+#ifdef _WIN32
+std::u16string ansiToUtf16(std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+    return std::u16string(wide.begin(), wide.end());
+}
+
+std::string utf16ToAnsi(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    const std::wstring wide(text.begin(), text.end());
+    const int size = static_cast<int>(wide.size());
+    // No "best fit": a character the code page lacks must not pass for a
+    // similar one (an "Ω" for an "O"); it becomes "?" and fails a round trip.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length =
+        WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+}
+#else
+std::u16string ansiToUtf16(std::string_view bytes) {
+    return cp1252ToUtf16(bytes);
+}
+
+std::string utf16ToAnsi(std::u16string_view text) {
+    return utf16ToCp1252(text);
+}
+#endif
 
 std::u16string utf16LeToUtf16(std::string_view bytes) {
     std::u16string out;

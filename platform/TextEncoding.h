@@ -21,6 +21,13 @@ std::u16string cp1252ToUtf16(std::string_view bytes);
 // Characters outside the code page are written as "?", as Windows does.
 std::string utf16ToCp1252(std::u16string_view text);
 
+// The ANSI code page, in which Windows' profile-string functions read and write
+// a file without a byte-order mark: the system's own on Windows (Spanish
+// Windows: 1252), Windows-1252 elsewhere. Characters outside it become "?": a
+// caller that must not lose them checks that the text survives a round trip.
+std::u16string ansiToUtf16(std::string_view bytes);
+std::string utf16ToAnsi(std::u16string_view text);
+
 // Little-endian UTF-16 without a byte-order mark; an odd last byte is dropped.
 std::u16string utf16LeToUtf16(std::string_view bytes);
 std::string utf16ToUtf16Le(std::u16string_view text);

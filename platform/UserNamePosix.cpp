@@ -18,8 +18,10 @@ std::u16string processUserName() {
     passwd* found = nullptr;
     const int rc = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
     if (rc != 0 || found == nullptr) {
-        throw Error("Unable to get the user name: " +
-                    std::string(rc != 0 ? std::strerror(rc) : "no such user"));
+        throw Error(rc != 0 ? "No se pudo obtener el nombre del usuario: " +
+                                  std::string(std::strerror(rc))
+                            : std::string("No se pudo obtener el nombre del usuario: el "
+                                          "sistema no conoce al usuario de este proceso."));
     }
     std::u16string name = utf8ToUtf16(found->pw_name);
     return name.substr(0, 254);

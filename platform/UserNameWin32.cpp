@@ -13,7 +13,8 @@ std::u16string processUserName() {
     wchar_t name[255];
     DWORD size = 255;
     if (!GetUserNameW(name, &size)) {
-        throw Error("Unable to get the user name: system error " + std::to_string(GetLastError()));
+        throw Error("No se pudo obtener el nombre del usuario de Windows (error del sistema " +
+                    std::to_string(GetLastError()) + ").");
     }
     return fromWide(name);
 }

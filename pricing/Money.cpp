@@ -13,7 +13,7 @@ namespace {
 std::int64_t narrow(__int128 v) {
     if (v > std::numeric_limits<std::int64_t>::max() ||
         v < std::numeric_limits<std::int64_t>::min())
-        throw Error("Amount out of range");
+        throw Error("El importe está fuera del rango que el sistema puede manejar.");
     return static_cast<std::int64_t>(v);
 }
 
@@ -28,7 +28,7 @@ Money Money::fromScaled(std::int64_t value, int decimals) {
 Money Money::fromDouble(double value) {
     const double v = std::nearbyint(value * Scale); // the default rounding mode: ties to even
     if (!(std::fabs(v) < 9.2e18))
-        throw Error("Amount out of range");
+        throw Error("El importe está fuera del rango que el sistema puede manejar.");
     return Money(static_cast<std::int64_t>(v));
 }
 

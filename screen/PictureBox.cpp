@@ -9,13 +9,28 @@ namespace lz {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
+QString PictureBox::readFailure(const QImageReader& reader) {
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+        return QStringLiteral("el archivo no existe.");
+    case QImageReader::DeviceError:
+        return QStringLiteral("no se pudo leer el archivo.");
+    case QImageReader::UnsupportedFormatError:
+        return QStringLiteral("el programa no lee imágenes de ese formato.");
+    case QImageReader::InvalidDataError:
+        return QStringLiteral("el archivo está dañado o no es una imagen.");
+    default:
+        return QStringLiteral("la imagen no se pudo leer.");
+    }
+}
+
 void PictureBox::loadFromFile(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
         throw Error(QStringLiteral("No se pudo cargar la imagen \"%1\": %2")
-                        .arg(path, reader.errorString())
+                        .arg(path, readFailure(reader))
                         .toStdString());
     setImage(image);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QImageReader;
+
 namespace lz {
 
 // Shows one picture (JPEG, BMP, PNG and whatever else Qt reads) inside its
@@ -34,6 +36,8 @@ public:
     // The size a picture of the given size takes when stretched into the box
     // with its proportions kept.
     static QSize proportionalFit(const QSize& picture, const QSize& box);
+    // Why the reader gave no picture, in Spanish (Qt words it in English).
+    static QString readFailure(const QImageReader& reader);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -58,9 +58,9 @@ ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
                                   const std::atomic_bool* stop) {
     const QByteArray format = formatOf(path);
     if (format.isEmpty())
-        return failed(QStringLiteral("its name is not that of a JPEG, PNG or BMP picture"));
+        return failed(QStringLiteral("su nombre no es el de una imagen JPEG, PNG o BMP."));
     if (!QFileInfo(path).isFile())
-        return failed(QStringLiteral("it is not a regular file"));
+        return failed(QStringLiteral("no es un archivo común."));
     StoppableFile file(path, stop);
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
@@ -70,10 +70,11 @@ ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
     reader.setAutoTransform(true);
     QSize stored = reader.size();
     if (!stored.isValid())
-        return failed(reader.errorString());
+        return failed(PictureBox::readFailure(reader));
     if (stored.width() > MaxSide || stored.height() > MaxSide ||
         qint64(stored.width()) * stored.height() > MaxPixels)
-        return failed(QStringLiteral("its header claims %1 x %2 pixels, more than a screen needs")
+        return failed(QStringLiteral("su encabezado dice %1 x %2 píxeles, más de los que una "
+                                         "pantalla necesita.")
                           .arg(stored.width())
                           .arg(stored.height()));
     const bool jpeg = format == "jpeg";
@@ -94,9 +95,9 @@ ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
     }
     QImage image = reader.read();
     if (file.stopped())
-        return failed(QStringLiteral("the decode was stopped"));
+        return failed(QStringLiteral("se detuvo la lectura."));
     if (image.isNull())
-        return failed(reader.errorString());
+        return failed(PictureBox::readFailure(reader));
     // The format the screen draws fastest, converted here rather than at paint.
     image = drawable(std::move(image));
     if (!jpeg && fit.isValid()) {

@@ -91,7 +91,7 @@ std::int32_t strictInteger(const QString& text) {
     if (const auto value = parseStrictInteger(text)) {
         return *value;
     }
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    throw Error(QStringLiteral("«%1» no es un número entero válido.").arg(text).toStdString());
 }
 
 std::int32_t wholeNumber(const QString& text) {

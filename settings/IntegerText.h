@@ -15,7 +15,7 @@ namespace lz {
 // The strict reading: the whole text must be such a number.
 std::optional<std::int32_t> parseStrictInteger(const QString& text);
 
-// The strict reading; raises lz::Error "'<text>' is not a valid integer value".
+// The strict reading; raises lz::Error "«<text>» no es un número entero válido.".
 std::int32_t strictInteger(const QString& text);
 
 // The whole-number helper, also the tolerant reading of size keys: the value of

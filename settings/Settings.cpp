@@ -131,8 +131,12 @@ void writeSettings(const Settings& settings) {
             writes.push_back({b.section, b.key, *value});
         }
     }
-    if (!writeSettings(writes))
-        throw Error(QStringLiteral("Unable to write to %1").arg(ArchivoConfig).toStdString());
+    const IniWriteResult written = writeSettings(writes);
+    if (!written)
+        throw Error(writeFailureText(written, written.kind == IniWriteResult::Kind::Unencodable
+                                                   ? writes[written.write].key
+                                                   : QString())
+                        .toStdString());
 }
 
 } // namespace lz

@@ -54,8 +54,8 @@ struct Settings {
 Settings readSettings();
 
 // Writes every present field, in the file's key order, all at once. Raises
-// lz::Error "Unable to write to <path>" when the system refuses the write; the
-// file is then as it was.
+// lz::Error, in Spanish, when a value cannot be held by the file's encoding or
+// the system refuses the write; the message says what is on the disk.
 void writeSettings(const Settings& settings);
 
 } // namespace lz

@@ -5,7 +5,9 @@
 #include "settings/ArchivoConfig.h"
 #include "settings/IntegerText.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -51,17 +53,48 @@ std::int32_t readSettingInteger(const QString& section, const QString& key,
 void writeSetting(const QString& section, const QString& key, const QString& value) {
     if (!writeProfileString(settingsPath(), section.toStdU16String(), key.toStdU16String(),
                             value.toStdU16String())) {
-        throw Error(QStringLiteral("Unable to write to %1").arg(ArchivoConfig).toStdString());
+        throw Error(QStringLiteral("No se pudo escribir en el archivo de configuración:\r%1")
+                        .arg(QDir::toNativeSeparators(ArchivoConfig))
+                        .toStdString());
     }
 }
 
-bool writeSettings(const std::vector<SettingWrite>& writes) {
+IniWriteResult writeSettings(const std::vector<SettingWrite>& writes) {
     std::vector<IniWrite> ini;
     ini.reserve(writes.size());
     for (const SettingWrite& w : writes)
         ini.push_back(
             {w.section.toStdU16String(), w.key.toStdU16String(), w.value.toStdU16String()});
     return writeProfileStrings(settingsPath(), ini);
+}
+
+QString writeFailureText(const IniWriteResult& result, const QString& field) {
+    using Kind = IniWriteResult::Kind;
+    if (result.kind == Kind::Unencodable) {
+        QStringList lacking;
+        const QString characters = QString::fromStdU16String(result.lacking);
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const qsizetype n = characters[i].isHighSurrogate() ? 2 : 1;
+            lacking << QStringLiteral("«%1»").arg(characters.mid(i, n));
+            i += n - 1;
+        }
+        return QStringLiteral("El valor de «%1» tiene caracteres que el archivo de configuración "
+                              "no puede guardar: %2\rEscríbalo sin ellos.")
+            .arg(field, lacking.join(QStringLiteral(", ")));
+    }
+    QString text = QStringLiteral("No se pudo guardar la configuración en el archivo:\r%1\r")
+                       .arg(QDir::toNativeSeparators(ArchivoConfig));
+    switch (result.kind) {
+    case Kind::OldFileAside:
+        return text + QStringLiteral("La configuración anterior quedó en el archivo:\r%1\r"
+                                     "y no se pudo devolver a su nombre.")
+                          .arg(QDir::toNativeSeparators(
+                              QString::fromStdU16String(result.backup.u16string())));
+    case Kind::OldFileLost:
+        return text + QStringLiteral("El archivo anterior ya no está en la carpeta.");
+    default:
+        return text + QStringLiteral("El archivo quedó como estaba.");
+    }
 }
 
 bool settingsFolderWritable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IniFile.h"
 #include "settings/SettingsKeys.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ std::optional<QString> readSettingValue(const QString& section, const QString& k
 std::int32_t readSettingInteger(const QString& section, const QString& key,
                                 std::int32_t defaultValue);
 
-// Raises lz::Error "Unable to write to <path>" when the system refuses the write.
+// Raises lz::Error, naming the file, when the system refuses the write.
 void writeSetting(const QString& section, const QString& key, const QString& value);
 
 struct SettingWrite {
@@ -37,8 +38,13 @@ struct SettingWrite {
 };
 
 // Every key or none: the file is replaced whole, and a refused write leaves the
-// old file as it was. False when the system refuses it.
-bool writeSettings(const std::vector<SettingWrite>& writes);
+// old file as it was, or says where it is (IniWriteResult). A value the file's
+// encoding cannot hold is refused before anything is written.
+IniWriteResult writeSettings(const std::vector<SettingWrite>& writes);
+
+// The operator's message for a refused write: what was refused and what is on
+// the disk. `field` names the refused value as the operator knows it.
+QString writeFailureText(const IniWriteResult& result, const QString& field);
 
 // Whether a file can be made in the settings file's folder: the whole-file
 // writes need one beside it.

@@ -201,9 +201,9 @@ TEST_F(Discovery, FailuresKeepWhatWasReadAndNameTheCause) {
         const char* inMessage;
     };
     const Case cases[] = {
-        {"<ProgramData><LocalMachine>", false, 0, "line"},
-        {QByteArray("\x00\xFF\xFE binary", 10), false, 0, "Error in XML file"},
-        {"", false, 0, "Error in XML file"},
+        {"<ProgramData><LocalMachine>", false, 0, "línea 1, columna 27"},
+        {QByteArray("\x00\xFF\xFE binary", 10), false, 0, "Error en el archivo XML"},
+        {"", false, 0, "Error en el archivo XML"},
         {machineFile, true, 6, "no user for this test"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace lz;
@@ -81,7 +82,12 @@ TEST_F(Conectar, TellsEachFailureInTheOperatorsWords) {
         EXPECT_FALSE(manager.fbConfig.connected());
         EXPECT_FALSE(company.fbUpdateTrans.active()) << c.what;
         if (c.message == "Error 3355") {
-            EXPECT_TRUE(eMsg.contains('\r'));
+            // The code, a Spanish sentence, then Firebird's own text.
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^Error 3355\\d{5} al conectar a la base "
+                                                          "de datos:\r.+"))
+                            .match(eMsg)
+                            .hasMatch())
+                << eMsg.toStdString();
         }
     }
     manager.fbConfig.setDatabaseName(admin.prefix + companyPath);

@@ -211,6 +211,10 @@ TEST_F(EmbeddedDb, ScriptCommitsEachDefinitionAndStopsAtTheFirstFailure) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), 335544569); // dsql_error: table unknown
         EXPECT_TRUE(e.message().contains("MISSING")) << e.what();
+        // A box shows what(): Firebird's English only after a Spanish sentence.
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("La base de datos respondió con el error 335544569:\r") +
+                      e.message());
     }
     tra.rollback(); // the insert after the last commit goes away
     query.sql() << "select (select count(*) from rdb$relations where rdb$relation_name in ('A','B','C'))," 

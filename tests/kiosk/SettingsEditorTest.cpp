@@ -424,6 +424,41 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
     }
 }
 
+// A file in a single-byte code page (Windows' ANSI one, or any file that is
+// not UTF-8) keeps it: what the code page lacks is refused naming the field,
+// and nothing is written until the operator changes it. The Spanish letters
+// go in as the code page's own bytes, never as UTF-8 or "?".
+TEST_F(SettingsEditorTest, ACharacterTheFilesCodePageLacksIsRefusedNamingTheField) {
+    const QByteArray old = "[Lumbrazetal]\r\nEmpresa=VIEJA\r\nTextoOferta=Promoci\xF3n\r\n";
+    writeFile(old);
+    QByteArray bytesWhenShownAgain;
+    dialog.operate = [&](FakeSetupDialog& d) {
+        choose(d);
+        d.choice.precio = QStringLiteral("Público");
+        EmpresaActual = QStringLiteral("PEÑA");
+        if (dialog.shown == 1) {
+            d.values.textoOferta = QStringLiteral("★ Oferta ★ Ω");
+            return true;
+        }
+        bytesWhenShownAgain = fileBytes();
+        d.values.textoOferta = QStringLiteral("¡Oferta!");
+        return true;
+    };
+    window->settingsEditor().EditaConfig();
+    EXPECT_EQ(2, dialog.shown);
+    EXPECT_EQ(old, bytesWhenShownAgain);
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QString::fromUtf8("El valor de «Aviso Oferta» tiene caracteres que el archivo de "
+                                "configuración no puede guardar: «★», «Ω»\rEscríbalo sin ellos."),
+              boxes.boxes()[0].text);
+    const QByteArray saved = fileBytes();
+    EXPECT_TRUE(saved.contains("\r\nEmpresa=PE\xD1" "A\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\r\nPrecio=P\xFA" "blico\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\r\nTextoOferta=\xA1Oferta!\r\n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains('?'));
+    EXPECT_EQ(QStringList{"restart"}, fake.calls);
+}
+
 // The operator's settings touch no database: their failures are told and the
 // kiosk runs on, with nothing looked up and no reattach.
 TEST_F(SettingsEditorTest, FailuresOfTheSettingsOrThePreviewAreShownAndTheKioskCarriesOn) {

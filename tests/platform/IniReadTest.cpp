@@ -37,13 +37,21 @@ TEST_P(IniRead, FollowsTheProfileRules) {
 
 const std::string longValue(3000, 'x');
 
+// Windows reads a file without a byte-order mark in its ANSI code page, valid
+// UTF-8 or not; POSIX reads valid UTF-8 as such.
+#ifdef _WIN32
+const std::u16string kUtf8ArticuloWithoutBom = u"Art\u00C3\u00ADculo";
+#else
+const std::u16string kUtf8ArticuloWithoutBom = u"Artículo";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniRead,
     ::testing::Values(
         ReadCase{"plain", "[S]\r\nk=v\r\n", u"S", u"k", u"v"},
         ReadCase{"sectionAndKeyIgnoreCase", "[LumBraZetal]\r\nSIZEfontNOM=72\r\n", u"lumbrazetal",
                  u"SizeFontNom", u"72"},
-        ReadCase{"latin1LettersIgnoreCase", "[S]\r\nCONEXIÓN=x\r\n", u"s", u"conexión", u"x"},
+        ReadCase{"latin1LettersIgnoreCase", "[S]\r\nCONEXI\xD3N=x\r\n", u"s", u"conexión", u"x"},
         ReadCase{"emptyValueIsPresent", "[S]\r\nk=\r\n", u"S", u"k", u""},
         ReadCase{"blanksAroundRemoved", "[S]\r\n  k \t=  a b \t \r\n", u"S", u"k", u"a b"},
         ReadCase{"firstDuplicateWins", "[S]\r\nk=1\r\nK=2\r\n", u"S", u"k", u"1"},
@@ -76,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"validUtf8WithoutBom",
                  "[S]\r\nk=Art\xC3\xAD"
                  "culo\r\n",
-                 u"S", u"k", u"Artículo"},
+                 u"S", u"k", kUtf8ArticuloWithoutBom},
         ReadCase{"otherwiseWindows1252",
                  "[S]\r\nk=Art\xED"
                  "culo \x80\r\n",

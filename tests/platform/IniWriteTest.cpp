@@ -29,6 +29,14 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// "Promoción" as a file without a byte-order mark holds it: Windows keeps such
+// a file in its ANSI code page, POSIX in UTF-8 when it is valid UTF-8.
+#ifdef _WIN32
+const std::string kPromocionWithoutBom = "Promoci\xF3n";
+#else
+const std::string kPromocionWithoutBom = "Promoci\xC3\xB3n";
+#endif
+
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWrite, ChangesOnlyTheKeyItWrites) {
@@ -99,16 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"S", u"k", u"ñ"}},
                   "\xFE\xFF\0[\0S\0]\0\n\0k\0=\0\xF1\0\n"s},
         WriteCase{"emptyValue", "[S]\r\nk=v\r\n", {{u"S", u"k", u""}}, "[S]\r\nk=\r\n"},
-        WriteCase{"emptyFileBecomesUtf8",
+        WriteCase{"emptyFileTakesTheSystemsEncoding",
                   "",
                   {{u"S", u"k", u"Promoción"}},
-                  "[S]\r\nk=Promoci\xC3\xB3n\r\n"},
+                  "[S]\r\nk=" + kPromocionWithoutBom + "\r\n"},
+        WriteCase{"asciiFileTakesTheSystemsEncoding",
+                  "[S]\r\nk=Lista\r\n",
+                  {{u"S", u"k", u"Promoción"}, {u"S", u"j", u"Promoción"}},
+                  "[S]\r\nk=" + kPromocionWithoutBom + "\r\nj=" + kPromocionWithoutBom +
+                      "\r\n"},
         WriteCase{"windows1252StaysWindows1252",
                   "[S]\r\nk=Art\xED"
                   "culo\r\n",
-                  {{u"S", u"j", u"Promoción ★"}},
+                  {{u"S", u"j", u"Promoción €"}},
                   "[S]\r\nk=Art\xED"
-                  "culo\r\nj=Promoci\xF3n ?\r\n"},
+                  "culo\r\nj=Promoci\xF3n \x80\r\n"},
         WriteCase{"utf8BomStays",
                   "\xEF\xBB\xBF[S]\r\n",
                   {{u"S", u"k", u"ñ"}},
@@ -141,6 +154,48 @@ TEST(IniWriteFile, NewFileIsInTheSystemsEncodingAndReadsBack) {
                                     "\xC3\xB3n !!!  Antes\r\n[Imagenes]\r\nSegsEntre=6\r\n");
 #endif
     EXPECT_EQ(readIniValue(file, u"Lumbrazetal", u"TextoOferta"), offer);
+}
+
+// A character the file's encoding lacks is refused with the whole write, never
+// written as "?"; the refusal names the write and the characters.
+TEST(IniWriteFile, TextTheEncodingCannotHoldIsRefusedAndNothingWritten) {
+    const std::string ansi = "[S]\r\nk=Art\xED"
+                             "culo\r\n";
+    const std::string bom = "\xEF\xBB\xBF[S]\r\n";
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<lz::IniWrite> writes;
+        bool refused;
+        std::size_t write;
+        std::u16string lacking;
+    } cases[] = {
+        {"star in a single-byte file", ansi, {{u"S", u"a", u"Público"}, {u"S", u"j", u"★ ñ ★ Ω"}},
+         true, 1, u"★Ω"},
+        {"character beyond 16 bits", ansi, {{u"S", u"j", u"x😀"}}, true, 0, u"😀"},
+        {"section name", ansi, {{u"Ω", u"j", u"x"}}, true, 0, u"Ω"},
+        {"lone surrogate in UTF-8", bom, {{u"S", u"j", u"a\xD800"}}, true, 0, u"\xD800"},
+        {"everything in UTF-8", bom, {{u"S", u"j", u"★ ñ 😀 Ω"}}, false, 0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto file = dir / "a.ini";
+        test::writeFile(file, c.before);
+        const IniWriteResult result = writeIniStrings(file, c.writes);
+        if (!c.refused) {
+            EXPECT_TRUE(result);
+            EXPECT_EQ(readIniValue(file, u"S", u"j"), c.writes[0].value);
+            continue;
+        }
+        EXPECT_EQ(result.kind, IniWriteResult::Kind::Unencodable);
+        EXPECT_EQ(result.write, c.write);
+        EXPECT_EQ(result.lacking, c.lacking);
+        EXPECT_EQ(test::readFile(file), c.before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "a.ini.bak"));
+        EXPECT_FALSE(writeIniString(file, c.writes[c.write].section, c.writes[c.write].key,
+                                    c.writes[c.write].value));
+    }
 }
 
 TEST(IniWriteFile, RefusedWriteReportsFailureAndCreatesNothing) {

@@ -215,7 +215,7 @@ TEST(PosixIniReplace, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
             if (c.fullDisk) {
                 limit.emplace(1000);
             }
-            written = writeIniStrings(file, writes);
+            written = static_cast<bool>(writeIniStrings(file, writes));
         }
         EXPECT_FALSE(written);
         if (std::filesystem::is_regular_file(file)) {

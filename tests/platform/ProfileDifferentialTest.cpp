@@ -138,7 +138,8 @@ TEST_P(ProfileDifferential, OursMatchesWindows) {
         }
         const bool windowsWroteAll = std::count(win.reads.begin(), win.reads.end(), "written") ==
                                      static_cast<std::ptrdiff_t>(writes.size());
-        EXPECT_EQ(writeProfileStrings(wholeFile, writes), windowsWroteAll) << "at once";
+        EXPECT_EQ(static_cast<bool>(writeProfileStrings(wholeFile, writes)), windowsWroteAll)
+            << "at once";
         const std::string bytes = test::readFile(wholeFile);
         if (c.bytesDiffer) {
             EXPECT_NE(bytes, win.bytes) << "at once, meant to differ: " << c.bytesDiffer;
@@ -166,6 +167,29 @@ TEST_P(ProfileDifferential, OursMatchesWindows) {
 
 const std::u16string kLong(3000, u'L');
 const std::string kLong8(3000, 'L');
+
+// A settings file as an earlier save left it, ASCII only, and the values a
+// Spanish shop chooses; saved once, and once more over the result.
+const std::string kAsciiSettings =
+    "[Lumbrazetal]\r\nEmpresa=TIENDA\r\nPrecio=Lista\r\nimagenes=C:\\Imagenes\r\n";
+const std::vector<Op> kSpanishSave = {
+    write(u"Lumbrazetal", u"Precio", u"Público"),
+    write(u"Lumbrazetal", u"Empresa", u"PEÑA"),
+    write(u"Lumbrazetal", u"imagenes", u"C:\\Imágenes"),
+    read(u"Lumbrazetal", u"Precio"),
+    read(u"Lumbrazetal", u"Empresa"),
+    read(u"Lumbrazetal", u"imagenes")};
+
+std::vector<Op> savedTwice() {
+    std::vector<Op> ops = kSpanishSave;
+    for (Op op : {write(u"Lumbrazetal", u"Precio", u"Público mayoreo"),
+                  write(u"Lumbrazetal", u"Empresa", u"PEÑA Y CÍA"),
+                  write(u"Lumbrazetal", u"TextoOferta", u"¡Oferta! Artículo en promoción"),
+                  read(u"Lumbrazetal", u"Precio"), read(u"Lumbrazetal", u"Empresa"),
+                  read(u"Lumbrazetal", u"imagenes"), read(u"Lumbrazetal", u"TextoOferta")})
+        ops.push_back(op);
+    return ops;
+}
 
 std::string quoted(std::size_t inner) {
     return "\"" + std::string(inner, 'q') + "\"";
@@ -286,14 +310,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "[S]\r\nk=Art\xED"
                  "culo\r\n",
                  {read(u"S", u"k"), write(u"S", u"j", u"Promoción"), read(u"S", u"j")}},
+        // Valid UTF-8 without a byte-order mark is ANSI text to Windows, and to us.
         DiffCase{"utf8WithoutBom",
                  "[S]\r\nk=Art\xC3\xAD"
                  "culo\r\n",
-                 {read(u"S", u"k")},
-                 "Windows reads a file without a byte-order mark in the ANSI code page; we read "
-                 "it as UTF-8 when it is valid UTF-8",
-                 nullptr,
-                 false},
+                 {read(u"S", u"k"), write(u"S", u"j", u"Artículo"), read(u"S", u"j")}},
+        DiffCase{"asciiFileGetsSpanishText", kAsciiSettings, kSpanishSave},
+        DiffCase{"asciiFileSavedTwice", kAsciiSettings, savedTwice()},
+        DiffCase{"spanishTextSavedAgain",
+                 "[Lumbrazetal]\r\nEmpresa=PE\xD1"
+                 "A\r\nPrecio=P\xFA"
+                 "blico\r\nimagenes=C:\\Im\xE1"
+                 "genes\r\n",
+                 savedTwice()},
+        DiffCase{"utf8BomFileGetsSpanishText", "\xEF\xBB\xBF" + kAsciiSettings, savedTwice()},
         DiffCase{"newFileWithSpanishText",
                  std::nullopt,
                  {write(u"Lumbrazetal", u"TextoOferta", u"!!! Artículo en Promoción !!!  Antes"),

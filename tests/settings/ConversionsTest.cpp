@@ -75,7 +75,7 @@ TEST(IntegerText, StrictErrorNamesTheText) {
         strictInteger(QStringLiteral("12a"));
         FAIL();
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "«12a» no es un número entero válido.");
     }
 }
 

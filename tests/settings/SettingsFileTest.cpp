@@ -190,10 +190,10 @@ TEST_F(SettingsFileFixture, MalformedValuesStopTheRecordAtThatKey) {
         const char* message;
     };
     const Case cases[] = {
-        {"[Lumbrazetal]\r\nColFontNom=\r\n", "'' is not a valid integer value"},
-        {"[Lumbrazetal]\r\nColFontPre=azul\r\n", "'azul' is not a valid integer value"},
-        {"[Lumbrazetal]\r\nClienteID=12a\r\n", "'12a' is not a valid integer value"},
-        {"[Imagenes]\r\nSegsIniciar=\r\n", "'' is not a valid integer value"},
+        {"[Lumbrazetal]\r\nColFontNom=\r\n", "«» no es un número entero válido."},
+        {"[Lumbrazetal]\r\nColFontPre=azul\r\n", "«azul» no es un número entero válido."},
+        {"[Lumbrazetal]\r\nClienteID=12a\r\n", "«12a» no es un número entero válido."},
+        {"[Imagenes]\r\nSegsIniciar=\r\n", "«» no es un número entero válido."},
     };
     for (const Case& c : cases) {
         writeFile(c.file);
@@ -218,8 +218,32 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
         writeSetting(sectionLumbrazetal, QStringLiteral("Empresa"), QStringLiteral("X"));
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to write to " + ArchivoConfig);
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("No se pudo escribir en el archivo de configuración:\r") +
+                      QDir::toNativeSeparators(ArchivoConfig));
     }
+}
+
+// A value the file's code page lacks stops the record before anything is
+// written, and the message names its key and the characters.
+TEST_F(SettingsFileFixture, AValueTheCodePageLacksIsRefusedNamingItsKey) {
+    const QByteArray before = "[Lumbrazetal]\r\nEmpresa=PE\xD1" "A\r\n";
+    writeFile(before);
+    Settings s;
+    s.Empresa = QStringLiteral("PEÑA");
+    s.Precio = QStringLiteral("Público ★");
+    try {
+        writeSettings(s);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QString::fromUtf8("El valor de «Precio» tiene caracteres que el archivo de "
+                                    "configuración no puede guardar: «★»\rEscríbalo sin ellos."));
+    }
+    EXPECT_EQ(fileBytes(), before);
+    s.Precio = QStringLiteral("Público");
+    writeSettings(s);
+    EXPECT_TRUE(fileBytes().contains("Precio=P\xFA" "blico\r\n"));
 }
 
 // Windows has no per-process limit on a file's size, the one way here to have

@@ -744,7 +744,7 @@ TEST_F(SetupDialog, TheLogoShowsTheHandOverTheDialogAndOpensTheMakersAddress) {
 
 TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {
     found.message =
-        QString::fromUtf8("No fue posible cargar la configuración XML\rCannot open file");
+        QString::fromUtf8("No fue posible cargar la configuración XML\rNo existe el archivo");
     found.userName = QStringLiteral("CAJERO");
     found.lastConnection = QStringLiteral("Segunda");
     found.connections.push_back({"Segunda", TConn{base}});
