@@ -2,6 +2,7 @@
 // key to the result painted, against the same lookups through LookupPrice alone.
 //
 //   kiosk-bench [--articles N] [--scans M] [--port P] [--relay-ms D] [--idle-us W]
+//               [--no-journal]
 //
 // With --relay-ms, the window and the lookup alone both reach the server
 // through the relay of bench/Relay (on port P + 2), which adds D milliseconds
@@ -14,6 +15,9 @@
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
 // by a plain attach so the figures hold the window's own cost only.
+// Everything is measured twice: without the scan journal, then with it writing
+// to a temporary folder as the program does, and what the journal adds to the
+// window's own cost is printed (--no-journal: the first run only).
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
@@ -22,8 +26,10 @@
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
 #include "fixture/Fixture.h"
+#include "journal/ScanJournal.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
+#include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/RecordingMessageService.h"
@@ -32,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -39,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,10 +99,12 @@ struct Conditions {
     std::string through; // how the server is reached, for the heading
     const bench::Relay* relay = nullptr;
     std::chrono::microseconds idle{0};
+    ScanJournal* journal = nullptr;
 };
 
-void run(const Conditions& how, const QString& database, const Access& access,
-         const QStringList& allCodes) {
+// The window's own cost per scan, p50, in microseconds.
+double run(const Conditions& how, const QString& database, const Access& access,
+           const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
@@ -111,6 +121,14 @@ void run(const Conditions& how, const QString& database, const Access& access,
         s.CheckMicrosipVersion = [] { return true; };
         s.terminate = [] {};
         s.restart = [] {};
+        if (ScanJournal* journal = how.journal) {
+            s.scanAnswered = [journal](const PriceResult& result) {
+                journal->record(scanRecordOf(result, localNow()));
+            };
+            s.scanUnanswered = [journal](const QString& code) {
+                journal->record(unavailableRecord(code, localNow()));
+            };
+        }
     });
     window.show();
     QElapsedTimer wait;
@@ -186,8 +204,9 @@ void run(const Conditions& how, const QString& database, const Access& access,
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 
-    std::printf("%lld scans on the loopback server%s, each also looked up alone\n",
-                static_cast<long long>(codes.size()), how.through.c_str());
+    std::printf("%lld scans on the loopback server%s, %s, each also looked up alone\n",
+                static_cast<long long>(codes.size()), how.through.c_str(),
+                how.journal ? "with the scan journal" : "without the scan journal");
     auto row = [&](const char* what, const Pair& f) {
         std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f"
                     "   painting p50 %6.1f us\n",
@@ -220,6 +239,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
             static_cast<long long>(allCodes.size()), residentKiB() - before, WarmUp);
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
+    return paintedReset.window.p50 - paintedReset.alone.p50;
 }
 
 } // namespace
@@ -277,7 +297,25 @@ int main(int argc, char** argv) {
         }
         if (how.idle.count() > 0)
             how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
-        run(how, prefix + path, user, randomCodes(scans, articles));
+        const QStringList codes = randomCodes(scans, articles);
+        const double without = run(how, prefix + path, user, codes);
+        if (!args.contains(QStringLiteral("--no-journal"))) {
+            QTemporaryDir journalFolder;
+            double with = 0;
+            qint64 written = 0;
+            {
+                ScanJournal journal(std::filesystem::path(journalFolder.path().toStdU16String()));
+                how.journal = &journal;
+                with = run(how, prefix + path, user, codes);
+                how.journal = nullptr;
+            }
+            for (const QFileInfo& f : QDir(journalFolder.path()).entryInfoList(QDir::Files))
+                written += f.size();
+            std::printf("scan journal: window's own cost per scan (p50) %.1f us without, %.1f us "
+                        "with: %+.1f %% (%lld bytes of journal written)\n",
+                        without, with, (with - without) / without * 100.0,
+                        static_cast<long long>(written));
+        }
         relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {

@@ -62,8 +62,9 @@ void ScanJournal::run() {
 }
 
 void ScanJournal::write(const Pending& row) {
-    const QString path = QDir(qtPath(m_folder))
-                             .filePath(journalFileName(row.day.year(), row.day.month(), row.day.day()));
+    const QString path =
+        QDir(qtPath(m_folder))
+            .filePath(journalFileName(row.day.year(), row.day.month(), row.day.day()));
     QFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
     if (ok) {

@@ -44,8 +44,9 @@ QByteArray centsText(Money amount) {
     const std::int64_t cents = amount.roundedToCents().count() / 100;
     const std::uint64_t magnitude =
         cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-    QByteArray text = QByteArray::number(static_cast<qulonglong>(magnitude / 100)) + '.' +
-                      QByteArray::number(static_cast<qulonglong>(magnitude % 100)).rightJustified(2, '0');
+    QByteArray text =
+        QByteArray::number(static_cast<qulonglong>(magnitude / 100)) + '.' +
+        QByteArray::number(static_cast<qulonglong>(magnitude % 100)).rightJustified(2, '0');
     if (cents < 0)
         text.prepend('-');
     return text;
@@ -91,7 +92,9 @@ bool splitFields(std::string_view line, std::array<std::string_view, FieldCount>
     return n == FieldCount;
 }
 
-QByteArray unquoted(std::string_view field, bool quoted) {
+} // namespace
+
+QByteArray JournalRow::fieldText(std::string_view field, bool quoted) {
     QByteArray text(field.data(), static_cast<qsizetype>(field.size()));
     if (quoted)
         text.replace("\"\"", "\"");
@@ -99,6 +102,8 @@ QByteArray unquoted(std::string_view field, bool quoted) {
         text.remove(0, 1);
     return text;
 }
+
+namespace {
 
 template <typename T> bool number(std::string_view text, T& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -144,7 +149,7 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     record.when = when;
     record.code = r.Code;
     if (!r.ErrorText.isEmpty()) {
-        record.kind = ScanKind::Error;
+        record.kind = r.Unreachable ? ScanKind::Unavailable : ScanKind::Error;
     } else if (r.Points) {
         record.kind = ScanKind::Customer;
         record.code.clear();
@@ -171,8 +176,7 @@ ScanRecord unavailableRecord(const QString& code, const QDateTime& when) {
 }
 
 QByteArray journalHeader() {
-    return QByteArrayLiteral(
-        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta\r\n");
+    return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -247,8 +251,10 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         row.offer = true;
     else if (f[7] != "no")
         return std::nullopt;
-    row.code = unquoted(f[2], quoted[2]);
-    row.description = unquoted(f[5], quoted[5]);
+    row.rawCode = f[2];
+    row.codeQuoted = quoted[2];
+    row.rawDescription = f[5];
+    row.descriptionQuoted = quoted[5];
     return row;
 }
 

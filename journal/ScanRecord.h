@@ -32,7 +32,8 @@ struct ScanRecord {
     bool offer = false;
 };
 
-// The row of a lookup's answer. Only an article carries its id, description and price.
+// The row of a lookup's answer. Only an article carries its id, description and
+// price; a lookup that could not reach the database is "sin servicio".
 ScanRecord scanRecordOf(const PriceResult& result, const QDateTime& when);
 // The row of a scan that met the company database out of reach.
 ScanRecord unavailableRecord(const QString& code, const QDateTime& when);
@@ -43,21 +44,26 @@ ScanRecord unavailableRecord(const QString& code, const QDateTime& when);
 QByteArray journalHeader();
 QByteArray journalLine(const ScanRecord& record);
 
-// A row as read back, its text fields left as UTF-8 bytes: the report reads a
-// year of rows and decodes only the few texts it shows.
+// A row as read back. Its text fields are views into the line, as written
+// (quoted fields with their quotes doubled): the report reads a year of rows
+// and decodes only the few texts it shows.
 struct JournalRow {
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0;
-    QByteArray code;
+    std::string_view rawCode, rawDescription;
+    bool codeQuoted = false, descriptionQuoted = false;
     ScanKind kind = ScanKind::Error;
     std::int32_t articleId = 0;
-    QByteArray description;
     // Cents.
     std::int64_t price = 0;
     bool offer = false;
 
+    QByteArray code() const { return fieldText(rawCode, codeQuoted); }
+    QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }
     // Seconds since 0000-03-01, for ordering and lengths: no time zone, no QDateTime.
     std::int64_t secondsSinceEpoch() const;
+    // A field's text as it was before it was written.
+    static QByteArray fieldText(std::string_view raw, bool quoted);
 };
 
 // One line without its line end; nothing when it is no row (the header, a line

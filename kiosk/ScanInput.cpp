@@ -95,6 +95,8 @@ void ScanInput::lookupWithRetry() {
         // again and give the code one more try, with what was typed during the
         // wait.
         logFailure(QString::fromUtf8(first.what()));
+        if (m.services.scanUnanswered)
+            m.services.scanUnanswered(m_clave);
         m.services.closeCompanyDatabase();
         {
             ConnectionScreen::ForCustomer customer(m.connectionScreen);
@@ -120,6 +122,8 @@ void ScanInput::lookupRun(const QString& code) {
         IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
         const PriceResult result = m.services.LookupPrice(code);
         m.display.ShowResult(result);
+        if (m.services.scanAnswered)
+            m.services.scanAnswered(result);
         error = result.ErrorText;
     }
     if (!error.isEmpty())

@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace lz {
 
@@ -21,17 +23,40 @@ QDateTime dateTimeOf(const JournalRow& row) {
     return QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute, row.second));
 }
 
+// The moment of a row, kept as numbers: a QDateTime per row costs more than the rest of its reading.
+struct Moment {
+    std::int64_t seconds = -1;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+
+    void takeIfLater(const JournalRow& row, std::int64_t rowSeconds) {
+        if (rowSeconds < seconds)
+            return;
+        *this = {rowSeconds, row.year, row.month, row.day, row.hour, row.minute, row.second};
+    }
+    QDateTime dateTime() const {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    }
+};
+
 struct CodeTally {
     int count = 0;
-    std::int64_t lastSeconds = 0;
-    QDateTime last;
+    bool quoted = false;
+    Moment last;
 };
 
 struct ArticleTally {
     int count = 0;
-    std::int64_t lastSeconds = 0;
+    Moment last;
     std::int64_t price = 0;
-    QByteArray description;
+    std::string description;
+    bool quoted = false;
+};
+
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>()(text);
+    }
 };
 
 class Tally {
@@ -47,21 +72,22 @@ public:
         switch (row.kind) {
         case ScanKind::NotFound: {
             ++m_s.notFoundPerDay[static_cast<std::size_t>(dayIndex)];
-            CodeTally& t = m_codes[row.code];
-            ++t.count;
-            if (seconds >= t.lastSeconds) {
-                t.lastSeconds = seconds;
-                t.last = dateTimeOf(row);
-            }
+            auto it = m_codes.find(row.rawCode);
+            if (it == m_codes.end())
+                it = m_codes.emplace(std::string(row.rawCode), CodeTally{0, row.codeQuoted, {}})
+                         .first;
+            ++it->second.count;
+            it->second.last.takeIfLater(row, seconds);
             break;
         }
         case ScanKind::Article: {
             ArticleTally& t = m_articles[row.articleId];
             ++t.count;
-            if (seconds >= t.lastSeconds) {
-                t.lastSeconds = seconds;
+            if (seconds >= t.last.seconds) {
+                t.last.takeIfLater(row, seconds);
                 t.price = row.price;
-                t.description = row.description;
+                t.description.assign(row.rawDescription);
+                t.quoted = row.descriptionQuoted;
             }
             break;
         }
@@ -87,8 +113,9 @@ public:
     void finish() {
         if (m_open)
             m_s.outages.push_back(*m_open);
-        for (auto it = m_codes.cbegin(); it != m_codes.cend(); ++it)
-            m_s.notFound.push_back({QString::fromUtf8(it.key()), it->count, it->last});
+        for (const auto& [raw, t] : m_codes)
+            m_s.notFound.push_back({QString::fromUtf8(JournalRow::fieldText(raw, t.quoted)), t.count,
+                                    t.last.dateTime()});
         std::sort(m_s.notFound.begin(), m_s.notFound.end(), [](const auto& a, const auto& b) {
             if (a.count != b.count)
                 return a.count > b.count;
@@ -102,8 +129,8 @@ public:
         };
         std::vector<Ranked> ranked;
         ranked.reserve(static_cast<std::size_t>(m_articles.size()));
-        for (auto it = m_articles.cbegin(); it != m_articles.cend(); ++it)
-            ranked.push_back({it.key(), &it.value()});
+        for (const auto& [id, t] : m_articles)
+            ranked.push_back({id, &t});
         const std::size_t top = std::min<std::size_t>(20, ranked.size());
         std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
                           ranked.end(), [](const Ranked& a, const Ranked& b) {
@@ -112,14 +139,17 @@ public:
                               return a.id < b.id;
                           });
         for (std::size_t i = 0; i < top; ++i)
-            m_s.topArticles.push_back({ranked[i].id, QString::fromUtf8(ranked[i].tally->description),
-                                       ranked[i].tally->count, ranked[i].tally->price});
+            m_s.topArticles.push_back(
+                {ranked[i].id,
+                 QString::fromUtf8(JournalRow::fieldText(ranked[i].tally->description,
+                                                         ranked[i].tally->quoted)),
+                 ranked[i].tally->count, ranked[i].tally->price});
     }
 
 private:
     JournalSummary& m_s;
-    QHash<QByteArray, CodeTally> m_codes;
-    QHash<std::int32_t, ArticleTally> m_articles;
+    std::unordered_map<std::string, CodeTally, ViewHash, std::equal_to<>> m_codes;
+    std::unordered_map<std::int32_t, ArticleTally> m_articles;
     std::optional<Outage> m_open;
 };
 
@@ -147,8 +177,8 @@ void readDay(const QString& path, const JournalSummary& s, Tally& tally, Journal
     bool first = true;
     while (at < length) {
         const void* nl = std::memchr(data + at, '\n', length - at);
-        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data)
-                                   : length;
+        const std::size_t end =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : length;
         std::string_view line(data + at, end - at);
         at = end + 1;
         if (first) {
@@ -228,8 +258,8 @@ std::optional<QDateTime> logLineTime(const QString& line) {
     } else {
         return std::nullopt;
     }
-    const QDateTime when(QDate(y, mo, d),
-                         QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
+    const QDateTime when(QDate(y, mo, d), QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                                                m.captured(6).toInt()));
     if (!when.isValid())
         return std::nullopt;
     return when;
@@ -248,7 +278,8 @@ void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
     // The rolled-over files are older: read them first.
     QStringList names;
     for (int i = 9; i >= 1; --i)
-        names << QStringLiteral("lumbrazetal.log.%1").arg(i) << QStringLiteral("lumbrazetal.%1.log").arg(i);
+        names << QStringLiteral("lumbrazetal.log.%1").arg(i)
+              << QStringLiteral("lumbrazetal.%1.log").arg(i);
     names << QStringLiteral("lumbrazetal.log");
     const QDateTime first(s.from, QTime(0, 0));
     const QDateTime last(s.to.addDays(1), QTime(0, 0));
@@ -265,7 +296,7 @@ void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
                 continue;
             const bool down = mentionsAny(line, {"inaccesible", "sin conexión", "sin servicio",
                                                  "no se pudo conectar", "conexión perdida",
-                                                 "se perdió la conexión", "no responde"});
+                                                 "se perdió la conexión", "no responde", "conexión fallida"});
             const bool up = !down && mentionsAny(line, {"recuper", "reconect", "restablec"});
             if (down && !open)
                 open = Outage{*when, *when, false, 0};

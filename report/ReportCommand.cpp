@@ -65,10 +65,11 @@ ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
             continue;
         }
         if (name != u"--desde" && name != u"--hasta" && name != u"--salida")
-            return {std::nullopt, QStringLiteral("Opción desconocida: %1. Uso: lumbrazetal --reporte "
-                                                 "[--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] "
-                                                 "[--salida ARCHIVO.html]")
-                                      .arg(arguments[i])};
+            return {std::nullopt,
+                    QStringLiteral("Opción desconocida: %1. Uso: lumbrazetal --reporte "
+                                   "[--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] "
+                                   "[--salida ARCHIVO.html]")
+                        .arg(arguments[i])};
         if (!hasValue) {
             if (i + 1 >= arguments.size())
                 return {std::nullopt, QStringLiteral("Falta el valor de %1.").arg(name)};

@@ -80,11 +80,12 @@ QString barChart(const std::vector<Bar>& bars, const QString& caption, int label
         const double hm = double(b.marked) / scaleTop * plotH;
         svg += QStringLiteral("<g><title>%1</title>").arg(esc(b.title));
         if (b.total > 0)
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" class=\"bar\"/>")
-                       .arg(x, 0, 'f', 1)
-                       .arg(top + plotH - h, 0, 'f', 1)
-                       .arg(barW, 0, 'f', 1)
-                       .arg(h, 0, 'f', 1);
+            svg +=
+                QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" class=\"bar\"/>")
+                    .arg(x, 0, 'f', 1)
+                    .arg(top + plotH - h, 0, 'f', 1)
+                    .arg(barW, 0, 'f', 1)
+                    .arg(h, 0, 'f', 1);
         if (b.marked > 0)
             svg += QStringLiteral(
                        "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" class=\"marked\"/>")
@@ -173,11 +174,12 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
              .arg(dayText(s.from), dayText(s.to), momentText(made));
 
     // What the back office acts on comes first.
-    h += QStringLiteral("<section class=\"first\" id=\"no-encontrados\"><h2>Códigos no encontrados"
-                        "</h2><p class=\"hint\">Los clientes escanearon estos códigos y el kiosco no "
-                        "los encontró en Microsip. Casi siempre falta dar de alta la clave o el "
-                        "código de barras del artículo. La lista también está en <b>%1</b>, junto a "
-                        "este reporte.</p>")
+    h += QStringLiteral(
+             "<section class=\"first\" id=\"no-encontrados\"><h2>Códigos no encontrados"
+             "</h2><p class=\"hint\">Los clientes escanearon estos códigos y el kiosco no "
+             "los encontró en Microsip. Casi siempre falta dar de alta la clave o el "
+             "código de barras del artículo. La lista también está en <b>%1</b>, junto a "
+             "este reporte.</p>")
              .arg(esc(notFoundCsvName));
     if (s.notFound.empty()) {
         h += QStringLiteral("<p class=\"none\">Ningún código sin encontrar en estos días.</p>");
@@ -193,8 +195,8 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     h += QStringLiteral("</section>");
 
     const std::pair<ScanKind, const char*> cards[] = {
-        {ScanKind::Article, "artículos"},         {ScanKind::NotFound, "no encontrados"},
-        {ScanKind::Customer, "clientes"},         {ScanKind::Unavailable, "sin servicio"},
+        {ScanKind::Article, "artículos"}, {ScanKind::NotFound, "no encontrados"},
+        {ScanKind::Customer, "clientes"}, {ScanKind::Unavailable, "sin servicio"},
         {ScanKind::Error, "errores"},
     };
     h += QStringLiteral("<div class=\"cards\"><div class=\"card\"><b>%1</b><span>consultas</span>"
@@ -263,8 +265,9 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
             h += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td>"
                                 "<td class=\"n\">%4</td></tr>")
                      .arg(momentText(o.start),
-                          o.endKnown ? momentText(o.end)
-                                     : QStringLiteral("sin dato (visto hasta %1)").arg(momentText(o.end)),
+                          o.endKnown
+                              ? momentText(o.end)
+                              : QStringLiteral("sin dato (visto hasta %1)").arg(momentText(o.end)),
                           o.endKnown ? lengthText(length)
                                      : QStringLiteral("al menos %1").arg(lengthText(length)),
                           number(o.scans));
@@ -273,8 +276,9 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     }
     h += QStringLiteral("</section>");
 
-    h += QStringLiteral("<footer>Leídas %1 consultas de %2 archivos de registro (consultas-AAAA-MM-DD.csv). "
-                        "Líneas dañadas omitidas: %3.</footer></main></body></html>\n")
+    h += QStringLiteral(
+             "<footer>Leídas %1 consultas de %2 archivos de registro (consultas-AAAA-MM-DD.csv). "
+             "Líneas dañadas omitidas: %3.</footer></main></body></html>\n")
              .arg(number(s.rows), number(s.files), number(s.damaged));
     return h.toUtf8();
 }

@@ -25,7 +25,8 @@ void write(const QString& path, const QByteArray& bytes) {
 
 QString read(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                       : QStringLiteral("(missing)");
 }
 
 const QByteArray Head = "\xEF\xBB\xBF" + journalHeader();
@@ -34,21 +35,24 @@ const QByteArray Head = "\xEF\xBB\xBF" + journalHeader();
 class SmallJournal : public ::testing::Test {
 protected:
     void SetUp() override {
-        write(dir.filePath("consultas-2026-12-13.csv"),
-              Head + "2026-12-13,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n"
-                     "2026-12-13,09:20:00,123,no encontrado,,,,no\r\n"
-                     "2026-12-13,09:30:00,,cliente,,,,no\r\n"
-                     "esto lo escribió alguien a mano\r\n"
-                     "2026-12-13,18:00:00,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n");
+        write(
+            dir.filePath("consultas-2026-12-13.csv"),
+            Head +
+                "2026-12-13,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n"
+                "2026-12-13,09:20:00,123,no encontrado,,,,no\r\n"
+                "2026-12-13,09:30:00,,cliente,,,,no\r\n"
+                "esto lo escribió alguien a mano\r\n"
+                "2026-12-13,18:00:00,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n");
         write(dir.filePath("consultas-2026-12-14.csv"),
-              Head + "2026-12-14,10:00:00,7501000000005,artículo,1,Café molido 400 g,89.00,no\r\n"
-                     "2026-12-14,10:05:00,456,no encontrado,,,,no\r\n"
-                     "2026-12-14,10:06:00,123,no encontrado,,,,no\r\n"
-                     "2026-12-14,11:00:00,7501000000005,sin servicio,,,,no\r\n"
-                     "2026-12-14,11:02:00,7501000000006,sin servicio,,,,no\r\n"
-                     "2026-12-14,11:12:30,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n"
-                     "2026-12-14,12:00:00,7501000000005,error,,,,no\r\n"
-                     "2026-12-14,12:30:00,7501000000005,artí"); // cut by a crash
+              Head +
+                  "2026-12-14,10:00:00,7501000000005,artículo,1,Café molido 400 g,89.00,no\r\n"
+                  "2026-12-14,10:05:00,456,no encontrado,,,,no\r\n"
+                  "2026-12-14,10:06:00,123,no encontrado,,,,no\r\n"
+                  "2026-12-14,11:00:00,7501000000005,sin servicio,,,,no\r\n"
+                  "2026-12-14,11:02:00,7501000000006,sin servicio,,,,no\r\n"
+                  "2026-12-14,11:12:30,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n"
+                  "2026-12-14,12:00:00,7501000000005,error,,,,no\r\n"
+                  "2026-12-14,12:30:00,7501000000005,artí"); // cut by a crash
         // Outside the period asked for.
         write(dir.filePath("consultas-2026-12-12.csv"),
               Head + "2026-12-12,10:00:00,999,no encontrado,,,,no\r\n");
@@ -90,15 +94,24 @@ TEST_F(SmallJournal, CountsAreKnown) {
 }
 
 TEST_F(SmallJournal, LogOutagesJoinTheJournalsLoosely) {
+    // The older file rolled over first; lines of other shapes are passed over.
+    write(dir.filePath("lumbrazetal.1.log"),
+          "2026-11-01 08:00:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n"
+          "2026-11-01 08:01:00 Conexión recuperada a /datos/TIENDA.fdb tras 2 intentos fallidos "
+          "en 60 s\n"
+          "2026-12-13 22:00:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n");
     write(dir.filePath("lumbrazetal.log"),
-          "2026-12-14 11:10:00 Servidor inaccesible: no se pudo conectar a 10.0.0.5\n"
-          "2026-12-14 11:20:00 Conexión recuperada\n"
           "una línea sin fecha\n"
-          "2026-12-13 22:00:00 Servidor inaccesible\n"
-          "2026-12-13 22:45:00 Conexión recuperada\n"
-          "2026-11-01 08:00:00 Servidor inaccesible\n"
-          "2026-11-01 08:01:00 Conexión recuperada\n");
-    JournalSummary s = summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 14));
+          "2026-12-13 22:45:00 Conexión recuperada a /datos/TIENDA.fdb tras 9 intentos fallidos "
+          "en 2700 s\n"
+          "2026-12-14 11:10:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n"
+          "2026-12-14 11:20:00 Conexión recuperada a /datos/TIENDA.fdb tras 3 intentos fallidos "
+          "en 600 s\n");
+    JournalSummary s =
+        summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 14));
     addLogOutages(s, fsPath(dir.path()));
     ASSERT_EQ(s.outages.size(), 2u);
     EXPECT_EQ(s.outages[0].start, QDateTime(QDate(2026, 12, 13), QTime(22, 0)));
@@ -110,22 +123,25 @@ TEST_F(SmallJournal, LogOutagesJoinTheJournalsLoosely) {
 
 TEST_F(SmallJournal, PageListsMissingCodesFirstAndCountsTheDamage) {
     const QString page = dir.filePath("reporte.html");
-    const int code = runReportCommand({"--desde", "2026-12-13", "--hasta=2026-12-14", "--salida", page},
-                                      fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+    const int code =
+        runReportCommand({"--desde", "2026-12-13", "--hasta=2026-12-14", "--salida", page},
+                         fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
     ASSERT_EQ(code, 0);
     const QString html = read(page);
     const qsizetype missing = html.indexOf("Códigos no encontrados");
     ASSERT_GT(missing, 0);
-    for (const char* later : {"Consultas por día", "Consultas por hora", "más consultados",
-                              "Tiempo sin servicio"})
+    for (const char* later :
+         {"Consultas por día", "Consultas por hora", "más consultados", "Tiempo sin servicio"})
         EXPECT_GT(html.indexOf(QString::fromUtf8(later)), missing) << later;
     EXPECT_TRUE(html.contains("<td class=\"code\">123</td><td class=\"n\">2</td>"));
-    EXPECT_TRUE(html.contains("Chocolate, tableta</td><td class=\"n\">2</td><td class=\"n\">$53.59"));
+    EXPECT_TRUE(
+        html.contains("Chocolate, tableta</td><td class=\"n\">2</td><td class=\"n\">$53.59"));
     EXPECT_TRUE(html.contains("12 min"));
     EXPECT_TRUE(html.contains("Líneas dañadas omitidas: 2."));
     EXPECT_FALSE(html.contains("http")) << "the page must open offline";
     EXPECT_EQ(read(dir.filePath("reporte-no-encontrados.csv")),
-              QString::fromUtf8("\xEF\xBB\xBF" "código,veces,última vez\r\n"
+              QString::fromUtf8("\xEF\xBB\xBF"
+                                "código,veces,última vez\r\n"
                                 "123,2,2026-12-14 10:06:00\r\n456,1,2026-12-14 10:05:00\r\n"));
 }
 
@@ -149,8 +165,10 @@ TEST(ReportCommand, BadInputIsSaidInSpanish) {
         SCOPED_TRACE(c.name);
         const ParsedRequest parsed = parseReportArguments(c.arguments, today, fsPath(dir.path()));
         EXPECT_FALSE(parsed.request);
-        EXPECT_TRUE(parsed.problem.contains(QString::fromUtf8(c.said))) << parsed.problem.toStdString();
-        EXPECT_NE(runReportCommand(c.arguments, fsPath(dir.path()), QDateTime(today, QTime(9, 0))), 0);
+        EXPECT_TRUE(parsed.problem.contains(QString::fromUtf8(c.said)))
+            << parsed.problem.toStdString();
+        EXPECT_NE(runReportCommand(c.arguments, fsPath(dir.path()), QDateTime(today, QTime(9, 0))),
+                  0);
     }
     const ParsedRequest plain = parseReportArguments({}, today, fsPath(dir.path()));
     ASSERT_TRUE(plain.request);
@@ -163,12 +181,13 @@ TEST(ReportCommand, UnwritableOutputFails) {
     QTemporaryDir dir;
     const QString nowhere = dir.filePath("no-existe/reporte.html");
     ReportRequest request{QDate(2026, 12, 1), QDate(2026, 12, 14), nowhere, false};
-    const ReportOutcome outcome =
-        writeReport(request, std::filesystem::path(dir.path().toStdU16String()), QDateTime::currentDateTime());
+    const ReportOutcome outcome = writeReport(
+        request, std::filesystem::path(dir.path().toStdU16String()), QDateTime::currentDateTime());
     EXPECT_FALSE(outcome.ok);
     EXPECT_TRUE(outcome.problem.startsWith("No se pudo escribir")) << outcome.problem.toStdString();
-    EXPECT_NE(runReportCommand({"--salida", nowhere}, fsPath(dir.path()), QDateTime::currentDateTime()),
-              0);
+    EXPECT_NE(
+        runReportCommand({"--salida", nowhere}, fsPath(dir.path()), QDateTime::currentDateTime()),
+        0);
 }
 
 TEST(ReportPage, LengthsAndPrices) {

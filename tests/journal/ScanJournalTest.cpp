@@ -93,7 +93,8 @@ TEST(ScanJournal, UnwritableFolderIsSaidOnceAndWritingResumes) {
     ASSERT_TRUE(QDir().mkpath(folder));
     journal.record(notFoundAt(day, 30));
     journal.flush();
-    EXPECT_TRUE(read(folder + "/consultas-2026-12-14.csv").endsWith("10:00:30,9999,sin servicio,,,,no\r\n"));
+    EXPECT_TRUE(read(folder + "/consultas-2026-12-14.csv")
+                    .endsWith("10:00:30,9999,sin servicio,,,,no\r\n"));
     EXPECT_EQ(messages.warnings().size(), 1);
 }
 

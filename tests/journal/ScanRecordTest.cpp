@@ -39,10 +39,11 @@ PriceResult notFound(const QString& code) {
     return r;
 }
 
-PriceResult failed() {
+PriceResult failed(bool unreachable) {
     PriceResult r = article(QStringLiteral("7501"), QStringLiteral("Café"), 10000, false);
     r.Stage = LookupStage::ArticleRead;
     r.ErrorText = QStringLiteral("lock conflict");
+    r.Unreachable = unreachable;
     return r;
 }
 
@@ -67,11 +68,16 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         {"not_found", scanRecordOf(notFound("9999999999"), At),
          "2026-12-14,09:05:07,9999999999,no encontrado,,,,no\r\n"},
         {"control_characters_stay_on_one_line", scanRecordOf(notFound("12\n34\t5"), At),
-         "2026-12-14,09:05:07,12\xEF\xBF\xBD" "34\xEF\xBF\xBD" "5,no encontrado,,,,no\r\n"},
+         "2026-12-14,09:05:07,12\xEF\xBF\xBD"
+         "34\xEF\xBF\xBD"
+         "5,no encontrado,,,,no\r\n"},
         {"formula_never_runs", scanRecordOf(notFound("=HYPERLINK(1)"), At),
          "2026-12-14,09:05:07,'=HYPERLINK(1),no encontrado,,,,no\r\n"},
         {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no\r\n"},
-        {"lookup_error", scanRecordOf(failed(), At), "2026-12-14,09:05:07,7501,error,,,,no\r\n"},
+        {"lookup_error", scanRecordOf(failed(false), At),
+         "2026-12-14,09:05:07,7501,error,,,,no\r\n"},
+        {"database_out_of_reach", scanRecordOf(failed(true), At),
+         "2026-12-14,09:05:07,7501,sin servicio,,,,no\r\n"},
         {"unavailable", unavailableRecord(QStringLiteral("7501000000006"), At),
          "2026-12-14,09:05:07,7501000000006,sin servicio,,,,no\r\n"},
     };
@@ -83,7 +89,11 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         const auto row = parseJournalLine(std::string_view(line.constData(), line.size() - 2));
         ASSERT_TRUE(row);
         EXPECT_EQ(row->kind, c.record.kind);
-        EXPECT_EQ(QString::fromUtf8(row->description), c.record.description);
+        if (c.record.kind != ScanKind::Customer) {
+            EXPECT_EQ(QString::fromUtf8(row->code()),
+                      QString(c.record.code).replace(QChar('\n'), QChar(0xfffd)).replace(QChar('\t'), QChar(0xfffd)));
+        }
+        EXPECT_EQ(QString::fromUtf8(row->description()), c.record.description);
         EXPECT_EQ(row->hour, 9);
         EXPECT_EQ(row->second, 7);
         if (c.record.kind == ScanKind::Article) {
@@ -122,8 +132,9 @@ TEST(ScanRecord, DamagedLinesAreNoRows) {
 TEST(ScanRecord, DayFileNames) {
     EXPECT_EQ(journalFileName(2026, 3, 7), QStringLiteral("consultas-2026-03-07.csv"));
     EXPECT_EQ(journalFileDate(QStringLiteral("consultas-2026-03-07.csv")), QDate(2026, 3, 7));
-    for (const char* other : {"consultas-2026-02-30.csv", "consultas-2026-3-7.csv",
-                              "reporte-consultas-no-encontrados.csv", "consultas-2026-03-07.csv.bak"})
+    for (const char* other :
+         {"consultas-2026-02-30.csv", "consultas-2026-3-7.csv",
+          "reporte-consultas-no-encontrados.csv", "consultas-2026-03-07.csv.bak"})
         EXPECT_FALSE(journalFileDate(QString::fromUtf8(other))) << other;
 }
 

@@ -226,5 +226,30 @@ TEST_F(ScanInputTest, AFailureOfTheRetryIsLoggedAndNoticedAndTheNextScanStartsCl
     EXPECT_EQ(QStringLiteral("42"), fake.looked.last());
 }
 
+// The journal hears of every scan the kiosk answers, once the answer is on
+// the screen, and of a scan that met the database out of reach; "conf" is no scan.
+TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
+    start();
+    QStringList heard;
+    window->services().scanAnswered = [&](const PriceResult& r) {
+        heard << "answered:" + r.Code + ":" + text(screen().vArt);
+    };
+    window->services().scanUnanswered = [&](const QString& code) { heard << "unanswered:" + code; };
+    fake.results[QStringLiteral("750100")] =
+        article(QStringLiteral("750100"), QStringLiteral("Jabón"), QStringLiteral("PIEZA"), 104400);
+    int attempts = 0;
+    fake.lookup = [&](const QString& code) {
+        if (code == QStringLiteral("750200") && ++attempts == 1)
+            throw Error("conexión perdida");
+        return fake.results.value(code, notFound(code));
+    };
+    dialog.operate = [](FakeSetupDialog&) { return false; };
+    for (const char* code : {"750100", "conf", "999", "750200"})
+        scan(QString::fromLatin1(code));
+    EXPECT_EQ(QStringList({"answered:750100:Jabón", "answered:999:* No encontrado *",
+                           "unanswered:750200", "answered:750200:* No encontrado *"}),
+              heard);
+}
+
 } // namespace
 } // namespace lz::test
