@@ -5,8 +5,8 @@
 // Writes D day files (365 unless told) holding N journal rows in all
 // (1,000,000 unless told) into a temporary folder: nine scans in ten are
 // articles out of 20,000, the rest codes not found out of 5,000 and customers;
-// every 30th day the server is down from 15:00 to 15:20. Then times `--reporte` over the whole year, as the program
-// runs it, and prints the figure with the line count.
+// every 30th day the server is down from 15:00 to 15:20. Then times `--reporte` over the whole
+// year, as the program runs it, and prints the figure with the line count.
 
 #include "journal/ScanRecord.h"
 #include "report/ReportCommand.h"

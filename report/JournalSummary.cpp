@@ -23,7 +23,8 @@ QDateTime dateTimeOf(const JournalRow& row) {
     return QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute, row.second));
 }
 
-// The moment of a row, kept as numbers: a QDateTime per row costs more than the rest of its reading.
+// The moment of a row, kept as numbers: a QDateTime per row costs more than the rest of its
+// reading.
 struct Moment {
     std::int64_t seconds = -1;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -114,8 +115,8 @@ public:
         if (m_open)
             m_s.outages.push_back(*m_open);
         for (const auto& [raw, t] : m_codes)
-            m_s.notFound.push_back({QString::fromUtf8(JournalRow::fieldText(raw, t.quoted)), t.count,
-                                    t.last.dateTime()});
+            m_s.notFound.push_back({QString::fromUtf8(JournalRow::fieldText(raw, t.quoted)),
+                                    t.count, t.last.dateTime()});
         std::sort(m_s.notFound.begin(), m_s.notFound.end(), [](const auto& a, const auto& b) {
             if (a.count != b.count)
                 return a.count > b.count;
@@ -139,11 +140,10 @@ public:
                               return a.id < b.id;
                           });
         for (std::size_t i = 0; i < top; ++i)
-            m_s.topArticles.push_back(
-                {ranked[i].id,
-                 QString::fromUtf8(JournalRow::fieldText(ranked[i].tally->description,
-                                                         ranked[i].tally->quoted)),
-                 ranked[i].tally->count, ranked[i].tally->price});
+            m_s.topArticles.push_back({ranked[i].id,
+                                       QString::fromUtf8(JournalRow::fieldText(
+                                           ranked[i].tally->description, ranked[i].tally->quoted)),
+                                       ranked[i].tally->count, ranked[i].tally->price});
     }
 
 private:
@@ -294,9 +294,10 @@ void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
             const auto when = logLineTime(line);
             if (!when)
                 continue;
-            const bool down = mentionsAny(line, {"inaccesible", "sin conexión", "sin servicio",
-                                                 "no se pudo conectar", "conexión perdida",
-                                                 "se perdió la conexión", "no responde", "conexión fallida"});
+            const bool down =
+                mentionsAny(line, {"inaccesible", "sin conexión", "sin servicio",
+                                   "no se pudo conectar", "conexión perdida",
+                                   "se perdió la conexión", "no responde", "conexión fallida"});
             const bool up = !down && mentionsAny(line, {"recuper", "reconect", "restablec"});
             if (down && !open)
                 open = Outage{*when, *when, false, 0};

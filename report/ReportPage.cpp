@@ -94,7 +94,8 @@ QString barChart(const std::vector<Bar>& bars, const QString& caption, int label
                        .arg(barW, 0, 'f', 1)
                        .arg(hm, 0, 'f', 1);
         svg += QStringLiteral("</g>");
-        if (labelEvery > 0 && i % static_cast<std::size_t>(labelEvery) == 0)
+        // Counted back from the last bar, so that the latest one is always named.
+        if (labelEvery > 0 && (bars.size() - 1 - i) % static_cast<std::size_t>(labelEvery) == 0)
             svg += QStringLiteral("<text x=\"%1\" y=\"%2\" class=\"label\">%3</text>")
                        .arg(x + barW / 2, 0, 'f', 1)
                        .arg(height - bottom + 16)
@@ -276,10 +277,12 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     }
     h += QStringLiteral("</section>");
 
-    h += QStringLiteral(
-             "<footer>Leídas %1 consultas de %2 archivos de registro (consultas-AAAA-MM-DD.csv). "
-             "Líneas dañadas omitidas: %3.</footer></main></body></html>\n")
-             .arg(number(s.rows), number(s.files), number(s.damaged));
+    h += QStringLiteral("<footer>Leídas %1 consultas de %2 %3 de registro "
+                        "(consultas-AAAA-MM-DD.csv). Líneas dañadas omitidas: %4.</footer></main>"
+                        "</body></html>\n")
+             .arg(number(s.rows), number(s.files),
+                  s.files == 1 ? QStringLiteral("archivo") : QStringLiteral("archivos"),
+                  number(s.damaged));
     return h.toUtf8();
 }
 

@@ -90,8 +90,9 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         ASSERT_TRUE(row);
         EXPECT_EQ(row->kind, c.record.kind);
         if (c.record.kind != ScanKind::Customer) {
-            EXPECT_EQ(QString::fromUtf8(row->code()),
-                      QString(c.record.code).replace(QChar('\n'), QChar(0xfffd)).replace(QChar('\t'), QChar(0xfffd)));
+            EXPECT_EQ(QString::fromUtf8(row->code()), QString(c.record.code)
+                                                          .replace(QChar('\n'), QChar(0xfffd))
+                                                          .replace(QChar('\t'), QChar(0xfffd)));
         }
         EXPECT_EQ(QString::fromUtf8(row->description()), c.record.description);
         EXPECT_EQ(row->hour, 9);
