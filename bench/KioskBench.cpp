@@ -15,9 +15,11 @@
 // The window is the real TfMain on the platform Qt picks (offscreen when there
 // is no display), pricing on a loopback server; its settings load is replaced
 // by a plain attach so the figures hold the window's own cost only.
-// Everything is measured twice: without the scan journal, then with it writing
-// to a temporary folder as the program does, and what the journal adds to the
-// window's own cost is printed (--no-journal: the first run only).
+// The scan journal writes to a temporary folder as the program does, for every
+// other scan of the timings only: the scans with and without it alternate in
+// the same run, so that a change of the machine's load falls on both alike, and
+// what the journal adds to the window's own cost is printed (--no-journal: off
+// for every scan).
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
@@ -49,6 +51,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,12 +105,12 @@ struct Conditions {
     ScanJournal* journal = nullptr;
 };
 
-// The window's own cost per scan, p50, in microseconds.
-double run(const Conditions& how, const QString& database, const Access& access,
+void run(const Conditions& how, const QString& database, const Access& access,
            const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
+    bool journalOn = true;
     TfMain window([&](TfMain& w, KioskServices& s) {
         s.CargaConfig = [&w, database, access] {
             CompanyDatabase& db = w.companyDatabase();
@@ -122,11 +125,13 @@ double run(const Conditions& how, const QString& database, const Access& access,
         s.terminate = [] {};
         s.restart = [] {};
         if (ScanJournal* journal = how.journal) {
-            s.scanAnswered = [journal](const PriceResult& result) {
-                journal->record(scanRecordOf(result, localNow()));
+            s.scanAnswered = [journal, &journalOn](const PriceResult& result) {
+                if (journalOn)
+                    journal->record(scanRecordOf(result, localNow()));
             };
-            s.scanUnanswered = [journal](const QString& code) {
-                journal->record(unavailableRecord(code, localNow()));
+            s.scanUnanswered = [journal, &journalOn](const QString& code) {
+                if (journalOn)
+                    journal->record(unavailableRecord(code, localNow()));
             };
         }
     });
@@ -153,6 +158,8 @@ double run(const Conditions& how, const QString& database, const Access& access,
     struct Pair {
         Figures window, alone, painting;
         double tripsWindow = 0, tripsAlone = 0;
+        // The window's own cost (p50) of the scans the journal kept, and of the others.
+        double ownWithJournal = 0, ownWithoutJournal = 0;
     };
     auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
     auto idle = [&] {
@@ -162,6 +169,7 @@ double run(const Conditions& how, const QString& database, const Access& access,
     auto throughWindow = [&](bool paint, bool reset) {
         window.display().resetRunningSum();
         std::vector<double> viaWindow, alone, painting;
+        std::vector<double> windowOn, aloneOn, windowOff, aloneOff;
         long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
@@ -172,6 +180,7 @@ double run(const Conditions& how, const QString& database, const Access& access,
             // handled before the Enter key arrives.
             QCoreApplication::processEvents();
             const long long tripsBefore = trips();
+            journalOn = how.journal && (i & 1);
             idle();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
@@ -190,13 +199,23 @@ double run(const Conditions& how, const QString& database, const Access& access,
                 viaWindow.push_back(w);
                 alone.push_back(a);
                 painting.push_back(w - textsSet);
+                (journalOn ? windowOn : windowOff).push_back(w);
+                (journalOn ? aloneOn : aloneOff).push_back(a);
                 tripsWindow += tripsBetween - tripsBefore;
                 tripsAlone += trips() - tripsBetween;
             }
         }
         const double n = double(std::max<std::size_t>(1, viaWindow.size()));
-        return Pair{percentiles(viaWindow), percentiles(alone), percentiles(painting),
-                    double(tripsWindow) / n, double(tripsAlone) / n};
+        auto own = [](const std::vector<double>& via, const std::vector<double>& by) {
+            return via.empty() ? 0.0 : percentiles(via).p50 - percentiles(by).p50;
+        };
+        return Pair{percentiles(viaWindow),
+                    percentiles(alone),
+                    percentiles(painting),
+                    double(tripsWindow) / n,
+                    double(tripsAlone) / n,
+                    own(windowOn, aloneOn),
+                    own(windowOff, aloneOff)};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -206,7 +225,8 @@ double run(const Conditions& how, const QString& database, const Access& access,
 
     std::printf("%lld scans on the loopback server%s, %s, each also looked up alone\n",
                 static_cast<long long>(codes.size()), how.through.c_str(),
-                how.journal ? "with the scan journal" : "without the scan journal");
+                how.journal ? "every other one kept by the scan journal"
+                            : "without the scan journal");
     auto row = [&](const char* what, const Pair& f) {
         std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f"
                     "   painting p50 %6.1f us\n",
@@ -223,6 +243,13 @@ double run(const Conditions& how, const QString& database, const Access& access,
         std::printf(
             "  round trips per scan through the relay: %.2f through the window, %.2f alone\n",
             paintedReset.tripsWindow, paintedReset.tripsAlone);
+    if (how.journal)
+        std::printf("  scan journal: window's own cost per scan (p50, list reset) %.1f us without, "
+                    "%.1f us with: %+.1f %%\n",
+                    paintedReset.ownWithoutJournal, paintedReset.ownWithJournal,
+                    (paintedReset.ownWithJournal - paintedReset.ownWithoutJournal) /
+                        paintedReset.ownWithoutJournal * 100.0);
+    journalOn = how.journal != nullptr;
 
     constexpr int WarmUp = 1000;
     long before = 0;
@@ -239,7 +266,6 @@ double run(const Conditions& how, const QString& database, const Access& access,
             static_cast<long long>(allCodes.size()), residentKiB() - before, WarmUp);
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
-    return paintedReset.window.p50 - paintedReset.alone.p50;
 }
 
 } // namespace
@@ -298,24 +324,20 @@ int main(int argc, char** argv) {
         if (how.idle.count() > 0)
             how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
         const QStringList codes = randomCodes(scans, articles);
-        const double without = run(how, prefix + path, user, codes);
+        QTemporaryDir journalFolder;
+        std::optional<ScanJournal> journal;
         if (!args.contains(QStringLiteral("--no-journal"))) {
-            QTemporaryDir journalFolder;
-            double with = 0;
-            qint64 written = 0;
-            {
-                ScanJournal journal(std::filesystem::path(journalFolder.path().toStdU16String()));
-                how.journal = &journal;
-                with = run(how, prefix + path, user, codes);
-                how.journal = nullptr;
-            }
-            for (const QFileInfo& f : QDir(journalFolder.path()).entryInfoList(QDir::Files))
-                written += f.size();
-            std::printf("scan journal: window's own cost per scan (p50) %.1f us without, %.1f us "
-                        "with: %+.1f %% (%lld bytes of journal written)\n",
-                        without, with, (with - without) / without * 100.0,
-                        static_cast<long long>(written));
+            journal.emplace(std::filesystem::path(journalFolder.path().toStdU16String()));
+            how.journal = &*journal;
         }
+        run(how, prefix + path, user, codes);
+        how.journal = nullptr;
+        journal.reset();
+        qint64 written = 0;
+        for (const QFileInfo& f : QDir(journalFolder.path()).entryInfoList(QDir::Files))
+            written += f.size();
+        if (written > 0)
+            std::printf("scan journal: %lld bytes written\n", static_cast<long long>(written));
         relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {

@@ -30,10 +30,9 @@ ScanJournal::~ScanJournal() {
 }
 
 void ScanJournal::record(const ScanRecord& record) {
-    Pending row{record.when.date(), journalLine(record)};
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(row));
+        m_queue.push_back(record);
     }
     m_wake.notify_one();
 }
@@ -49,7 +48,7 @@ void ScanJournal::run() {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_queue.empty() && m_stop)
             return;
-        const Pending row = std::move(m_queue.front());
+        const ScanRecord row = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
         lock.unlock();
@@ -61,10 +60,11 @@ void ScanJournal::run() {
     }
 }
 
-void ScanJournal::write(const Pending& row) {
+void ScanJournal::write(const ScanRecord& row) {
+    const QDate day = row.when.date();
+    const QByteArray line = journalLine(row);
     const QString path =
-        QDir(qtPath(m_folder))
-            .filePath(journalFileName(row.day.year(), row.day.month(), row.day.day()));
+        QDir(qtPath(m_folder)).filePath(journalFileName(day.year(), day.month(), day.day()));
     QFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
     if (ok) {
@@ -72,7 +72,7 @@ void ScanJournal::write(const Pending& row) {
         // A new day's file starts with the byte-order mark Excel needs to read
         // UTF-8, and the column names.
         const QByteArray text =
-            before == 0 ? QByteArrayLiteral("\xEF\xBB\xBF") + journalHeader() + row.line : row.line;
+            before == 0 ? QByteArrayLiteral("\xEF\xBB\xBF") + journalHeader() + line : line;
         ok = file.write(text) == text.size();
         if (!ok)
             file.resize(before);

@@ -40,18 +40,15 @@ public:
     static void removeOld(const std::filesystem::path& folder, QDate today, int keepDays = 90);
 
 private:
-    struct Pending {
-        QDate day;
-        QByteArray line;
-    };
     void run();
-    void write(const Pending& row);
+    void write(const ScanRecord& row);
 
     std::filesystem::path m_folder;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
-    std::deque<Pending> m_queue;
+    // Rows are turned into text on the journal's thread, not the kiosk's.
+    std::deque<ScanRecord> m_queue;
     bool m_busy = false;
     bool m_stop = false;
     // Said once per spell of failures, not once per scan.

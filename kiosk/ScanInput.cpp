@@ -12,6 +12,8 @@
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
 
+#include <QTimer>
+
 namespace lz {
 
 namespace {
@@ -122,8 +124,10 @@ void ScanInput::lookupRun(const QString& code) {
         IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
         const PriceResult result = m.services.LookupPrice(code);
         m.display.ShowResult(result);
+        // Handed over once the answer is painted: the customer never waits on the journal.
         if (m.services.scanAnswered)
-            m.services.scanAnswered(result);
+            QTimer::singleShot(0, m.screen.vArt,
+                               [answered = m.services.scanAnswered, result] { answered(result); });
         error = result.ErrorText;
     }
     if (!error.isEmpty())
