@@ -1,7 +1,10 @@
 #include "db/ClientLibrary.h"
+#include "journal/ScanJournal.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
 #include "platform/Program.h"
+#include "pricing/Clock.h"
+#include "report/ReportCommand.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
 #include "screen/MessageBox.h"
@@ -14,6 +17,7 @@
 #include "splash/TfPresentacion.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 
@@ -35,6 +39,12 @@ QString pathText(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The manager's report reads the journal only: no window, no database.
+    if (lz::asksForReport(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        return lz::runReportCommand(QCoreApplication::arguments().mid(1), lz::dataFolder(),
+                                    lz::localNow());
+    }
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
     lz::app::confineCodeSearch();
@@ -82,8 +92,17 @@ int main(int argc, char** argv) {
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
-    lz::TfMain window([](lz::TfMain&, lz::KioskServices& services) {
+    // Before the window, so that it outlives every scan the window answers.
+    lz::ScanJournal journal(lz::dataFolder());
+    lz::ScanJournal::removeOld(journal.folder(), lz::localNow().date());
+    lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
+        services.scanAnswered = [&journal](const lz::PriceResult& result) {
+            journal.record(lz::scanRecordOf(result, lz::localNow()));
+        };
+        services.scanUnanswered = [&journal](const QString& code) {
+            journal.record(lz::unavailableRecord(code, lz::localNow()));
+        };
     });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);

@@ -2,6 +2,7 @@
 // key to the result painted, against the same lookups through LookupPrice alone.
 //
 //   kiosk-bench [--articles N] [--scans M] [--port P] [--relay-ms D] [--idle-us W]
+//               [--no-journal]
 //
 // With --relay-ms, the window and the lookup alone both reach the server
 // through the relay of bench/Relay (on port P + 2), which adds D milliseconds
@@ -16,6 +17,11 @@
 // by a plain attach so the figures hold the window's own cost only.
 // The technician's log runs beside the window as in the program, and the
 // UI thread's cost of one of its lines is printed: a line must not wait on the disk.
+// The scan journal writes to a temporary folder as the program does, for every
+// other scan of the timings only: the scans with and without it alternate in
+// the same run, so that a change of the machine's load falls on both alike, and
+// what the journal adds to the window's own cost is printed (--no-journal: off
+// for every scan).
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
@@ -24,8 +30,10 @@
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
 #include "fixture/Fixture.h"
+#include "journal/ScanJournal.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
+#include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/RecordingMessageService.h"
@@ -36,6 +44,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,8 +52,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,13 +106,15 @@ struct Conditions {
     std::string through; // how the server is reached, for the heading
     const bench::Relay* relay = nullptr;
     std::chrono::microseconds idle{0};
+    ScanJournal* journal = nullptr;
 };
 
 void run(const Conditions& how, const QString& database, const Access& access,
-         const QStringList& allCodes) {
+           const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
+    bool journalOn = true;
     TfMain window([&](TfMain& w, KioskServices& s) {
         s.CargaConfig = [&w, database, access] {
             CompanyDatabase& db = w.companyDatabase();
@@ -115,6 +128,16 @@ void run(const Conditions& how, const QString& database, const Access& access,
         s.CheckMicrosipVersion = [] { return true; };
         s.terminate = [] {};
         s.restart = [] {};
+        if (ScanJournal* journal = how.journal) {
+            s.scanAnswered = [journal, &journalOn](const PriceResult& result) {
+                if (journalOn)
+                    journal->record(scanRecordOf(result, localNow()));
+            };
+            s.scanUnanswered = [journal, &journalOn](const QString& code) {
+                if (journalOn)
+                    journal->record(unavailableRecord(code, localNow()));
+            };
+        }
     });
     window.show();
     QElapsedTimer wait;
@@ -139,6 +162,8 @@ void run(const Conditions& how, const QString& database, const Access& access,
     struct Pair {
         Figures window, alone, painting;
         double tripsWindow = 0, tripsAlone = 0;
+        // The window's own cost (p50) of the scans the journal kept, and of the others.
+        double ownWithJournal = 0, ownWithoutJournal = 0;
     };
     auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
     auto idle = [&] {
@@ -148,6 +173,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
     auto throughWindow = [&](bool paint, bool reset) {
         window.display().resetRunningSum();
         std::vector<double> viaWindow, alone, painting;
+        std::vector<double> windowOn, aloneOn, windowOff, aloneOff;
         long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
@@ -158,6 +184,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
             // handled before the Enter key arrives.
             QCoreApplication::processEvents();
             const long long tripsBefore = trips();
+            journalOn = how.journal && (i & 1);
             idle();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
@@ -176,13 +203,23 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 viaWindow.push_back(w);
                 alone.push_back(a);
                 painting.push_back(w - textsSet);
+                (journalOn ? windowOn : windowOff).push_back(w);
+                (journalOn ? aloneOn : aloneOff).push_back(a);
                 tripsWindow += tripsBetween - tripsBefore;
                 tripsAlone += trips() - tripsBetween;
             }
         }
         const double n = double(std::max<std::size_t>(1, viaWindow.size()));
-        return Pair{percentiles(viaWindow), percentiles(alone), percentiles(painting),
-                    double(tripsWindow) / n, double(tripsAlone) / n};
+        auto own = [](const std::vector<double>& via, const std::vector<double>& by) {
+            return via.empty() ? 0.0 : percentiles(via).p50 - percentiles(by).p50;
+        };
+        return Pair{percentiles(viaWindow),
+                    percentiles(alone),
+                    percentiles(painting),
+                    double(tripsWindow) / n,
+                    double(tripsAlone) / n,
+                    own(windowOn, aloneOn),
+                    own(windowOff, aloneOff)};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -190,8 +227,10 @@ void run(const Conditions& how, const QString& database, const Access& access,
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
 
-    std::printf("%lld scans on the loopback server%s, each also looked up alone\n",
-                static_cast<long long>(codes.size()), how.through.c_str());
+    std::printf("%lld scans on the loopback server%s, %s, each also looked up alone\n",
+                static_cast<long long>(codes.size()), how.through.c_str(),
+                how.journal ? "every other one kept by the scan journal"
+                            : "without the scan journal");
     auto row = [&](const char* what, const Pair& f) {
         std::printf("  %-44s p50 %8.1f us   p99 %8.1f us   alone p50 %8.1f us   p50 / alone %.2f"
                     "   painting p50 %6.1f us\n",
@@ -208,6 +247,13 @@ void run(const Conditions& how, const QString& database, const Access& access,
         std::printf(
             "  round trips per scan through the relay: %.2f through the window, %.2f alone\n",
             paintedReset.tripsWindow, paintedReset.tripsAlone);
+    if (how.journal)
+        std::printf("  scan journal: window's own cost per scan (p50, list reset) %.1f us without, "
+                    "%.1f us with: %+.1f %%\n",
+                    paintedReset.ownWithoutJournal, paintedReset.ownWithJournal,
+                    (paintedReset.ownWithJournal - paintedReset.ownWithoutJournal) /
+                        paintedReset.ownWithoutJournal * 100.0);
+    journalOn = how.journal != nullptr;
 
     constexpr int WarmUp = 1000;
     long before = 0;
@@ -300,8 +346,22 @@ int main(int argc, char** argv) {
         }
         if (how.idle.count() > 0)
             how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
-        run(how, prefix + path, user, randomCodes(scans, articles));
+        const QStringList codes = randomCodes(scans, articles);
+        QTemporaryDir journalFolder;
+        std::optional<ScanJournal> journal;
+        if (!args.contains(QStringLiteral("--no-journal"))) {
+            journal.emplace(std::filesystem::path(journalFolder.path().toStdU16String()));
+            how.journal = &*journal;
+        }
+        run(how, prefix + path, user, codes);
+        how.journal = nullptr;
         logLineCost(log);
+        journal.reset();
+        qint64 written = 0;
+        for (const QFileInfo& f : QDir(journalFolder.path()).entryInfoList(QDir::Files))
+            written += f.size();
+        if (written > 0)
+            std::printf("scan journal: %lld bytes written\n", static_cast<long long>(written));
         relay.reset();
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {

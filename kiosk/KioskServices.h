@@ -21,6 +21,10 @@ struct KioskServices {
     std::function<void()> InstallDiscountProcedure;
     // One code priced with the window's company database and pricing context.
     std::function<PriceResult(const QString& code)> LookupPrice;
+    // A scan's answer is on the screen; the journal keeps it (nothing by default).
+    std::function<void(const PriceResult& result)> scanAnswered;
+    // A scan met the company database out of reach.
+    std::function<void(const QString& code)> scanUnanswered;
     // Attaches the company database again, waiting while its server is unreachable.
     std::function<bool()> Reconectar;
     std::function<void()> closeCompanyDatabase;

@@ -14,6 +14,8 @@
 #include "screen/WindowTimer.h"
 #include "service/Events.h"
 
+#include <QTimer>
+
 namespace lz {
 
 namespace {
@@ -108,6 +110,8 @@ void ScanInput::lookupWithRetry() {
         // again and give the code one more try, with what was typed during the
         // wait.
         logLookupFailure(m_clave, first);
+        if (m.services.scanUnanswered)
+            m.services.scanUnanswered(m_clave);
         m.services.closeCompanyDatabase();
         {
             ConnectionScreen::ForCustomer customer(m.connectionScreen);
@@ -133,6 +137,10 @@ void ScanInput::lookupRun(const QString& code) {
         IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
         const PriceResult result = m.services.LookupPrice(code);
         m.display.ShowResult(result);
+        // Handed over once the answer is painted: the customer never waits on the journal.
+        if (m.services.scanAnswered)
+            QTimer::singleShot(0, m.screen.vArt,
+                               [answered = m.services.scanAnswered, result] { answered(result); });
         error = result.ErrorText;
     }
     if (!error.isEmpty())

@@ -1,5 +1,6 @@
 #include "pricing/LookupPrice.h"
 
+#include "db/Error.h"
 #include "db/Text.h"
 #include "pricing/Clock.h"
 #include "pricing/CustomerPoints.h"
@@ -132,6 +133,8 @@ PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
         });
     } catch (const Error& e) {
         r.ErrorText = QString::fromUtf8(e.what());
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        r.Unreachable = dbError && dbError->connectionLost();
     }
     r.Code = code;
     return r;

@@ -35,6 +35,8 @@ struct PriceResult {
     Money FinalPrice;
     std::optional<CustomerPoints> Points;
     QString ErrorText;
+    // The lookup failed because the company database could not be reached.
+    bool Unreachable = false;
 };
 
 // The ids the lookup prices with, resolved once by the settings load.

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,8 @@ struct SetupServices {
     std::function<std::optional<QString>(QWidget* parent, const QString& start)> chooseFile;
     std::function<std::optional<QColor>(QWidget* parent, const QColor& start)> chooseColour;
     std::function<void(const QString& address)> openAddress;
+    // Where the scan journal lies and the manager's report goes; the data folder when empty.
+    std::function<std::filesystem::path()> journalFolder;
 
     static SetupServices real();
 };

@@ -5,6 +5,8 @@
 #include "kiosk/ElementFont.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/TfMain.h"
+#include "pricing/Clock.h"
+#include "report/ReportCommand.h"
 #include "screen/Application.h"
 #include "screen/Cursor.h"
 #include "screen/FormLook.h"
@@ -13,6 +15,7 @@
 #include "screen/StateReport.h"
 #include "screen/WindowsColor.h"
 #include "settings/Base64.h"
+#include "settings/DataFolder.h"
 #include "settings/IntegerText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -35,6 +38,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -158,6 +162,10 @@ void TfConecta::FormCreate() {
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
+    bReporte = new QPushButton(QStringLiteral("Reporte de consultas"), this);
+    bReporte->setToolTip(QStringLiteral("Lo que los clientes consultaron en los últimos 30 días, "
+                                        "con los códigos no encontrados"));
+    buttons->addWidget(bReporte);
     buttons->addStretch(1);
     bSave = new QPushButton(QStringLiteral("&Guardar"), this);
     bCancel = new QPushButton(QStringLiteral("Ca&ncelar"), this);
@@ -170,6 +178,7 @@ void TfConecta::FormCreate() {
     connect(bSave, &QPushButton::clicked, this,
             [this] { app::reportErrors([this] { bSaveClick(); }); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
+    connect(bReporte, &QPushButton::clicked, this, [this] { bReporteClick(); });
     connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { m_tCuenta.setEnabled(false); });
 
     setTabOrder(vUsuario, vConexiones);
@@ -805,6 +814,23 @@ void TfConecta::vFondoRightButtonClick() {
 
 void TfConecta::Image1Click() {
     m_services.openAddress(MakerWebLink);
+}
+
+void TfConecta::bReporteClick() {
+    const std::filesystem::path folder =
+        m_services.journalFolder ? m_services.journalFolder() : dataFolder();
+    const QDateTime now = localNow();
+    ReportOutcome outcome;
+    {
+        BusyCursor busy;
+        const ParsedRequest parsed = parseReportArguments({}, now.date(), folder);
+        outcome = writeReport(*parsed.request, folder, now);
+    }
+    if (!outcome.ok) {
+        showMessage(outcome.problem, Caption, mb::IconError);
+        return;
+    }
+    m_services.openAddress(QUrl::fromLocalFile(outcome.page).toString());
 }
 
 } // namespace lz

@@ -69,6 +69,8 @@ public:
     void vImgRightButtonClick();
     void vFondoRightButtonClick();
     void Image1Click();
+    // Writes the manager's report of the last 30 days and opens it in the browser.
+    void bReporteClick();
 
     WindowTimer& tCuenta() { return m_tCuenta; }
     // The dialog's own configuration, metadata and company connections.
@@ -108,6 +110,7 @@ public:
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;
     QCheckBox* chkPositionRunTime = nullptr;
+    QPushButton* bReporte = nullptr;
     QPushButton* bSave = nullptr;
     QPushButton* bCancel = nullptr;
 

@@ -3,6 +3,8 @@
 #include "kiosk/CustomerNotice.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
+#include <QDate>
 
 namespace lz::test {
 namespace {
@@ -224,6 +226,33 @@ TEST_F(ScanInputTest, AFailureOfTheRetryIsLoggedAndNoticedAndTheNextScanStartsCl
     EXPECT_TRUE(window->tImagen().isEnabled());
     scan(QStringLiteral("42"));
     EXPECT_EQ(QStringLiteral("42"), fake.looked.last());
+}
+
+// The journal hears of every scan the kiosk answers, once the answer is
+// painted, and of a scan that met the database out of reach; "conf" is no scan.
+TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
+    start();
+    QStringList heard;
+    window->services().scanAnswered = [&](const PriceResult& r) {
+        heard << "answered:" + r.Code + ":" + (r.Found ? r.Description : QStringLiteral("-"));
+    };
+    window->services().scanUnanswered = [&](const QString& code) { heard << "unanswered:" + code; };
+    fake.results[QStringLiteral("750100")] =
+        article(QStringLiteral("750100"), QStringLiteral("Jabón"), QStringLiteral("PIEZA"), 104400);
+    int attempts = 0;
+    fake.lookup = [&](const QString& code) {
+        if (code == QStringLiteral("750200") && ++attempts == 1)
+            throw Error("conexión perdida");
+        return fake.results.value(code, notFound(code));
+    };
+    dialog.operate = [](FakeSetupDialog&) { return false; };
+    for (const char* code : {"750100", "conf", "999", "750200"}) {
+        scan(QString::fromLatin1(code));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(QStringList({"answered:750100:Jabón", "answered:999:-", "unanswered:750200",
+                           "answered:750200:-"}),
+              heard);
 }
 
 } // namespace

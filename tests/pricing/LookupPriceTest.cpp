@@ -248,6 +248,7 @@ TEST(LookupOnOlderMicrosip, FailureAtTheDiscountStepKeepsTheStagesBefore) {
     InstallDiscountProcedure(company);
     const PriceResult r = LookupPrice(company, "D160", {1, 1, 1});
     EXPECT_TRUE(r.ErrorText.contains("QUELVARA_GET_DSCTO_ART")) << r.ErrorText.toStdString();
+    EXPECT_FALSE(r.Unreachable); // the server answered: an error of the database, not an outage
     EXPECT_EQ(r.Stage, LookupStage::PriceTaxed);
     EXPECT_EQ(r.Description, "Sin descuento");
     EXPECT_EQ(r.NormalPrice.count(), 116000);

@@ -2,7 +2,9 @@
 
 #include "tests/setup/InstallationTemplate.h"
 
+#include "journal/ScanRecord.h"
 #include "platform/Error.h"
+#include "pricing/Clock.h"
 #include "screen/Maker.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace lz::test {
 namespace {
@@ -740,6 +743,34 @@ TEST_F(SetupDialog, TheLogoShowsTheHandOverTheDialogAndOpensTheMakersAddress) {
     EXPECT_EQ(Qt::ArrowCursor, d.cursor().shape());
     QTest::mouseClick(d.Image1, Qt::LeftButton);
     EXPECT_EQ(QStringList{"open:" + MakerWebLink}, asked);
+}
+
+TEST_F(SetupDialog, TheReportButtonWritesTheManagersPageAndOpensIt) {
+    const QDate today = localNow().date();
+    QFile day(
+        QDir(folder.path()).filePath(journalFileName(today.year(), today.month(), today.day())));
+    ASSERT_TRUE(day.open(QIODevice::WriteOnly));
+    day.write("\xEF\xBB\xBF" + journalHeader() + today.toString(Qt::ISODate).toLatin1() +
+              ",10:00:00,7509999,no encontrado,,,,no\r\n");
+    day.close();
+    TfConecta& d = open();
+    QTest::mouseClick(d.bReporte, Qt::LeftButton);
+    const QString page = QDir(folder.path()).filePath("reporte-consultas.html");
+    EXPECT_EQ(QStringList{"open:" + QUrl::fromLocalFile(page).toString()}, asked);
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        written.readAll().contains("<td class=\"code\">7509999</td><td class=\"n\">1</td>"));
+
+    // A folder where nothing can be written: the operator is told, nothing opens.
+    asked.clear();
+    journalFolder = folder.filePath("no-existe");
+    dialog.reset();
+    TfConecta& again = open();
+    QTest::mouseClick(again.bReporte, Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_FALSE(boxes.boxes().isEmpty());
+    EXPECT_TRUE(boxes.boxes().back().text.startsWith("No se pudo escribir"));
 }
 
 TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {

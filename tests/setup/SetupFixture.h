@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,7 @@ protected:
             return colourPick;
         };
         s.openAddress = [this](const QString& address) { asked << "open:" + address; };
+        s.journalFolder = [this] { return std::filesystem::path(journalFolder.toStdU16String()); };
         return s;
     }
 
@@ -82,6 +84,8 @@ protected:
     std::optional<QString> pick;
     std::optional<QColor> colourPick;
     QStringList asked;
+    // Where the report button reads the journal and writes its page.
+    QString journalFolder = folder.path();
     std::unique_ptr<TfConecta> dialog;
 };
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "pricing/Money.h"
+#include "pricing/PriceResult.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace lz {
+
+// What a scan turned out to be, as the journal and the manager's report name it.
+enum class ScanKind { Article, Customer, NotFound, Unavailable, Error };
+
+// "artículo", "cliente", "no encontrado", "sin servicio", "error".
+QString scanKindText(ScanKind kind);
+
+// One answered scan: one line of the day's journal.
+struct ScanRecord {
+    QDateTime when;
+    // As scanned; empty for a customer, whose key never reaches the journal.
+    QString code;
+    ScanKind kind = ScanKind::Error;
+    std::int32_t articleId = 0;
+    QString description;
+    // The price the customer read, in cents as the screen shows it.
+    Money finalPrice;
+    bool offer = false;
+};
+
+// The row of a lookup's answer. Only an article carries its id, description and
+// price; a lookup that could not reach the database is "sin servicio".
+ScanRecord scanRecordOf(const PriceResult& result, const QDateTime& when);
+// The row of a scan that met the company database out of reach.
+ScanRecord unavailableRecord(const QString& code, const QDateTime& when);
+
+// The journal's first line, and one row, each ended by CR LF (as a spreadsheet
+// writes them). Fields are quoted by the CSV rules; control characters become
+// U+FFFD so that a row is always one line.
+QByteArray journalHeader();
+QByteArray journalLine(const ScanRecord& record);
+
+// A row as read back. Its text fields are views into the line, as written
+// (quoted fields with their quotes doubled): the report reads a year of rows
+// and decodes only the few texts it shows.
+struct JournalRow {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+    std::string_view rawCode, rawDescription;
+    bool codeQuoted = false, descriptionQuoted = false;
+    ScanKind kind = ScanKind::Error;
+    std::int32_t articleId = 0;
+    // Cents.
+    std::int64_t price = 0;
+    bool offer = false;
+
+    QByteArray code() const { return fieldText(rawCode, codeQuoted); }
+    QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }
+    // Seconds since 0000-03-01, for ordering and lengths: no time zone, no QDateTime.
+    std::int64_t secondsSinceEpoch() const;
+    // A field's text as it was before it was written.
+    static QByteArray fieldText(std::string_view raw, bool quoted);
+};
+
+// One line without its line end; nothing when it is no row (the header, a line
+// cut short by a crash, a field edited by hand into something else).
+std::optional<JournalRow> parseJournalLine(std::string_view line);
+
+// The file name of a day's journal: consultas-AAAA-MM-DD.csv.
+QString journalFileName(int year, int month, int day);
+// The day a journal file name stands for.
+std::optional<QDate> journalFileDate(const QString& fileName);
+
+} // namespace lz

@@ -1,0 +1,340 @@
+#include "report/JournalSummary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace lz {
+
+namespace {
+
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+QDateTime dateTimeOf(const JournalRow& row) {
+    return QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute, row.second));
+}
+
+// The moment of a row, kept as numbers: a QDateTime per row costs more than the rest of its
+// reading.
+struct Moment {
+    std::int64_t seconds = -1;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+
+    void takeIfLater(const JournalRow& row, std::int64_t rowSeconds) {
+        if (rowSeconds < seconds)
+            return;
+        *this = {rowSeconds, row.year, row.month, row.day, row.hour, row.minute, row.second};
+    }
+    QDateTime dateTime() const {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    }
+};
+
+struct CodeTally {
+    int count = 0;
+    bool quoted = false;
+    Moment last;
+};
+
+struct ArticleTally {
+    int count = 0;
+    Moment last;
+    std::int64_t price = 0;
+    std::string description;
+    bool quoted = false;
+};
+
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>()(text);
+    }
+};
+
+class Tally {
+public:
+    explicit Tally(JournalSummary& s) : m_s(s) {}
+
+    void add(const JournalRow& row, std::int64_t dayIndex) {
+        ++m_s.rows;
+        ++m_s.perKind[static_cast<std::size_t>(row.kind)];
+        ++m_s.perHour[static_cast<std::size_t>(row.hour)];
+        ++m_s.perDay[static_cast<std::size_t>(dayIndex)];
+        const std::int64_t seconds = row.secondsSinceEpoch();
+        switch (row.kind) {
+        case ScanKind::NotFound: {
+            ++m_s.notFoundPerDay[static_cast<std::size_t>(dayIndex)];
+            auto it = m_codes.find(row.rawCode);
+            if (it == m_codes.end())
+                it = m_codes.emplace(std::string(row.rawCode), CodeTally{0, row.codeQuoted, {}})
+                         .first;
+            ++it->second.count;
+            it->second.last.takeIfLater(row, seconds);
+            break;
+        }
+        case ScanKind::Article: {
+            ArticleTally& t = m_articles[row.articleId];
+            ++t.count;
+            if (seconds >= t.last.seconds) {
+                t.last.takeIfLater(row, seconds);
+                t.price = row.price;
+                t.description.assign(row.rawDescription);
+                t.quoted = row.descriptionQuoted;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        // A run of scans that met the database out of reach is one outage; the
+        // next scan answered in any other way ends it.
+        if (row.kind == ScanKind::Unavailable) {
+            if (!m_open) {
+                m_open = Outage{dateTimeOf(row), dateTimeOf(row), false, 0};
+            }
+            m_open->end = dateTimeOf(row);
+            ++m_open->scans;
+        } else if (m_open) {
+            m_open->end = dateTimeOf(row);
+            m_open->endKnown = true;
+            m_s.outages.push_back(*m_open);
+            m_open.reset();
+        }
+    }
+
+    void finish() {
+        if (m_open)
+            m_s.outages.push_back(*m_open);
+        for (const auto& [raw, t] : m_codes)
+            m_s.notFound.push_back({QString::fromUtf8(JournalRow::fieldText(raw, t.quoted)),
+                                    t.count, t.last.dateTime()});
+        std::sort(m_s.notFound.begin(), m_s.notFound.end(), [](const auto& a, const auto& b) {
+            if (a.count != b.count)
+                return a.count > b.count;
+            if (a.last != b.last)
+                return a.last > b.last;
+            return a.code < b.code;
+        });
+        struct Ranked {
+            std::int32_t id;
+            const ArticleTally* tally;
+        };
+        std::vector<Ranked> ranked;
+        ranked.reserve(static_cast<std::size_t>(m_articles.size()));
+        for (const auto& [id, t] : m_articles)
+            ranked.push_back({id, &t});
+        const std::size_t top = std::min<std::size_t>(20, ranked.size());
+        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
+                          ranked.end(), [](const Ranked& a, const Ranked& b) {
+                              if (a.tally->count != b.tally->count)
+                                  return a.tally->count > b.tally->count;
+                              return a.id < b.id;
+                          });
+        for (std::size_t i = 0; i < top; ++i)
+            m_s.topArticles.push_back({ranked[i].id,
+                                       QString::fromUtf8(JournalRow::fieldText(
+                                           ranked[i].tally->description, ranked[i].tally->quoted)),
+                                       ranked[i].tally->count, ranked[i].tally->price});
+    }
+
+private:
+    JournalSummary& m_s;
+    std::unordered_map<std::string, CodeTally, ViewHash, std::equal_to<>> m_codes;
+    std::unordered_map<std::int32_t, ArticleTally> m_articles;
+    std::optional<Outage> m_open;
+};
+
+void readDay(const QString& path, const JournalSummary& s, Tally& tally, JournalSummary& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    ++out.files;
+    const qint64 size = file.size();
+    QByteArray copy;
+    const char* data = nullptr;
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+        data = reinterpret_cast<const char*>(mapped);
+    } else {
+        copy = file.readAll();
+        data = copy.constData();
+    }
+    const std::size_t length = data == copy.constData() ? static_cast<std::size_t>(copy.size())
+                                                        : static_cast<std::size_t>(size);
+    const qint64 fromDay = s.from.toJulianDay();
+    const qint64 days = static_cast<qint64>(s.perDay.size());
+    int cachedYear = 0, cachedMonth = 0, cachedDay = 0;
+    qint64 cachedIndex = 0;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < length) {
+        const void* nl = std::memchr(data + at, '\n', length - at);
+        const std::size_t end =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) : length;
+        std::string_view line(data + at, end - at);
+        at = end + 1;
+        if (first) {
+            first = false;
+            if (line.starts_with("\xEF\xBB\xBF"))
+                line.remove_prefix(3);
+            if (line.starts_with("fecha,"))
+                continue;
+        }
+        if (line.empty() || line == "\r")
+            continue;
+        // A last line without its end was cut while being written.
+        const std::optional<JournalRow> row = nl ? parseJournalLine(line) : std::nullopt;
+        if (!row) {
+            ++out.damaged;
+            continue;
+        }
+        if (row->year != cachedYear || row->month != cachedMonth || row->day != cachedDay) {
+            const QDate date(row->year, row->month, row->day);
+            if (!date.isValid()) {
+                ++out.damaged;
+                continue;
+            }
+            cachedYear = row->year;
+            cachedMonth = row->month;
+            cachedDay = row->day;
+            cachedIndex = date.toJulianDay() - fromDay;
+        }
+        if (cachedIndex < 0 || cachedIndex >= days)
+            continue;
+        tally.add(*row, cachedIndex);
+    }
+}
+
+} // namespace
+
+int JournalSummary::scans() const {
+    int total = 0;
+    for (int n : perKind)
+        total += n;
+    return total;
+}
+
+JournalSummary summarizeJournal(const std::filesystem::path& folder, QDate from, QDate to) {
+    JournalSummary s;
+    s.from = from;
+    s.to = to;
+    const auto days = static_cast<std::size_t>(from.daysTo(to) + 1);
+    s.perDay.assign(days, 0);
+    s.notFoundPerDay.assign(days, 0);
+    Tally tally(s);
+    const QDir dir(qtPath(folder));
+    for (QDate day = from; day <= to; day = day.addDays(1))
+        readDay(dir.filePath(journalFileName(day.year(), day.month(), day.day())), s, tally, s);
+    tally.finish();
+    return s;
+}
+
+namespace {
+
+// A line of the log that starts with its date and time, in either order of the day and year.
+std::optional<QDateTime> logLineTime(const QString& line) {
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^\W*(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?)"));
+    static const QRegularExpression dmy(
+        QStringLiteral(R"(^\W*(\d{2})/(\d{2})/(\d{4}) (\d{2}):(\d{2})(?::(\d{2}))?)"));
+    int y = 0, mo = 0, d = 0;
+    QRegularExpressionMatch m = iso.match(line);
+    if (m.hasMatch()) {
+        y = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        d = m.captured(3).toInt();
+    } else if (m = dmy.match(line); m.hasMatch()) {
+        d = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        y = m.captured(3).toInt();
+    } else {
+        return std::nullopt;
+    }
+    const QDateTime when(QDate(y, mo, d), QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                                                m.captured(6).toInt()));
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+bool mentionsAny(const QString& text, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) {
+        return text.contains(QString::fromUtf8(w), Qt::CaseInsensitive);
+    });
+}
+
+} // namespace
+
+void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
+    const QDir dir(qtPath(folder));
+    // The rolled-over files are older: read them first.
+    QStringList names;
+    for (int i = 9; i >= 1; --i)
+        names << QStringLiteral("lumbrazetal.log.%1").arg(i)
+              << QStringLiteral("lumbrazetal.%1.log").arg(i);
+    names << QStringLiteral("lumbrazetal.log");
+    const QDateTime first(s.from, QTime(0, 0));
+    const QDateTime last(s.to.addDays(1), QTime(0, 0));
+    std::vector<Outage> found;
+    std::optional<Outage> open;
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            const auto when = logLineTime(line);
+            if (!when)
+                continue;
+            const bool down =
+                mentionsAny(line, {"inaccesible", "sin conexión", "sin servicio",
+                                   "no se pudo conectar", "conexión perdida",
+                                   "se perdió la conexión", "no responde", "conexión fallida"});
+            const bool up = !down && mentionsAny(line, {"recuper", "reconect", "restablec"});
+            if (down && !open)
+                open = Outage{*when, *when, false, 0};
+            else if (down)
+                open->end = *when;
+            else if (up && open) {
+                open->end = *when;
+                open->endKnown = true;
+                found.push_back(*open);
+                open.reset();
+            }
+        }
+    }
+    if (open)
+        found.push_back(*open);
+    for (const Outage& o : found)
+        if (o.end >= first && o.start < last)
+            s.outages.push_back(o);
+    std::sort(s.outages.begin(), s.outages.end(),
+              [](const Outage& a, const Outage& b) { return a.start < b.start; });
+    // One outage seen by both the journal and the log is shown once.
+    std::vector<Outage> joined;
+    for (const Outage& o : s.outages) {
+        if (!joined.empty() && o.start <= joined.back().end) {
+            Outage& j = joined.back();
+            if (o.end > j.end) {
+                j.end = o.end;
+                j.endKnown = o.endKnown;
+            } else if (o.end == j.end) {
+                j.endKnown = j.endKnown || o.endKnown;
+            }
+            j.scans += o.scans;
+        } else {
+            joined.push_back(o);
+        }
+    }
+    s.outages = std::move(joined);
+}
+
+} // namespace lz

@@ -1,0 +1,153 @@
+#include "report/ReportCommand.h"
+
+#include "platform/ShellOpen.h"
+#include "report/JournalSummary.h"
+#include "report/ReportPage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstring>
+
+namespace lz {
+
+namespace {
+
+constexpr int DefaultDays = 30;
+
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+std::optional<QDate> strictDate(const QString& text) {
+    static const QRegularExpression shape(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool save(const QString& path, const QByteArray& bytes, QString& problem) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    problem = QStringLiteral("No se pudo escribir %1: %2.")
+                  .arg(QDir::toNativeSeparators(path), file.errorString());
+    return false;
+}
+
+} // namespace
+
+ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
+                                   const std::filesystem::path& dataFolder) {
+    std::optional<QDate> from, to;
+    QString output;
+    bool open = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        QString value;
+        bool hasValue = false;
+        if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq > 0 && name.startsWith(u"--")) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+            hasValue = true;
+        }
+        if (name == u"--reporte")
+            continue;
+        if (name == u"--abrir") {
+            open = true;
+            continue;
+        }
+        if (name != u"--desde" && name != u"--hasta" && name != u"--salida")
+            return {std::nullopt,
+                    QStringLiteral("Opción desconocida: %1. Uso: lumbrazetal --reporte "
+                                   "[--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] "
+                                   "[--salida ARCHIVO.html]")
+                        .arg(arguments[i])};
+        if (!hasValue) {
+            if (i + 1 >= arguments.size())
+                return {std::nullopt, QStringLiteral("Falta el valor de %1.").arg(name)};
+            value = arguments[++i];
+        }
+        if (name == u"--salida") {
+            if (value.isEmpty())
+                return {std::nullopt, QStringLiteral("Falta el nombre del archivo de --salida.")};
+            output = value;
+            continue;
+        }
+        const auto date = strictDate(value);
+        if (!date)
+            return {std::nullopt,
+                    QStringLiteral("La fecha de %1 no es válida: «%2». Escríbala como AAAA-MM-DD, "
+                                   "por ejemplo %3.")
+                        .arg(name, value, today.toString(Qt::ISODate))};
+        (name == u"--desde" ? from : to) = date;
+    }
+    if (!to)
+        to = from && *from > today ? *from : today;
+    if (!from)
+        from = to->addDays(-(DefaultDays - 1));
+    if (*from > *to)
+        return {std::nullopt, QStringLiteral("La fecha --desde (%1) es posterior a --hasta (%2).")
+                                  .arg(from->toString(Qt::ISODate), to->toString(Qt::ISODate))};
+    if (output.isEmpty())
+        output = QDir(qtPath(dataFolder)).filePath(QStringLiteral("reporte-consultas.html"));
+    return {ReportRequest{*from, *to, QFileInfo(output).absoluteFilePath(), open}, {}};
+}
+
+QString notFoundCsvPath(const QString& page) {
+    const QFileInfo info(page);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-no-encontrados.csv"));
+}
+
+ReportOutcome writeReport(const ReportRequest& request, const std::filesystem::path& dataFolder,
+                          const QDateTime& made) {
+    ReportOutcome outcome;
+    outcome.page = request.output;
+    outcome.csv = notFoundCsvPath(request.output);
+    JournalSummary summary = summarizeJournal(dataFolder, request.from, request.to);
+    addLogOutages(summary, dataFolder);
+    outcome.rows = summary.rows;
+    if (!save(outcome.csv, notFoundCsv(summary), outcome.problem))
+        return outcome;
+    if (!save(outcome.page, reportPage(summary, made, QFileInfo(outcome.csv).fileName()),
+              outcome.problem))
+        return outcome;
+    outcome.ok = true;
+    return outcome;
+}
+
+int runReportCommand(const QStringList& arguments, const std::filesystem::path& dataFolder,
+                     const QDateTime& now) {
+    const ParsedRequest parsed = parseReportArguments(arguments, now.date(), dataFolder);
+    if (!parsed.request) {
+        std::fprintf(stderr, "%s\n", parsed.problem.toLocal8Bit().constData());
+        return 2;
+    }
+    const ReportOutcome outcome = writeReport(*parsed.request, dataFolder, now);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "%s\n", outcome.problem.toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Reporte de consultas: %s\nCódigos no encontrados: %s\n",
+                QDir::toNativeSeparators(outcome.page).toLocal8Bit().constData(),
+                QDir::toNativeSeparators(outcome.csv).toLocal8Bit().constData());
+    if (parsed.request->open)
+        shellOpen(QUrl::fromLocalFile(outcome.page).toString().toStdU16String());
+    return 0;
+}
+
+bool asksForReport(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--reporte") == 0)
+            return true;
+    return false;
+}
+
+} // namespace lz

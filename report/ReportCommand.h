@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+
+namespace lz {
+
+// What `--reporte` was asked for.
+struct ReportRequest {
+    QDate from, to;
+    QString output;
+    // Open the page in the default browser once written (the Start menu's entry).
+    bool open = false;
+};
+
+// The request the arguments after `--reporte` make, or the Spanish sentence
+// saying what is wrong with them. The last 30 days up to `today` unless told;
+// the page beside the journal unless told.
+struct ParsedRequest {
+    std::optional<ReportRequest> request;
+    QString problem;
+};
+ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
+                                   const std::filesystem::path& dataFolder);
+
+// Writes the page and the not-found CSV beside it, each replaced whole.
+struct ReportOutcome {
+    bool ok = false;
+    QString page, csv;
+    // What went wrong, in Spanish, for the operator.
+    QString problem;
+    qint64 rows = 0;
+};
+ReportOutcome writeReport(const ReportRequest& request, const std::filesystem::path& dataFolder,
+                          const QDateTime& made);
+
+// The CSV of the codes not found beside the page: reporte.html → reporte-no-encontrados.csv.
+QString notFoundCsvPath(const QString& page);
+
+// `lumbrazetal --reporte …`: no window, no database. 0 when written; the
+// sentence on standard error and a non-zero code otherwise.
+int runReportCommand(const QStringList& arguments, const std::filesystem::path& dataFolder,
+                     const QDateTime& now);
+
+// True when the program's arguments ask for the report.
+bool asksForReport(int argc, char** argv);
+
+} // namespace lz

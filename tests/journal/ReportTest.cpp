@@ -1,0 +1,203 @@
+#include "report/JournalSummary.h"
+#include "report/ReportCommand.h"
+#include "report/ReportPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace lz {
+namespace {
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll())
+                                       : QStringLiteral("(missing)");
+}
+
+const QByteArray Head = "\xEF\xBB\xBF" + journalHeader();
+
+// Two days of a small shop, with what a crash and a hand edit leave behind.
+class SmallJournal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write(
+            dir.filePath("consultas-2026-12-13.csv"),
+            Head +
+                "2026-12-13,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n"
+                "2026-12-13,09:20:00,123,no encontrado,,,,no\r\n"
+                "2026-12-13,09:30:00,,cliente,,,,no\r\n"
+                "esto lo escribió alguien a mano\r\n"
+                "2026-12-13,18:00:00,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n");
+        write(dir.filePath("consultas-2026-12-14.csv"),
+              Head +
+                  "2026-12-14,10:00:00,7501000000005,artículo,1,Café molido 400 g,89.00,no\r\n"
+                  "2026-12-14,10:05:00,456,no encontrado,,,,no\r\n"
+                  "2026-12-14,10:06:00,123,no encontrado,,,,no\r\n"
+                  "2026-12-14,11:00:00,7501000000005,sin servicio,,,,no\r\n"
+                  "2026-12-14,11:02:00,7501000000006,sin servicio,,,,no\r\n"
+                  "2026-12-14,11:12:30,7501000000006,artículo,2,\"Chocolate, tableta\",53.59,no\r\n"
+                  "2026-12-14,12:00:00,7501000000005,error,,,,no\r\n"
+                  "2026-12-14,12:30:00,7501000000005,artí"); // cut by a crash
+        // Outside the period asked for.
+        write(dir.filePath("consultas-2026-12-12.csv"),
+              Head + "2026-12-12,10:00:00,999,no encontrado,,,,no\r\n");
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SmallJournal, CountsAreKnown) {
+    const JournalSummary s =
+        summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 15));
+    EXPECT_EQ(s.files, 2);
+    EXPECT_EQ(s.rows, 11);
+    EXPECT_EQ(s.damaged, 2);
+    EXPECT_EQ(s.perDay, (std::vector<int>{4, 7, 0}));
+    EXPECT_EQ(s.notFoundPerDay, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(s.perHour[9], 3);
+    EXPECT_EQ(s.perHour[10], 3);
+    EXPECT_EQ(s.perHour[11], 3);
+    EXPECT_EQ(s.perHour[18], 1);
+    EXPECT_EQ(s.perKind, (std::array<int, 5>{4, 1, 3, 2, 1}));
+
+    ASSERT_EQ(s.notFound.size(), 2u);
+    EXPECT_EQ(s.notFound[0].code, "123");
+    EXPECT_EQ(s.notFound[0].count, 2);
+    EXPECT_EQ(s.notFound[0].last, QDateTime(QDate(2026, 12, 14), QTime(10, 6)));
+    EXPECT_EQ(s.notFound[1].code, "456");
+
+    ASSERT_EQ(s.topArticles.size(), 2u);
+    EXPECT_EQ(s.topArticles[0].description, "Café molido 400 g");
+    EXPECT_EQ(s.topArticles[0].count, 2);
+    EXPECT_EQ(s.topArticles[0].lastPrice, 8900); // the later scan's price, without the offer
+    EXPECT_EQ(s.topArticles[1].description, "Chocolate, tableta");
+
+    ASSERT_EQ(s.outages.size(), 1u);
+    EXPECT_EQ(s.outages[0].start, QDateTime(QDate(2026, 12, 14), QTime(11, 0)));
+    EXPECT_EQ(s.outages[0].end, QDateTime(QDate(2026, 12, 14), QTime(11, 12, 30)));
+    EXPECT_TRUE(s.outages[0].endKnown);
+    EXPECT_EQ(s.outages[0].scans, 2);
+}
+
+TEST_F(SmallJournal, LogOutagesJoinTheJournalsLoosely) {
+    // The older file rolled over first; lines of other shapes are passed over.
+    write(dir.filePath("lumbrazetal.1.log"),
+          "2026-11-01 08:00:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n"
+          "2026-11-01 08:01:00 Conexión recuperada a /datos/TIENDA.fdb tras 2 intentos fallidos "
+          "en 60 s\n"
+          "2026-12-13 22:00:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n");
+    write(dir.filePath("lumbrazetal.log"),
+          "una línea sin fecha\n"
+          "2026-12-13 22:45:00 Conexión recuperada a /datos/TIENDA.fdb tras 9 intentos fallidos "
+          "en 2700 s\n"
+          "2026-12-14 11:10:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el servidor no "
+          "responde): Verifique que el servidor de Firebird esté activo.\n"
+          "2026-12-14 11:20:00 Conexión recuperada a /datos/TIENDA.fdb tras 3 intentos fallidos "
+          "en 600 s\n");
+    JournalSummary s =
+        summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 14));
+    addLogOutages(s, fsPath(dir.path()));
+    ASSERT_EQ(s.outages.size(), 2u);
+    EXPECT_EQ(s.outages[0].start, QDateTime(QDate(2026, 12, 13), QTime(22, 0)));
+    EXPECT_EQ(s.outages[0].end, QDateTime(QDate(2026, 12, 13), QTime(22, 45)));
+    EXPECT_EQ(s.outages[1].start, QDateTime(QDate(2026, 12, 14), QTime(11, 0)));
+    EXPECT_EQ(s.outages[1].end, QDateTime(QDate(2026, 12, 14), QTime(11, 20)));
+    EXPECT_EQ(s.outages[1].scans, 2);
+}
+
+TEST_F(SmallJournal, PageListsMissingCodesFirstAndCountsTheDamage) {
+    const QString page = dir.filePath("reporte.html");
+    const int code =
+        runReportCommand({"--desde", "2026-12-13", "--hasta=2026-12-14", "--salida", page},
+                         fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+    ASSERT_EQ(code, 0);
+    const QString html = read(page);
+    const qsizetype missing = html.indexOf("Códigos no encontrados");
+    ASSERT_GT(missing, 0);
+    for (const char* later :
+         {"Consultas por día", "Consultas por hora", "más consultados", "Tiempo sin servicio"})
+        EXPECT_GT(html.indexOf(QString::fromUtf8(later)), missing) << later;
+    EXPECT_TRUE(html.contains("<td class=\"code\">123</td><td class=\"n\">2</td>"));
+    EXPECT_TRUE(
+        html.contains("Chocolate, tableta</td><td class=\"n\">2</td><td class=\"n\">$53.59"));
+    EXPECT_TRUE(html.contains("12 min"));
+    EXPECT_TRUE(html.contains("Líneas dañadas omitidas: 2."));
+    EXPECT_FALSE(html.contains("http")) << "the page must open offline";
+    EXPECT_EQ(read(dir.filePath("reporte-no-encontrados.csv")),
+              QString::fromUtf8("\xEF\xBB\xBF"
+                                "código,veces,última vez\r\n"
+                                "123,2,2026-12-14 10:06:00\r\n456,1,2026-12-14 10:05:00\r\n"));
+}
+
+TEST(ReportCommand, BadInputIsSaidInSpanish) {
+    QTemporaryDir dir;
+    const QDate today(2026, 12, 14);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no_date", {"--desde", "mañana"}, "no es válida"},
+        {"no_such_day", {"--hasta", "2026-02-30"}, "no es válida"},
+        {"other_order", {"--desde", "14/12/2026"}, "AAAA-MM-DD"},
+        {"from_after_to", {"--desde", "2026-12-10", "--hasta", "2026-12-01"}, "es posterior"},
+        {"missing_value", {"--salida"}, "Falta"},
+        {"unknown", {"--todo"}, "Opción desconocida"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedRequest parsed = parseReportArguments(c.arguments, today, fsPath(dir.path()));
+        EXPECT_FALSE(parsed.request);
+        EXPECT_TRUE(parsed.problem.contains(QString::fromUtf8(c.said)))
+            << parsed.problem.toStdString();
+        EXPECT_NE(runReportCommand(c.arguments, fsPath(dir.path()), QDateTime(today, QTime(9, 0))),
+                  0);
+    }
+    const ParsedRequest plain = parseReportArguments({}, today, fsPath(dir.path()));
+    ASSERT_TRUE(plain.request);
+    EXPECT_EQ(plain.request->from, QDate(2026, 11, 15)); // the last 30 days
+    EXPECT_EQ(plain.request->to, today);
+    EXPECT_EQ(plain.request->output, QDir(dir.path()).filePath("reporte-consultas.html"));
+}
+
+TEST(ReportCommand, UnwritableOutputFails) {
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath("no-existe/reporte.html");
+    ReportRequest request{QDate(2026, 12, 1), QDate(2026, 12, 14), nowhere, false};
+    const ReportOutcome outcome = writeReport(
+        request, std::filesystem::path(dir.path().toStdU16String()), QDateTime::currentDateTime());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.problem.startsWith("No se pudo escribir")) << outcome.problem.toStdString();
+    EXPECT_NE(
+        runReportCommand({"--salida", nowhere}, fsPath(dir.path()), QDateTime::currentDateTime()),
+        0);
+}
+
+TEST(ReportPage, LengthsAndPrices) {
+    EXPECT_EQ(lengthText(45), "45 s");
+    EXPECT_EQ(lengthText(750), "12 min");
+    EXPECT_EQ(lengthText(7500), "2 h 05 min");
+    EXPECT_EQ(lengthText(3 * 86400 + 4 * 3600 + 59), "3 d 4 h");
+    EXPECT_EQ(pesos(123456789), "$1,234,567.89");
+    EXPECT_EQ(pesos(5), "$0.05");
+}
+
+} // namespace
+} // namespace lz

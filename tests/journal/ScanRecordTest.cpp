@@ -1,0 +1,143 @@
+#include "journal/ScanRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace lz {
+namespace {
+
+const QDateTime At(QDate(2026, 12, 14), QTime(9, 5, 7));
+
+PriceResult article(const QString& code, const QString& description, std::int64_t count,
+                    bool offer) {
+    PriceResult r;
+    r.Code = code;
+    r.Stage = LookupStage::PriceFinal;
+    r.Found = true;
+    r.ArticleID = 417;
+    r.Description = description;
+    r.Unit = QStringLiteral("Pieza");
+    r.FinalPrice = Money::fromCount(count);
+    r.NormalPrice = Money::fromCount(count + 10000);
+    r.OnOffer = offer;
+    return r;
+}
+
+PriceResult customer() {
+    PriceResult r;
+    r.Code = QStringLiteral("C0002");
+    r.Stage = LookupStage::KeySearched;
+    r.Points = CustomerPoints{QStringLiteral("María Pérez Núñez"), QStringLiteral("1,250")};
+    return r;
+}
+
+PriceResult notFound(const QString& code) {
+    PriceResult r;
+    r.Code = code;
+    r.Stage = LookupStage::KeySearched;
+    return r;
+}
+
+PriceResult failed(bool unreachable) {
+    PriceResult r = article(QStringLiteral("7501"), QStringLiteral("Café"), 10000, false);
+    r.Stage = LookupStage::ArticleRead;
+    r.ErrorText = QStringLiteral("lock conflict");
+    r.Unreachable = unreachable;
+    return r;
+}
+
+struct RowCase {
+    const char* name;
+    ScanRecord record;
+    const char* line;
+};
+
+// Each kind of scan, and the texts a spreadsheet would misread unquoted.
+TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
+    const RowCase cases[] = {
+        {"article_on_offer",
+         scanRecordOf(article("7501000000005", "Café molido 400 g", 877500, true), At),
+         "2026-12-14,09:05:07,7501000000005,artículo,417,Café molido 400 g,87.75,sí\r\n"},
+        {"article_price_rounded_as_shown",
+         scanRecordOf(article("75", "Chocolate", 535851, false), At),
+         "2026-12-14,09:05:07,75,artículo,417,Chocolate,53.59,no\r\n"},
+        {"comma_and_quote_quoted",
+         scanRecordOf(article("A,1", "Tornillo 1/4\" x 2, caja", 10000, false), At),
+         "2026-12-14,09:05:07,\"A,1\",artículo,417,\"Tornillo 1/4\"\" x 2, caja\",1.00,no\r\n"},
+        {"not_found", scanRecordOf(notFound("9999999999"), At),
+         "2026-12-14,09:05:07,9999999999,no encontrado,,,,no\r\n"},
+        {"control_characters_stay_on_one_line", scanRecordOf(notFound("12\n34\t5"), At),
+         "2026-12-14,09:05:07,12\xEF\xBF\xBD"
+         "34\xEF\xBF\xBD"
+         "5,no encontrado,,,,no\r\n"},
+        {"formula_never_runs", scanRecordOf(notFound("=HYPERLINK(1)"), At),
+         "2026-12-14,09:05:07,'=HYPERLINK(1),no encontrado,,,,no\r\n"},
+        {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no\r\n"},
+        {"lookup_error", scanRecordOf(failed(false), At),
+         "2026-12-14,09:05:07,7501,error,,,,no\r\n"},
+        {"database_out_of_reach", scanRecordOf(failed(true), At),
+         "2026-12-14,09:05:07,7501,sin servicio,,,,no\r\n"},
+        {"unavailable", unavailableRecord(QStringLiteral("7501000000006"), At),
+         "2026-12-14,09:05:07,7501000000006,sin servicio,,,,no\r\n"},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray line = journalLine(c.record);
+        EXPECT_EQ(line.toStdString(), std::string(c.line));
+        // What is written reads back as written.
+        const auto row = parseJournalLine(std::string_view(line.constData(), line.size() - 2));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->kind, c.record.kind);
+        if (c.record.kind != ScanKind::Customer) {
+            EXPECT_EQ(QString::fromUtf8(row->code()), QString(c.record.code)
+                                                          .replace(QChar('\n'), QChar(0xfffd))
+                                                          .replace(QChar('\t'), QChar(0xfffd)));
+        }
+        EXPECT_EQ(QString::fromUtf8(row->description()), c.record.description);
+        EXPECT_EQ(row->hour, 9);
+        EXPECT_EQ(row->second, 7);
+        if (c.record.kind == ScanKind::Article) {
+            EXPECT_EQ(row->price, c.record.finalPrice.roundedToCents().count() / 100);
+        }
+    }
+}
+
+TEST(ScanRecord, CustomerIsNeverIdentified) {
+    const QByteArray line = journalLine(scanRecordOf(customer(), At));
+    for (const char* identifying : {"C0002", "María", "Pérez", "1,250", "1250"})
+        EXPECT_FALSE(line.contains(identifying)) << identifying << " in " << line.toStdString();
+}
+
+TEST(ScanRecord, DamagedLinesAreNoRows) {
+    const char* damaged[] = {
+        "",
+        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta",
+        "2026-12-14,09:05:07,7501,artículo,417,Café molido,87.7",    // cut by a crash
+        "2026-12-14,09:05:07,7501,artículo,417,Café molido,87.75,s", // cut inside the last field
+        "2026-12-14,09:05:07,7501,artículo,417,\"Café molido,87.75,sí",
+        "2026-12-14,09:05:07,7501,artículo,,Café molido,87.75,sí",
+        "2026-12-14,09:05:07,7501,artículo,417,Café molido,87,sí",
+        "2026-12-14,09:05:07,7501,consulta,417,Café molido,87.75,sí",
+        "2026-13-14,09:05:07,7501,no encontrado,,,,no",
+        "14/12/2026,09:05:07,7501,no encontrado,,,,no",
+        "2026-12-14,25:05:07,7501,no encontrado,,,,no",
+        "2026-12-14,09:05:07,7501,no encontrado,,,,no,extra",
+        "2026-12-14,09:05:07,7501,no encontrado,,,,",
+        "2026-12-14,09:05:07,7501,no encontrado,12,,,no",
+    };
+    for (const char* line : damaged)
+        EXPECT_FALSE(parseJournalLine(line)) << line;
+}
+
+TEST(ScanRecord, DayFileNames) {
+    EXPECT_EQ(journalFileName(2026, 3, 7), QStringLiteral("consultas-2026-03-07.csv"));
+    EXPECT_EQ(journalFileDate(QStringLiteral("consultas-2026-03-07.csv")), QDate(2026, 3, 7));
+    for (const char* other :
+         {"consultas-2026-02-30.csv", "consultas-2026-3-7.csv",
+          "reporte-consultas-no-encontrados.csv", "consultas-2026-03-07.csv.bak"})
+        EXPECT_FALSE(journalFileDate(QString::fromUtf8(other))) << other;
+}
+
+} // namespace
+} // namespace lz
