@@ -106,9 +106,10 @@ fi
 step "the installed program under cage (Wayland, headless)"
 run_under_cage "$work/cage"
 cage_shot "$work/cage-start.png" || true
-# Under cage the kiosk starts but its screen stays black behind a notice
-# window, so the scans below fail there; they run when asked for
-# (LZ_DEB_CAGE_SCANS=1) until that is mended.
+# The scans below run when asked for (LZ_DEB_CAGE_SCANS=1): the keys written
+# to the evdev FIFOs reach no window yet (cage's seat has no keyboard here and
+# no scan is reported), and the first frames of the kiosk's window are missing
+# from grim's picture until the window repaints (a slide, a result).
 if [ -n "${CAGE_PID:-}" ] && [ "${LZ_DEB_CAGE_SCANS:-0}" = 1 ]; then
   # Coffee on offer, then chocolate: the running list beside the result lists
   # both with their prices, in small plain lines OCR reads surely.
