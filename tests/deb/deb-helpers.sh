@@ -110,12 +110,18 @@ run_under_cage() {
   # between two writers.
   exec 7<>"$CAGE_KEYS" 8<>"$CAGE_MOUSE"
   # LZ_DEB_CAGE_ENV adds variables for a person looking into it (WAYLAND_DEBUG=client).
+  # The output is turned upside down (-r -r), which grim undoes: cage hands a
+  # window that fills the output straight to the headless output instead of
+  # drawing it, and wlroots' screenshot of such a frame is the last one it drew
+  # (black, or the window before it took the screen). A real display cannot
+  # show the kiosk's shared-memory buffers that way and cage draws them there,
+  # as it does for a turned output.
   runuser -u kiosco -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd kiosco | cut -d: -f6)" \
     LANG="$LANG" LC_ALL="$LC_ALL" XDG_RUNTIME_DIR="$CAGE_RUNTIME" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 QT_QPA_PLATFORM=wayland \
     QT_QPA_GENERIC_PLUGINS="evdevkeyboard:$CAGE_KEYS,evdevmouse:$CAGE_MOUSE" \
     LZ_LOG_FILE="$KIOSK_LOG" LZ_LOG_RULES="lz.screen.debug=true" \
-    ${LZ_DEB_CAGE_ENV:-} cage -d -- /usr/bin/lumbrazetal >"$dir/cage.log" 2>&1 &
+    ${LZ_DEB_CAGE_ENV:-} cage -d -r -r -- /usr/bin/lumbrazetal >"$dir/cage.log" 2>&1 &
   KIOSK_PID=$!
   if ! await_state "kiosk ready"; then
     fail "the kiosk did not start under cage; cage says: $(tail -5 "$dir/cage.log")"

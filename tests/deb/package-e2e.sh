@@ -105,10 +105,19 @@ fi
 
 step "the installed program under cage (Wayland, headless)"
 run_under_cage "$work/cage"
-cage_shot "$work/cage-start.png" || true
-# Under cage the kiosk starts but its screen stays black behind a notice
-# window, so the scans below fail there; they run when asked for
-# (LZ_DEB_CAGE_SCANS=1) until that is mended.
+if [ -n "${CAGE_PID:-}" ] && cage_shot "$work/cage-start.png"; then
+  # The kiosk fills the output: its white reaches every corner, and its price
+  # stands where the layout for the output's size puts it.
+  for corner in 0,0 1279,0 0,719 1279,719; do
+    [ "$(convert "$work/cage-start.png" -format "%[fx:p{$corner}.intensity > 0.9]" info:)" = 1 ] ||
+      fail "the kiosk does not reach the corner $corner of cage's output (see $work/cage-start.png)"
+  done
+  text="$(picture_text "$work/cage-start.png" ocr 11)"
+  grep -qF "0.00" <<<"$text" || fail "cage's output does not show the kiosk's price; it reads: $(echo $text)"
+fi
+# The scans below run when asked for (LZ_DEB_CAGE_SCANS=1): the keys written
+# to the evdev FIFOs are read by the kiosk but reach no window (cage's seat
+# has no keyboard here, and no scan is reported).
 if [ -n "${CAGE_PID:-}" ] && [ "${LZ_DEB_CAGE_SCANS:-0}" = 1 ]; then
   # Coffee on offer, then chocolate: the running list beside the result lists
   # both with their prices, in small plain lines OCR reads surely.
