@@ -12,7 +12,7 @@
 extern "C" DIR* opendir(const char* name) {
     using Open = DIR* (*)(const char*);
     static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "opendir"));
-    if (name && std::strstr(name, "carpeta-colgada")) {
+    if (std::strstr(name, "carpeta-colgada")) {
         if (const char* mark = std::getenv("LZ_STUCK_MARK")) {
             const int fd = open(mark, O_WRONLY | O_CREAT, 0600);
             if (fd >= 0)
