@@ -65,7 +65,8 @@ done
 [[ "$(reg_value "$key" DisplayVersion)" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no DisplayVersion"
 size="$(reg_value "$key" EstimatedSize)"
 [ -n "$size" ] && [ $((size)) -gt 10000 ] || fail "EstimatedSize is \"$size\", not the installed size in KB"
-for link in "Lumbrazetal/Lumbrazetal de precios.lnk" "Lumbrazetal/Guía del operador.lnk"; do
+for link in "Lumbrazetal/Lumbrazetal de precios.lnk" "Lumbrazetal/Guía del operador.lnk" \
+            "Lumbrazetal/Reporte de consultas.lnk"; do
   [ -f "$WINEPREFIX/$menu/$link" ] || fail "no Start menu entry $link"
 done
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Uninstall.lnk')" ] || fail "an Uninstall.lnk was made"
