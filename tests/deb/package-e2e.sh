@@ -173,9 +173,10 @@ if await_state "setup ready"; then
   dialog="$(await "$KIOSK_PID" "the setup dialog" window_of "$KIOSK_PID" "Quelvara Punto de Venta")"
   # No window manager hands out the focus: give it to the dialog as a click
   # would. The user name box has it; Enter moves to the connection box, whose
-  # entries a letter picks (none is chosen before the first save).
+  # entries a letter picks (none is chosen before the first save); End takes
+  # the completed entry out of its selection, which OCR does not read.
   xdotool windowfocus --sync "$dialog"
-  press Return t
+  press Return T End
   x_settle
   import -window "$dialog" "$work/setup-dialog.png"
   text="$(picture_text "$work/setup-dialog.png" ocr 11 -resize 150%)"

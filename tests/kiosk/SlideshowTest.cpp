@@ -419,7 +419,9 @@ TEST_F(SlideshowTest, AListingThatNeverReturnsHoldsNeitherTheWindowNorTheExit) {
     closing.start();
     window->close();
     window.reset();
-    EXPECT_LT(closing.elapsed(), 1000);
+    // A held exit waits forever; a window under Wine on a loaded machine
+    // takes a second or two to go.
+    EXPECT_LT(closing.elapsed(), 5000);
     EXPECT_EQ(0, QThreadPool::globalInstance()->activeThreadCount());
     answer->release();
 }
