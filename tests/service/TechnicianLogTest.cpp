@@ -134,10 +134,17 @@ TEST_F(TechnicianLogTest, RollsOverAtOneMebibyteAndKeepsTheFiveNewestFiles) {
     QTemporaryDir dir;
     const QString path = dir.filePath(TechnicianLog::FileName);
     const QString padding(150, u'x');
-    constexpr int count = 40000; // about 7.5 MiB of lines
+#ifdef _WIN32
+    // Wine writes a line at a time slowly enough that 7.5 MiB take minutes on a
+    // loaded machine: the same roll-over (and Windows' renames) at a smaller size.
+    constexpr qint64 limit = 64 * 1024;
+#else
+    constexpr qint64 limit = TechnicianLog::Limits{}.maxBytes;
+#endif
+    const int count = static_cast<int>(limit * 15 / (2 * 200)); // about 7.5 files of lines
     {
         // Defaults but for the queue, which a loop this fast would overrun.
-        TechnicianLog log(path, {.maxQueued = count});
+        TechnicianLog log(path, {.maxBytes = limit, .maxQueued = count});
         for (int i = 0; i < count; ++i)
             event::lookupFailed(QString::number(i), 0, padding);
         ASSERT_TRUE(log.flush(60000));
@@ -151,9 +158,9 @@ TEST_F(TechnicianLogTest, RollsOverAtOneMebibyteAndKeepsTheFiveNewestFiles) {
     for (int n = 4; n >= 0; --n) {
         const QString file = TechnicianLog::rolledName(path, n);
         const qint64 size = QFileInfo(file).size();
-        EXPECT_LE(size, 1024 * 1024) << file.toStdString();
+        EXPECT_LE(size, limit) << file.toStdString();
         if (n > 0) {
-            EXPECT_GT(size, 1024 * 1024 - 300) << file.toStdString();
+            EXPECT_GT(size, limit - 300) << file.toStdString();
         }
         for (const QString& line : linesOf(file)) {
             const int got = number.match(line).captured(1).toInt();
