@@ -118,7 +118,8 @@ done
 press Tab Down
 read_until "$dialog" setup-first-connection Bodega 7 -crop 200x17+139+171 +repage -resize 300% || fail "the connection box's first entry is not Bodega"
 press alt+Down
-read_until root setup-connections Tienda 11 || fail "the opened connection box does not list Tienda after Bodega"
+# The editable box (a connection may be typed) opens its list in a smaller face.
+read_until root setup-connections Tienda 11 -resize 300% || fail "the opened connection box does not list Tienda after Bodega"
 
 finish "pictures: $work/*.png" \
   "the installed program showed the missing-client message, its version and the registry's connections; pictures: $work/*.png"
