@@ -50,8 +50,16 @@ for f in LumbrazetalConfig.ini lumbrazetal.ini; do
   [ ! -e "$WIN_KIOSK_DIR/$f" ] || fail "the program wrote $f beside itself in Program Files"
 done
 settings="$(winepath -w "$WIN_DATA_DIR/LumbrazetalConfig.ini")"
+# A Wine process now and then fails to start on a loaded machine: a reading
+# that fails is tried again before it counts as absent.
 profile() {
-  env -u DISPLAY wine "$reader" "$settings" "$1" "$2" 2>/dev/null | tr -d '\r'
+  local out
+  for _ in 1 2 3; do
+    out="$(env -u DISPLAY wine "$reader" "$settings" "$1" "$2" 2>/dev/null)" &&
+      { printf '%s\n' "$out" | tr -d '\r'; return 0; }
+    sleep 0.5
+  done
+  return 1
 }
 cases=(
   "the company:Lumbrazetal:Empresa:TIENDA"
