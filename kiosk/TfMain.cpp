@@ -323,11 +323,18 @@ void TfMain::idleEndTimer() {
 
 bool TfMain::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
+    case QEvent::KeyPress: {
         // Every character is the scan input's, Tab included; no element gets any.
-        FormKeyPress(static_cast<QKeyEvent*>(event)->text());
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A keyboard read straight from its Linux input device (the kiosk
+        // session's scanner through Qt's evdev plugin) sends Enter without a
+        // character; it still ends the code.
+        const bool bareEnter = key->text().isEmpty() &&
+                               (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        FormKeyPress(bareEnter ? QStringLiteral("\r") : key->text());
         event->accept();
         return true;
+    }
     case QEvent::WindowActivate:
         FormActivate();
         break;

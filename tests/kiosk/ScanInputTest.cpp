@@ -3,8 +3,9 @@
 #include "kiosk/CustomerNotice.h"
 #include "platform/Error.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 
 namespace lz::test {
 namespace {
@@ -90,6 +91,21 @@ TEST_F(ScanInputTest, TheBufferTakesTwentyOneCodeUnitsAndEveryCharacterAsTyped) 
         EXPECT_EQ(QString(), window->scanInput().Clave());
     }
     EXPECT_EQ(QStringLiteral("* No encontrado *"), text(screen().vArt));
+}
+
+TEST_F(ScanInputTest, EnterWithoutItsCharacterEndsTheCode) {
+    // Qt's evdev keyboard (a scanner read from its input device) sends the
+    // Enter keys with no text; the keypad's Enter is a scanner's suffix too.
+    start();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        fake.looked.clear();
+        type(QStringLiteral("7501"));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString());
+        QApplication::sendEvent(window.get(), &press);
+        EXPECT_EQ(QStringList{"7501"}, fake.looked);
+        EXPECT_EQ(QString(), window->scanInput().Clave());
+    }
 }
 
 TEST_F(ScanInputTest, ALineFeedAfterEnterBeginsTheNextCode) {
