@@ -5,10 +5,12 @@
 #include "screen/ShadowLabel.h"
 #include "screen/StateReport.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace lz {
 
@@ -104,6 +106,13 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
     for (QAbstractButton* button : box->buttons()) {
         button->setFocusPolicy(Qt::NoFocus);
         button->installEventFilter(guard);
+    }
+    // The box belongs to the window it speaks over: a Wayland compositor
+    // (the kiosk session's) places only such a box over it, centred; one
+    // without takes the screen's corner as a window of its own.
+    if (QWidget* over = QApplication::activeWindow()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(over->windowHandle());
     }
     return box;
 }

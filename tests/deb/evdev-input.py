@@ -70,6 +70,13 @@ def main():
         elif action == "key":
             press(out, NAMED[sys.argv[3]])
         elif action == "corner":
+            # Qt's evdev mouse drops the first move it reads (it has no
+            # position to move from yet): a one-pixel one goes first, in a
+            # read of its own.
+            event(out, EV_REL, REL_X, 1)
+            event(out, EV_SYN, 0, 0)
+            out.flush()
+            time.sleep(0.2)
             # The pointer stops at the screen's edges.
             event(out, EV_REL, REL_X, 100000)
             event(out, EV_REL, REL_Y, -100000)

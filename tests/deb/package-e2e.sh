@@ -115,10 +115,7 @@ if [ -n "${CAGE_PID:-}" ] && cage_shot "$work/cage-start.png"; then
   text="$(picture_text "$work/cage-start.png" ocr 11)"
   grep -qF "0.00" <<<"$text" || fail "cage's output does not show the kiosk's price; it reads: $(echo $text)"
 fi
-# The scans below run when asked for (LZ_DEB_CAGE_SCANS=1): the keys written
-# to the evdev FIFOs are read by the kiosk but reach no window (cage's seat
-# has no keyboard here, and no scan is reported).
-if [ -n "${CAGE_PID:-}" ] && [ "${LZ_DEB_CAGE_SCANS:-0}" = 1 ]; then
+if [ -n "${CAGE_PID:-}" ]; then
   # Coffee on offer, then chocolate: the running list beside the result lists
   # both with their prices, in small plain lines OCR reads surely.
   cage_scan 7501000000005 && cage_scan 7501000000006 && cage_shot "$work/cage-screen.png"
@@ -128,14 +125,16 @@ if [ -n "${CAGE_PID:-}" ] && [ "${LZ_DEB_CAGE_SCANS:-0}" = 1 ]; then
       grep -qF -- "$want" <<<"$tape" || fail "the cage screen does not show \"$want\"; it reads: $(echo $tape)"
     done
   fi
-  # The close corner asks before leaving; its box comes up over the kiosk, and
+  # The close corner asks before leaving; its box comes up in the middle of
+  # the kiosk (the compositor centres only a box that belongs to a window), and
   # Enter answers its default, "No": the kiosk goes on.
   mark="$(state_mark)"
   cage_input corner
   if await_state "message box shown" "$mark"; then
     cage_shot "$work/cage-exit-question.png"
-    text="$(picture_text "$work/cage-exit-question.png" ocr 11 -resize 150%)"
-    grep -qF "salir del sistema" <<<"$text" || fail "the exit question is not on the cage screen; it reads: $(echo $text)"
+    text="$(picture_text "$work/cage-exit-question.png" ocr 11 -gravity center -crop 400x200+0+0 +repage -resize 150%)"
+    grep -qF "salir del sistema" <<<"$text" ||
+      fail "the exit question is not in the middle of the cage screen; it reads: $(echo $text) (see $work/cage-exit-question.png)"
     mark="$(state_mark)"
     cage_input key enter
     cage_scan 7501000000004 || fail "the kiosk does not price after the exit question was answered No"
