@@ -106,7 +106,11 @@ await() {
   shift 2
   for _ in $(seq 300); do
     "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended before $what showed" >&2; return 1; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "the program ended before $what showed" >&2
+      [ -s "${KIOSK_LOG:-}" ] && tail -n 20 "$KIOSK_LOG" | sed 's/^/    /' >&2
+      return 1
+    fi
     sleep 0.1
   done
   echo "$what did not appear" >&2
