@@ -1,11 +1,11 @@
 #include "journal/ScanJournal.h"
 
+#include "service/Events.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <system_error>
-
-Q_LOGGING_CATEGORY(lzJournal, "lz.journal", QtInfoMsg)
 
 namespace lz {
 
@@ -78,14 +78,9 @@ void ScanJournal::write(const ScanRecord& row) {
             file.resize(before);
     }
     if (!ok && !m_failing)
-        qCWarning(lzJournal).noquote()
-            << QStringLiteral("No se pudo escribir el registro de consultas %1: %2. "
-                              "El kiosco sigue dando precios.")
-                   .arg(QDir::toNativeSeparators(path), file.errorString());
+        event::journalWriteFailed(QDir::toNativeSeparators(path), file.errorString());
     else if (ok && m_failing)
-        qCInfo(lzJournal).noquote()
-            << QStringLiteral("El registro de consultas se escribe de nuevo en %1.")
-                   .arg(QDir::toNativeSeparators(path));
+        event::journalWritten(QDir::toNativeSeparators(path));
     m_failing = !ok;
 }
 
@@ -97,9 +92,7 @@ void ScanJournal::removeOld(const std::filesystem::path& folder, QDate today, in
     for (const QString& name : names) {
         const auto day = journalFileDate(name);
         if (day && *day < oldest && !QFile::remove(dir.filePath(name)))
-            qCWarning(lzJournal).noquote()
-                << QStringLiteral("No se pudo borrar el registro de consultas viejo %1.")
-                       .arg(QDir::toNativeSeparators(dir.filePath(name)));
+            event::journalRemoveFailed(QDir::toNativeSeparators(dir.filePath(name)));
     }
 }
 

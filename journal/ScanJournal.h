@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QLoggingCategory>
 #include <QString>
 
 #include <condition_variable>
@@ -12,8 +11,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-
-Q_DECLARE_LOGGING_CATEGORY(lzJournal)
 
 namespace lz {
 

@@ -7,6 +7,7 @@
 #include "screen/FormLook.h"
 #include "screen/MessageBox.h"
 #include "screen/StateReport.h"
+#include "service/Events.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -23,7 +23,6 @@ namespace lz {
 
 namespace {
 const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
-Q_LOGGING_CATEGORY(lzRestart, "lz.restart", QtWarningMsg)
 } // namespace
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
@@ -211,13 +210,11 @@ void TfMain::handOver() {
     if (!m_ran) {
         // Settings it never ran on are no settings to go on with: a
         // supervisor starting the program again is the way out.
-        qCCritical(lzRestart).noquote() << QStringLiteral(
-            "El programa se cierra: no tiene una configuración con la que seguir.");
+        event::restartAbandoned();
         app::terminate(app::RestartFailed);
         return;
     }
-    qCWarning(lzRestart).noquote() << QStringLiteral(
-        "El kiosco sigue con la configuración que tenía; la nueva se usará al iniciarlo de nuevo.");
+    event::restartKeptSettings();
     m_restartWhenClosed = false;
     m_closed = false;
     app::reportErrors([this] {

@@ -20,6 +20,12 @@ void line(const QString& text) {
     qCInfo(lzEvent).noquote() << text;
 }
 
+// Trouble the program goes on through; at warning level, so that a rule that
+// hides the information lines still lets it through to the standard error.
+void trouble(const QString& text) {
+    qCWarning(lzEvent).noquote() << text;
+}
+
 QString orNone(const QString& text) {
     return text.isEmpty() ? QStringLiteral("(ninguno)") : text;
 }
@@ -90,6 +96,29 @@ void restarting(const QString& program) {
 
 void restartFailed(const QString& program, const QString& why) {
     line(QStringLiteral("Reinicio fallido: no se pudo iniciar %1: %2").arg(program, why));
+}
+
+void restartAbandoned() {
+    line(QStringLiteral("El programa se cierra: no tiene una configuración con la que seguir."));
+}
+
+void restartKeptSettings() {
+    line(QStringLiteral("El kiosco sigue con la configuración que tenía; la nueva se usará al "
+                        "iniciarlo de nuevo."));
+}
+
+void journalWriteFailed(const QString& file, const QString& why) {
+    trouble(QStringLiteral("No se pudo escribir el registro de consultas %1: %2. "
+                           "El kiosco sigue dando precios.")
+                .arg(file, why));
+}
+
+void journalWritten(const QString& file) {
+    line(QStringLiteral("El registro de consultas se escribe de nuevo en %1.").arg(file));
+}
+
+void journalRemoveFailed(const QString& file) {
+    trouble(QStringLiteral("No se pudo borrar el registro de consultas viejo %1.").arg(file));
 }
 
 void ended(int exitCode) {

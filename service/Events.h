@@ -46,6 +46,15 @@ void lookupFailed(const QString& code, long long statusCode, const QString& mess
 
 void restarting(const QString& program);
 void restartFailed(const QString& program, const QString& why);
+// After a failed restart: the program ends, having no settings it ran on, or
+// the kiosk goes on with the ones it had.
+void restartAbandoned();
+void restartKeptSettings();
+
+// The scan journal's own trouble (an unwritable folder, a full disk), and its recovery.
+void journalWriteFailed(const QString& file, const QString& why);
+void journalWritten(const QString& file);
+void journalRemoveFailed(const QString& file);
 void ended(int exitCode);
 
 } // namespace lz::event

@@ -191,11 +191,8 @@ std::shared_ptr<TechnicianLog::Writer> g_writer;
 QtMessageHandler g_previous = nullptr;
 bool g_passEventsOn = false;
 
-// The scan journal's own trouble (an unwritable folder, a full disk) is
-// something the technician asks about too.
 bool forTheLog(const char* category) {
-    return category && (std::strcmp(category, EventCategoryName) == 0 ||
-                        std::strcmp(category, "lz.journal") == 0);
+    return category && std::strcmp(category, EventCategoryName) == 0;
 }
 
 void takeEvents(QtMsgType type, const QMessageLogContext& context, const QString& message) {

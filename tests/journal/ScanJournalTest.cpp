@@ -1,4 +1,5 @@
 #include "journal/ScanJournal.h"
+#include "service/Events.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ public:
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && qstrcmp(context.category, "lz.journal") == 0) {
+        if (type == QtWarningMsg && qstrcmp(context.category, app::EventCategoryName) == 0) {
             std::lock_guard lock(s_self->m_mutex);
             s_self->m_warnings << text;
         }

@@ -1,4 +1,5 @@
 #include "journal/ScanRecord.h"
+#include "tests/support/PriceResults.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,13 @@ namespace {
 
 const QDateTime At(QDate(2026, 12, 14), QTime(9, 5, 7));
 
+using test::notFound;
+
 PriceResult article(const QString& code, const QString& description, std::int64_t count,
                     bool offer) {
-    PriceResult r;
-    r.Code = code;
-    r.Stage = LookupStage::PriceFinal;
-    r.Found = true;
+    PriceResult r =
+        test::article(code, description, QStringLiteral("Pieza"), count, count + 10000, offer);
     r.ArticleID = 417;
-    r.Description = description;
-    r.Unit = QStringLiteral("Pieza");
-    r.FinalPrice = Money::fromCount(count);
-    r.NormalPrice = Money::fromCount(count + 10000);
-    r.OnOffer = offer;
     return r;
 }
 
@@ -29,13 +25,6 @@ PriceResult customer() {
     r.Code = QStringLiteral("C0002");
     r.Stage = LookupStage::KeySearched;
     r.Points = CustomerPoints{QStringLiteral("María Pérez Núñez"), QStringLiteral("1,250")};
-    return r;
-}
-
-PriceResult notFound(const QString& code) {
-    PriceResult r;
-    r.Code = code;
-    r.Stage = LookupStage::KeySearched;
     return r;
 }
 

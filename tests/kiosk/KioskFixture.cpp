@@ -6,28 +6,6 @@
 
 namespace lz::test {
 
-PriceResult article(const QString& code, const QString& description, const QString& unit,
-                    std::int64_t finalCount, std::int64_t normalCount, bool onOffer) {
-    PriceResult r;
-    r.Code = code;
-    r.Stage = LookupStage::PriceFinal;
-    r.Found = true;
-    r.ArticleID = 1;
-    r.Description = description;
-    r.Unit = unit;
-    r.FinalPrice = Money::fromCount(finalCount);
-    r.NormalPrice = Money::fromCount(normalCount ? normalCount : finalCount);
-    r.OnOffer = onOffer;
-    return r;
-}
-
-PriceResult notFound(const QString& code) {
-    PriceResult r;
-    r.Code = code;
-    r.Stage = LookupStage::KeySearched;
-    return r;
-}
-
 TfMain& KioskTest::create() {
     QApplication::setQuitOnLastWindowClosed(false);
     FakeParts& f = fake;

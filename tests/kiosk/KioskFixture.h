@@ -3,6 +3,7 @@
 #include "kiosk/TfMain.h"
 #include "screen/RecordingMessageService.h"
 #include "tests/kiosk/FakeSetupDialog.h"
+#include "tests/support/PriceResults.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,6 @@ struct FakeParts {
     // connection; the stand-in reconnect attaches it again.
     bool realDatabase = false;
 };
-
-// An article priced in full.
-PriceResult article(const QString& code, const QString& description, const QString& unit,
-                    std::int64_t finalCount, std::int64_t normalCount = 0, bool onOffer = false);
-PriceResult notFound(const QString& code);
 
 // The real kiosk window on the offscreen platform, wired to FakeParts, with
 // message boxes answered by the recording double and "," / "." separators.

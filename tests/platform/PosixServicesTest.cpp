@@ -114,20 +114,30 @@ TEST(PosixServices, NoRegistryKeyOpens) {
     EXPECT_EQ(systemRegistry().open(RegistryRoot::CurrentUser, u"Software"), nullptr);
 }
 
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The mode a settings file gets when it is first written into the folder, with
+// no umask to take bits away: what is seen is the writer's own choice.
+mode_t newFileMode(const test::TempDir& dir) {
+    const auto file = dir / "new.ini";
+    const mode_t oldMask = umask(0);
+    const bool written = writeIniString(file, u"S", u"passw", u"c2VjcmV0");
+    umask(oldMask);
+    EXPECT_TRUE(written);
+    return modeOf(file);
+}
+
 TEST(PosixIniPermissions, NewFileIsOwnerOnlyAndExistingModeIsKept) {
     test::TempDir dir;
-    const mode_t oldMask = umask(0);
-    ASSERT_TRUE(writeIniString(dir / "new.ini", u"S", u"passw", u"c2VjcmV0"));
-    umask(oldMask);
-    struct stat st {};
-    ASSERT_EQ(stat((dir / "new.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(newFileMode(dir), 0600u);
 
     test::writeFile(dir / "old.ini", "[S]\r\n");
     ASSERT_EQ(chmod((dir / "old.ini").c_str(), 0644), 0);
     ASSERT_TRUE(writeIniString(dir / "old.ini", u"S", u"k", u"v"));
-    ASSERT_EQ(stat((dir / "old.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(modeOf(dir / "old.ini"), 0644u);
 }
 
 // The package's data folder is setgid to its group: every kiosk user of the
@@ -135,17 +145,7 @@ TEST(PosixIniPermissions, NewFileIsOwnerOnlyAndExistingModeIsKept) {
 TEST(PosixIniPermissions, NewFileInAGroupSharedFolderIsTheGroups) {
     test::TempDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 02770), 0);
-    const mode_t oldMask = umask(0);
-    ASSERT_TRUE(writeIniString(dir / "new.ini", u"S", u"passw", u"c2VjcmV0"));
-    umask(oldMask);
-    struct stat st {};
-    ASSERT_EQ(stat((dir / "new.ini").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0660u);
-}
-
-mode_t modeOf(const std::filesystem::path& file) {
-    struct stat st {};
-    return stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+    EXPECT_EQ(newFileMode(dir), 0660u);
 }
 
 TEST(PosixIniReplace, ThePreviousFileStaysAsBakWithItsMode) {

@@ -110,6 +110,27 @@ TEST_F(TechnicianLogTest, EachEventIsOneSpanishLineWithItsDateAndTime) {
          "Reinicio: se inicia de nuevo /usr/bin/lumbrazetal"},
         {"restart failed", [] { event::restartFailed("/usr/bin/lumbrazetal", "No such file"); },
          "Reinicio fallido: no se pudo iniciar /usr/bin/lumbrazetal: No such file"},
+        {"restart abandoned", [] { event::restartAbandoned(); },
+         "El programa se cierra: no tiene una configuración con la que seguir."},
+        {"restart, settings kept", [] { event::restartKeptSettings(); },
+         "El kiosco sigue con la configuración que tenía; la nueva se usará al iniciarlo de "
+         "nuevo."},
+        {"journal not written",
+         [] {
+             event::journalWriteFailed("/var/lib/lumbrazetal/consultas-2026-12-14.csv",
+                                       "No space left on device");
+         },
+         "No se pudo escribir el registro de consultas "
+         "/var/lib/lumbrazetal/consultas-2026-12-14.csv: No space left on device. El kiosco sigue "
+         "dando precios."},
+        {"journal written again",
+         [] { event::journalWritten("/var/lib/lumbrazetal/consultas-2026-12-14.csv"); },
+         "El registro de consultas se escribe de nuevo en "
+         "/var/lib/lumbrazetal/consultas-2026-12-14.csv."},
+        {"old journal kept",
+         [] { event::journalRemoveFailed("/var/lib/lumbrazetal/consultas-2026-09-01.csv"); },
+         "No se pudo borrar el registro de consultas viejo "
+         "/var/lib/lumbrazetal/consultas-2026-09-01.csv."},
         {"exit", [] { event::ended(0); }, "Fin del programa (código 0)"},
     };
     QTemporaryDir dir;
