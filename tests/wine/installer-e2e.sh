@@ -42,7 +42,8 @@ copy_prefix() {
 }
 menu="drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 written=(LumbrazetalConfig.ini lumbrazetal.ini LumbrazetalConfig.ini.bak lumbrazetal.ini.bak lzAB12.tmp
-         lumbrazetal.log lumbrazetal.log.1 consultas-2026-12-14.csv)
+         lumbrazetal.log lumbrazetal.1.log lumbrazetal.4.log consultas-2026-12-14.csv
+         reporte-consultas.html reporte-consultas-no-encontrados.csv)
 write_data() {
   local f
   for f in "${written[@]}"; do printf 'x\r\n' >"$WIN_DATA_DIR/$f"; done
