@@ -229,14 +229,15 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
         // Kiosks starting together: one wins, the others fail on its locks or
         // keys, and the body the winner installed is ours all the same.
         // A kiosk that lost to another's locks waits for that one to commit,
-        // a moment, not for a body that some other program holds.
+        // a moment (10 s at most: a busy server takes seconds over a commit
+        // of new metadata), not for a body that some other program holds.
         installed = Installed::Other;
         for (int look = 0;; ++look) {
             try {
                 installed = installedBody(db);
             } catch (const Error&) {
             }
-            if (installed == Installed::Ours || !concurrent || look == 20)
+            if (installed == Installed::Ours || !concurrent || look == 100)
                 break;
             QThread::msleep(100);
         }
