@@ -75,7 +75,10 @@ start_xvfb() {
     mkdir "/tmp/.lz-xvfb-$n" 2>/dev/null && break
   done
   XVFB_CLAIM="/tmp/.lz-xvfb-$n"
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: by default the server resets when its last client leaves, and
+  # a program connecting during the reset (the kiosk right after a probe of
+  # xdotool, or the instance a restart starts as the old one ends) is refused.
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 100); do
