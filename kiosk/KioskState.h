@@ -14,6 +14,10 @@ struct KioskState {
     bool PrimeraVez = true;
     // The settings were complete once; a cancelled setup then keeps the kiosk.
     bool Configurado = false;
+    // The start sequence ended with the kiosk running on its settings: a
+    // cancelled setup returns to pricing, and only an operator's sign-in
+    // changes anything.
+    bool Ran = false;
     // The kiosk runs: gates the maximise, the foreground keeper and the slideshow.
     bool VerificaForeground = false;
     // Class of the last attach: 0 attached or not tried, 1 server unreachable, 2 other.

@@ -237,9 +237,11 @@ void SettingsEditor::cancelled() {
     // out of the dialog leaves the kiosk paused.
     m.tImagen.setEnabled(true);
     m.state.VerificaForeground = true;
-    // A kiosk without its company database, or one never configured, has
+    // A kiosk that ran goes back to pricing on its saved settings, whatever
+    // was typed (its server, if away, is waited for by the scans). One that
+    // never ran, without its company database or never configured, has
     // nothing to show: the program ends.
-    if (!m.services.companyDatabaseAttached() || !m.state.Configurado)
+    if (!m.state.Ran && (!m.services.companyDatabaseAttached() || !m.state.Configurado))
         m.services.terminate();
 }
 

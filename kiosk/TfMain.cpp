@@ -1,5 +1,7 @@
 #include "kiosk/TfMain.h"
 
+#include "kiosk/OperatorGate.h"
+
 #include "connect/MicrosipVersion.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
@@ -20,10 +22,6 @@
 #include <QWindow>
 
 namespace lz {
-
-namespace {
-const QString ExitQuestion = QStringLiteral("¿Desea salir del sistema?");
-} // namespace
 
 TfMain::TfMain(const Wiring& wire, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screen(KioskScreen::create(this)),
@@ -207,7 +205,7 @@ void TfMain::handOver() {
         m_services.terminate();
         return;
     }
-    if (!m_ran) {
+    if (!m_state.Ran) {
         // Settings it never ran on are no settings to go on with: a
         // supervisor starting the program again is the way out.
         event::restartAbandoned();
@@ -244,7 +242,7 @@ void TfMain::FormKeyPress(const QString& text) {
 }
 
 void TfMain::bCerrarClick() {
-    if (showMessage(ExitQuestion, QStringLiteral("Salir"), mb::Question) == mb::IdYes)
+    if (operatorAllowsExit())
         close();
 }
 
@@ -264,7 +262,7 @@ void TfMain::tEntradaTimer() {
     // A window already full-screen while it waited for its server gets no
     // resize from this: it is laid out all the same.
     m_laidOut = true;
-    m_ran = true;
+    m_state.Ran = true;
     // The start sequence has run and the window has its final size: scans
     // from here on show where they will stay.
     state::reportPainted(*this, "kiosk ready");
@@ -326,8 +324,8 @@ bool TfMain::event(QEvent* event) {
         // A keyboard read straight from its Linux input device (the kiosk
         // session's scanner through Qt's evdev plugin) sends Enter without a
         // character; it still ends the code.
-        const bool bareEnter = key->text().isEmpty() &&
-                               (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        const bool bareEnter =
+            key->text().isEmpty() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
         FormKeyPress(bareEnter ? QStringLiteral("\r") : key->text());
         event->accept();
         return true;

@@ -136,8 +136,6 @@ private:
     // The elements were laid out for the window of a running kiosk. Until then
     // they stand at their design places, which are no arrangement to keep.
     bool m_laidOut = false;
-    // The start sequence ended with the kiosk running on its settings.
-    bool m_ran = false;
     QMetaObject::Connection m_screenWatch;
 };
 

@@ -2,14 +2,20 @@
 
 #include "screen/Application.h"
 #include "screen/Cursor.h"
+#include "screen/IdleTimeout.h"
 #include "screen/ShadowLabel.h"
 #include "screen/StateReport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace lz {
@@ -71,6 +77,16 @@ private:
 
 const char* const AnswerProperty = "lzAnswer";
 
+// A window asked over the active one belongs to it: a Wayland compositor (the
+// kiosk session's) places only such a window over it, centred; one without
+// takes the screen's corner as a window of its own.
+void belongToActiveWindow(QWidget& widget) {
+    if (QWidget* over = QApplication::activeWindow()) {
+        widget.winId();
+        widget.windowHandle()->setTransientParent(over->windowHandle());
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& title,
@@ -107,13 +123,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
         button->setFocusPolicy(Qt::NoFocus);
         button->installEventFilter(guard);
     }
-    // The box belongs to the window it speaks over: a Wayland compositor
-    // (the kiosk session's) places only such a box over it, centred; one
-    // without takes the screen's corner as a window of its own.
-    if (QWidget* over = QApplication::activeWindow()) {
-        box->winId();
-        box->windowHandle()->setTransientParent(over->windowHandle());
-    }
+    belongToActiveWindow(*box);
     return box;
 }
 
@@ -129,6 +139,48 @@ int QtMessageService::show(const QString& text, const QString& title, unsigned f
     QTimer::singleShot(0, box.get(), [] { state::report("message box shown"); });
     box->exec();
     return messageBoxAnswer(*box);
+}
+
+std::optional<QString> QtMessageService::askSecret(const QString& text, const QString& title,
+                                                   int idleMs) {
+    QDialog dialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                                Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(&dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(ShadowLabel::displayText(text));
+    label->setWordWrap(true);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setEchoMode(QLineEdit::Password);
+    // Nothing typed here may be copied out, or land in a menu's clipboard.
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* accept =
+        buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    for (QPushButton* b : {accept, cancel}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Enter answers with what was typed, Esc cancels.
+    QObject::connect(edit, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(320);
+    belongToActiveWindow(dialog);
+    IdleTimeout idle(idleMs, [&dialog] { dialog.reject(); });
+    idle.start();
+    edit->setFocus();
+    QTimer::singleShot(0, &dialog, [] { state::report("secret asked"); });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text();
 }
 
 MessageService& messageService() {
@@ -151,6 +203,13 @@ int showMessage(const QString& text, const QString& title, unsigned flags) {
     if (app::terminating())
         return mb::IdCancel;
     return messageService().show(text, title, flags | mb::SystemModal);
+}
+
+std::optional<QString> askSecret(const QString& text, const QString& title, int idleMs) {
+    setScreenCursor(ScreenCursor::Default);
+    if (app::terminating())
+        return std::nullopt;
+    return messageService().askSecret(text, title, idleMs);
 }
 
 } // namespace lz

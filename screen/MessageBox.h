@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMessageBox;
 
@@ -34,12 +35,18 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual int show(const QString& text, const QString& title, unsigned flags) = 0;
+    // Asks for a secret typed unseen; nothing when the person cancels, or
+    // leaves it idleMs without a key.
+    virtual std::optional<QString> askSecret(const QString& text, const QString& title,
+                                             int idleMs) = 0;
 };
 
 // The box the real program shows.
 class QtMessageService : public MessageService {
 public:
     int show(const QString& text, const QString& title, unsigned flags) override;
+    std::optional<QString> askSecret(const QString& text, const QString& title,
+                                     int idleMs) override;
 };
 
 // The real box, built but not shown. A scanner types like a keyboard, so the
@@ -68,5 +75,9 @@ private:
 // with the system-modal flag added; returns the button pressed.
 int showMessage(const QString& text, const QString& title = DefaultMessageTitle,
                 unsigned flags = mb::Ok);
+
+// Sets the pointer back to the default cursor, then asks for a secret through
+// the service; nothing once the program is ending.
+std::optional<QString> askSecret(const QString& text, const QString& title, int idleMs);
 
 } // namespace lz

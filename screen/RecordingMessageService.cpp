@@ -16,4 +16,18 @@ int RecordingMessageService::show(const QString& text, const QString& title, uns
     return mb::IdOk;
 }
 
+std::optional<QString> RecordingMessageService::askSecret(const QString& text, const QString& title,
+                                                          int) {
+    m_boxes.append({text, title, 0});
+    if (m_hook)
+        m_hook(m_boxes.back());
+    if (m_secrets.empty())
+        return std::nullopt;
+    const Secret secret = m_secrets.front();
+    m_secrets.pop_front();
+    if (!secret.given)
+        return std::nullopt;
+    return secret.text;
+}
+
 } // namespace lz

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace lz {
 
@@ -23,6 +24,13 @@ public:
     };
 
     int show(const QString& text, const QString& title, unsigned flags) override;
+    // Recorded as a box with no flags; answered with the next queued secret,
+    // or cancelled when none is queued.
+    std::optional<QString> askSecret(const QString& text, const QString& title,
+                                     int idleMs) override;
+    void queueSecret(const std::optional<QString>& secret) {
+        m_secrets.push_back({secret.has_value(), secret.value_or(QString())});
+    }
 
     void queueAnswer(int answer) { m_answers.push_back(answer); }
     // Runs while a box is "open", before it is answered.
@@ -34,6 +42,11 @@ public:
 private:
     QList<Box> m_boxes;
     std::deque<int> m_answers;
+    struct Secret {
+        bool given = false;
+        QString text;
+    };
+    std::deque<Secret> m_secrets;
     std::function<void(const Box&)> m_hook;
 };
 

@@ -20,7 +20,9 @@ configured_installation() {
   write_demo_settings "$3/kiosk" "$data" "$4"
 }
 
-# write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the program.
+# write_demo_settings FOLDER DATA_FOLDER COMPANY: the settings file beside the
+# program, signing in as SYSDBA with "masterkey" (which the embedded engine
+# does not check; the operator types it to leave the kiosk or sign in to "conf").
 write_demo_settings() {
   local folder="$1" data="$2" company="$3"
   cat > "$folder/LumbrazetalConfig.ini" <<INI
@@ -29,7 +31,7 @@ Empresa=$company
 DB=${data}$company.fdb
 DBM=${data}System/Metadatos.fdb
 Usuario=$(printf '%s' SYSDBA | base64 -w0)
-passw=
+passw=$(printf '%s' masterkey | base64 -w0)
 Precio=Precio de lista
 ClienteID=1
 TextoOferta=¡Oferta!

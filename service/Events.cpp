@@ -125,4 +125,14 @@ void ended(int exitCode) {
     line(QStringLiteral("Fin del programa (código %1)").arg(exitCode));
 }
 
+void exitRefused() {
+    line(QStringLiteral("Se pidió salir del kiosco con una contraseña equivocada; el kiosco sigue "
+                        "dando precios."));
+}
+
+void setupLeftAlone() {
+    line(QStringLiteral("La entrada a la configuración quedó sin usar y se cerró sola; el kiosco "
+                        "sigue dando precios."));
+}
+
 } // namespace lz::event

@@ -57,4 +57,9 @@ void journalWritten(const QString& file);
 void journalRemoveFailed(const QString& file);
 void ended(int exitCode);
 
+// The operator's gates: a way out of the kiosk refused for a wrong password,
+// and a sign-in to the setup nobody finished, closed by itself.
+void exitRefused();
+void setupLeftAlone();
+
 } // namespace lz::event

@@ -2,7 +2,7 @@
 
 #include "connect/ConnectionManager.h"
 #include "connect/TypedConnection.h"
-#include "kiosk/ElementFont.h"
+#include "kiosk/OperatorGate.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/TfMain.h"
 #include "pricing/Clock.h"
@@ -13,31 +13,25 @@
 #include "screen/Maker.h"
 #include "screen/MessageBox.h"
 #include "screen/StateReport.h"
-#include "screen/WindowsColor.h"
+#include "service/Events.h"
 #include "settings/Base64.h"
 #include "settings/DataFolder.h"
-#include "settings/IntegerText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "setup/ColorButton.h"
-#include "setup/FaceBox.h"
 #include "setup/LookupBox.h"
-#include "setup/SecondsBox.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,16 +42,11 @@ namespace lz {
 
 namespace {
 
-const QString FolderPickerTitle = QStringLiteral("Seleccione una carpeta con imágenes");
 const QString MustConnect = QStringLiteral("Debe conectarse a una base de datos.");
 const QString MustPickPriceList = QStringLiteral("Debe seleccionar una lista de precios");
 const QString MustPickCustomer = QStringLiteral("Debe seleccionar un cliente");
 const QString ConfigAttachTitle = QStringLiteral("Error al conectar a la base de datos");
 const QString CompanyAttachTitle = QStringLiteral("Error");
-const QStringList SizeItems = {"8",  "9",  "10", "11", "12", "14", "16", "18",
-                               "20", "22", "24", "26", "28", "36", "48", "72"};
-constexpr int TextLength = 31;
-constexpr int LabelWidth = 92;
 
 bool isBlank(const QString& text) {
     return std::all_of(text.begin(), text.end(),
@@ -79,30 +68,6 @@ QString dialogSetting(const QString& key) {
 // The entry whose text equals name without regard to case, or -1.
 int findNoCase(const QComboBox* box, const QString& name) {
     return box->findText(name, Qt::MatchFixedString);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-FontRow fontRow(const TfConecta::FontControls& c) {
-    return {c.face->face(), c.size->currentText(), c.colour->colour(), c.face->styles()};
-}
-
-void setFontRow(const TfConecta::FontControls& c, const FontRow& row) {
-    c.face->setFace(row.face);
-    c.face->setStyles(row.style);
-    c.size->setEditText(row.size);
-    c.colour->setColour(row.colour);
-}
-
-void preview(ShadowLabel* label, const TfConecta::FontControls& c) {
-    const FontRow row = fontRow(c);
-    setElementFont(*label, row.face, wholeNumber(row.size), row.colour, row.style);
 }
 
 // The hourglass for as long as it lives.
@@ -190,53 +155,15 @@ void TfConecta::FormCreate() {
 }
 
 QWidget* TfConecta::createConfiguracion() {
-    auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(14, 16, 14, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    grid->setColumnMinimumWidth(0, LabelWidth + 14);
-    grid->setColumnStretch(1, 1);
-
-    vUsuario = new QLineEdit(page);
-    vUsuario->setMaxLength(TextLength);
-    vConexiones = new QComboBox(page);
-    // Microsip's connections are listed; one it does not know is typed. The
-    // list's completion still picks an entry by its first letters.
-    vConexiones->setEditable(true);
-    vConexiones->setInsertPolicy(QComboBox::NoInsert);
-    vConexiones->lineEdit()->setPlaceholderText(QStringLiteral("servidor/3050:C:\\Microsip datos"));
-    vPass = new QLineEdit(page);
-    vPass->setMaxLength(TextLength);
-    vPass->setEchoMode(QLineEdit::Password);
-    bConecta = new QPushButton(QStringLiteral("&Conectar"), page);
-    bConecta->setEnabled(false);
-    bConecta->setMinimumWidth(84);
-    vEmpresas = new QComboBox(page);
-    vEmpresas->setEditable(false);
-    vEmpresas->setMaxVisibleItems(12);
-    vEmpresas->setEnabled(false);
-    vPrecio = new LookupBox(mPrecios, QStringLiteral(" < Seleccione una lista de precios >"), page);
-    vCliente =
-        new LookupBox(mClientes, QStringLiteral(" < Seleccione el cliente eventual >"), page);
-
-    int row = 0;
-    auto add = [&](const QString& label, QWidget* field) {
-        auto* l = new QLabel(label, page);
-        l->setBuddy(field);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(field, row++, 1);
-    };
-    add(QStringLiteral("Nombre de usuario:"), vUsuario);
-    add(QStringLiteral("Conexión:"), vConexiones);
-    add(QStringLiteral("Contraseña:"), vPass);
-    grid->addWidget(bConecta, row++, 1, Qt::AlignRight);
-    grid->setRowMinimumHeight(row++, 10);
-    add(QStringLiteral("Empresa:"), vEmpresas);
-    add(QStringLiteral("Precio a mostrar:"), vPrecio);
-    add(QStringLiteral("Cliente eventual:"), vCliente);
-    grid->setRowStretch(row, 1);
+    configurationPage = new ConfigurationPage(mPrecios, mClientes);
+    ConfigurationPage* page = configurationPage;
+    vUsuario = page->vUsuario;
+    vConexiones = page->vConexiones;
+    vPass = page->vPass;
+    bConecta = page->bConecta;
+    vEmpresas = page->vEmpresas;
+    vPrecio = page->vPrecio;
+    vCliente = page->vCliente;
 
     connect(vUsuario, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
     connect(vPass, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
@@ -262,157 +189,36 @@ QWidget* TfConecta::createConfiguracion() {
     return page;
 }
 
-TfConecta::FontControls TfConecta::createFontRow(QWidget* page) {
-    FontControls c;
-    c.face = new FaceBox(page);
-    c.size = new QComboBox(page);
-    c.size->setEditable(true);
-    c.size->setInsertPolicy(QComboBox::NoInsert);
-    c.size->addItems(SizeItems);
-    c.size->setCurrentText(QStringLiteral("11"));
-    c.size->setMaxVisibleItems(SizeItems.size());
-    c.size->setFixedWidth(52);
-    c.colour = new ColorButton(page);
-    c.colour->setFixedWidth(44);
-    connect(c.colour, &QPushButton::clicked, this, [this, button = c.colour] {
-        if (const auto picked = m_services.chooseColour(this, toQColor(button->colour())))
-            button->setColour(*picked);
-    });
-    return c;
-}
-
 QWidget* TfConecta::createDiseno() {
-    auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(10, 6, 10, 6);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    grid->setColumnMinimumWidth(0, 14);
-    grid->setColumnMinimumWidth(1, LabelWidth - 14);
-    grid->setColumnStretch(2, 1);
-    int row = 0;
-
-    auto label = [&](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, page);
-        l->setBuddy(buddy);
-        grid->addWidget(l, row, 0, 1, 2);
-    };
-    auto picker = [&](const QString& text, QLineEdit*& edit, QToolButton*& button) {
-        edit = new QLineEdit(page);
-        label(text, edit);
-        button = new QToolButton(page);
-        button->setText(QStringLiteral("…"));
-        button->setFixedWidth(26);
-        auto* box = new QHBoxLayout;
-        box->setSpacing(2);
-        box->addWidget(edit, 1);
-        box->addWidget(button);
-        grid->addLayout(box, row++, 2, 1, 3);
-    };
-    auto fontRow = [&](const QString& text, FontControls& controls) {
-        controls = createFontRow(page);
-        label(text, controls.face);
-        grid->addWidget(controls.face, row, 2);
-        grid->addWidget(controls.size, row, 3);
-        grid->addWidget(controls.colour, row++, 4);
-    };
-
-    grid->addWidget(heading(QStringLiteral("Imágenes"), page), row++, 0, 1, 5);
-    picker(QStringLiteral("Carpeta:"), vImg, vImgButton);
-    vSegIniciar = new SecondsBox(page);
-    vSegCambio = new SecondsBox(page);
-    {
-        label(QStringLiteral("Iniciar (seg):"), vSegIniciar);
-        auto* box = new QHBoxLayout;
-        box->setSpacing(8);
-        vSegIniciar->setFixedWidth(64);
-        vSegCambio->setFixedWidth(64);
-        auto* cambio = new QLabel(QStringLiteral("Cambio (seg):"), page);
-        cambio->setBuddy(vSegCambio);
-        box->addWidget(vSegIniciar);
-        box->addSpacing(16);
-        box->addWidget(cambio);
-        box->addWidget(vSegCambio);
-        box->addStretch(1);
-        grid->addLayout(box, row++, 2, 1, 3);
-    }
-    picker(QStringLiteral("Fondo:"), vFondo, vFondoButton);
-
-    grid->setRowMinimumHeight(row++, 4);
-    grid->addWidget(heading(QStringLiteral("Fuentes y color del texto"), page), row++, 0, 1, 5);
-    fontRow(QStringLiteral("Artículo:"), vNombre);
-    fontRow(QStringLiteral("Unidad:"), vUnidad);
-    fontRow(QStringLiteral("Precio final:"), vPrecioFont);
-    fontRow(QStringLiteral("Precio normal:"), vNormal);
-    fontRow(QStringLiteral("Aviso Oferta:"), vOferta);
-    chSuma = new QCheckBox(QStringLiteral("Sumatoria:"), page);
-    vTotal = createFontRow(page);
-    grid->addWidget(chSuma, row, 0, 1, 2);
-    grid->addWidget(vTotal.face, row, 2);
-    grid->addWidget(vTotal.size, row, 3);
-    grid->addWidget(vTotal.colour, row++, 4);
-    vMostrarDesc = new QCheckBox(QStringLiteral("Mostrar la descripción del artículo"), page);
-    vMostrarDesc->setChecked(true);
-    grid->addWidget(vMostrarDesc, row++, 1, 1, 4);
-
-    grid->setRowMinimumHeight(row++, 4);
-    grid->addWidget(heading(QStringLiteral("Texto de los elementos"), page), row++, 0, 1, 5);
-    vTextoOferta = new QLineEdit(page);
-    label(QStringLiteral("Aviso Oferta:"), vTextoOferta);
-    grid->addWidget(vTextoOferta, row++, 2, 1, 3);
-
-    grid->setRowMinimumHeight(row++, 4);
-    grid->addWidget(heading(QStringLiteral("Posición de los elementos"), page), row++, 0, 1, 5);
-    chkPositionRunTime =
-        new QCheckBox(QStringLiteral("Permitir mover los elementos de la pantalla"), page);
-    chkPositionRunTime->setChecked(true);
-    grid->addWidget(chkPositionRunTime, row++, 0, 1, 5);
-    grid->setRowStretch(row, 1);
-
-    connect(chSuma, &QCheckBox::toggled, this, [this] { chSumaClick(); });
-    connect(vImgButton, &QToolButton::clicked, this, [this] { vImgRightButtonClick(); });
-    connect(vFondoButton, &QToolButton::clicked, this, [this] { vFondoRightButtonClick(); });
-    chSumaClick();
+    designPage = new DesignPage(m_services);
+    DesignPage* page = designPage;
+    vImg = page->vImg;
+    vImgButton = page->vImgButton;
+    vSegIniciar = page->vSegIniciar;
+    vSegCambio = page->vSegCambio;
+    vFondo = page->vFondo;
+    vFondoButton = page->vFondoButton;
+    vNombre = page->vNombre;
+    vUnidad = page->vUnidad;
+    vPrecioFont = page->vPrecioFont;
+    vNormal = page->vNormal;
+    vOferta = page->vOferta;
+    vTotal = page->vTotal;
+    chSuma = page->chSuma;
+    vMostrarDesc = page->vMostrarDesc;
+    vTextoOferta = page->vTextoOferta;
+    chkPositionRunTime = page->chkPositionRunTime;
     return page;
 }
 
 // --- the settings editor's side
 
 void TfConecta::setDesign(const DesignValues& v) {
-    vImg->setText(v.imagenes);
-    vFondo->setText(v.fondo);
-    vSegCambio->setText(v.segsEntre);
-    vSegIniciar->setText(v.segsIniciar);
-    vTextoOferta->setText(v.textoOferta);
-    setFontRow(vNombre, v.nom);
-    setFontRow(vUnidad, v.uni);
-    setFontRow(vPrecioFont, v.pre);
-    setFontRow(vTotal, v.tot);
-    setFontRow(vNormal, v.nor);
-    setFontRow(vOferta, v.oferta);
-    chkPositionRunTime->setChecked(v.moverElementos);
-    chSuma->setChecked(v.mostrarSuma);
-    vMostrarDesc->setChecked(v.mostrarDescr);
+    designPage->setDesign(v);
 }
 
 DesignValues TfConecta::design() const {
-    DesignValues v;
-    v.imagenes = vImg->text();
-    v.fondo = vFondo->text();
-    v.segsEntre = vSegCambio->text();
-    v.segsIniciar = vSegIniciar->text();
-    v.textoOferta = vTextoOferta->text();
-    v.nom = fontRow(vNombre);
-    v.uni = fontRow(vUnidad);
-    v.pre = fontRow(vPrecioFont);
-    v.tot = fontRow(vTotal);
-    v.nor = fontRow(vNormal);
-    v.oferta = fontRow(vOferta);
-    v.moverElementos = chkPositionRunTime->isChecked();
-    v.mostrarSuma = chSuma->isChecked();
-    v.mostrarDescr = vMostrarDesc->isChecked();
-    return v;
+    return designPage->design();
 }
 
 bool TfConecta::showModal() {
@@ -468,8 +274,11 @@ void TfConecta::opening() {
     if (found.userName)
         vUsuario->setText(*found.userName);
 
+    // The stored user name only: the stored password never leaves the
+    // settings file for the dialog. What signs in is what the operator types,
+    // checked by the server the operator chose.
     vUsuario->setText(decodeBase64(dialogSetting(QStringLiteral("Usuario"))));
-    vPass->setText(decodeBase64(dialogSetting(QStringLiteral("passw"))));
+    vPass->clear();
     const QString stored = dialogSetting(QStringLiteral("Conexion"));
     if (!m_entries.empty())
         vConexiones->setCurrentIndex(findNoCase(vConexiones, stored));
@@ -479,22 +288,45 @@ void TfConecta::opening() {
         vUsuarioChange();
     }
 
-    if (!vUsuario->text().isEmpty() && !vPass->text().isEmpty() && m_window.state().ErrorDB != 1)
-        bConectaClick();
-    // Cancelled while connecting: what the cancel decided stands.
-    if (m_closed)
-        return;
-
-    if (vEmpresas->count() > 0) {
-        selectCompany(dialogSetting(QStringLiteral("Empresa")));
-        SeleccionaEmpresa();
-        vPrecio->setValue(dialogSetting(QStringLiteral("PrecioID")));
-        vCliente->setValue(dialogSetting(QStringLiteral("ClienteID")));
-    }
+    m_locked = hasSettings();
+    applyLock();
+    // A customer who typed "conf" and walked away leaves no kiosk blocked.
+    // One that never ran has nothing to price meanwhile: it waits.
+    if (locked() && m_window.state().Ran)
+        m_signInIdle.start();
 
     PageControl->setCurrentWidget(tabConfiguracion);
     (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
-    state::reportPainted(*this, "setup ready");
+    state::reportPainted(*this, locked() ? "setup ready, signed out" : "setup ready");
+}
+
+void TfConecta::selectStored() {
+    // A first run has nothing stored to show.
+    if (!m_locked || std::exchange(m_storedSelected, true) || vEmpresas->count() == 0)
+        return;
+    selectCompany(dialogSetting(QStringLiteral("Empresa")));
+    SeleccionaEmpresa();
+    vPrecio->setValue(dialogSetting(QStringLiteral("PrecioID")));
+    vCliente->setValue(dialogSetting(QStringLiteral("ClienteID")));
+}
+
+void TfConecta::applyLock() {
+    const bool open = !locked();
+    PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
+    bReporte->setEnabled(open);
+    Image1->setToolTip(open ? MakerWebAddress : QString());
+}
+
+void TfConecta::leftAlone() {
+    if (!locked() || m_closed)
+        return;
+    event::setupLeftAlone();
+    // Boxes a failed sign-in left open would hold the dialog: they go first.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            box->done(0);
+    }
+    bCancelClick();
 }
 
 // --- sign-in
@@ -508,6 +340,7 @@ void TfConecta::vUsuarioChange() {
     m_signIn.reset();
     m_trying.reset();
     m_company.fbDatabase.setConnected(false);
+    applyLock();
 }
 
 bool TfConecta::signInEnter(QObject* box) {
@@ -586,6 +419,9 @@ void TfConecta::bConectaClick() {
     // inside the first.
     if (m_connecting)
         return;
+    // Only what the operator typed signs in, and never nothing.
+    if (vPass->text().isEmpty())
+        return;
     const std::optional<ConnectionEntry> conn = selectedConnection();
     // A connection typed wrong is told, and nothing else changes.
     if (!conn && !isBlank(vConexiones->currentText())) {
@@ -612,6 +448,9 @@ void TfConecta::bConectaClick() {
         while (!ListaEmpresas() && c.ErrorDB == 1 && retries < MaxRetries) {
             ++retries;
             m_tCuenta.waitForTick();
+            // A cancel (or a sign-in left alone) ends the waits for an absent server.
+            if (m_cancelPending)
+                break;
         }
     } catch (...) {
         m_connecting = false;
@@ -625,6 +464,8 @@ void TfConecta::bConectaClick() {
     m_trying.reset();
     // Keys typed from here on find the companies listed and the first one's
     // price lists and customers filled.
+    if (!m_cancelPending)
+        selectStored();
     if (m_company.fbDatabase.connected())
         state::report("setup connected");
     if (std::exchange(m_cancelPending, false))
@@ -658,8 +499,12 @@ bool TfConecta::ListaEmpresas() {
         ~Detach() { config.close(); }
     } detach{c.fbConfig};
     // These texts signed in, unless the operator changed them while the action waited.
-    if (m_trying)
+    if (m_trying) {
         m_signIn = m_trying;
+        // Signed in: the dialog waits for the operator from here on.
+        m_signInIdle.stop();
+        applyLock();
+    }
     if (!c.fbConfigTrans.active())
         c.fbConfigTrans.start();
     db::Statement& q = c.qConfig;
@@ -723,15 +568,6 @@ void TfConecta::SeleccionaEmpresa() {
 
 // --- the way out
 
-void TfConecta::applyPreview() {
-    KioskScreen& s = m_window.elements();
-    preview(s.vArt, vNombre);
-    preview(s.vPrecio, vPrecioFont);
-    preview(s.vUnidad, vUnidad);
-    preview(s.vAcumulados, vTotal);
-    preview(s.vDescuento, vNormal);
-}
-
 void TfConecta::refuse(QWidget* focus, const QString& text) {
     if (focus) {
         PageControl->setCurrentWidget(tabConfiguracion);
@@ -745,7 +581,7 @@ void TfConecta::bSaveClick() {
         refuse(nullptr, MustConnect);
         return;
     }
-    applyPreview();
+    designPage->applyPreview(m_window.elements());
     const auto empty = [](const LookupBox* box) {
         const QString value = box->value();
         return value == LookupBox::EmptyValue || value.isEmpty();
@@ -768,10 +604,11 @@ void TfConecta::bCancelClick() {
         m_cancelPending = true;
         return;
     }
+    // Whether the program ends is the settings editor's to decide: a kiosk
+    // that ran goes back to pricing on its saved settings.
+    m_signInIdle.stop();
     m_window.tImagen().setEnabled(true);
     m_window.state().VerificaForeground = true;
-    if (!m_company.fbDatabase.connected())
-        m_window.services().terminate();
     m_closed = true;
     done(QDialog::Rejected);
 }
@@ -796,27 +633,27 @@ void TfConecta::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfConecta::chSumaClick() {
-    const bool on = chSuma->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(vTotal.face), static_cast<QWidget*>(vTotal.size),
-                       static_cast<QWidget*>(vTotal.colour), static_cast<QWidget*>(vMostrarDesc)})
-        w->setEnabled(on);
+    designPage->chSumaClick();
 }
 
 void TfConecta::vImgRightButtonClick() {
-    if (const auto folder = m_services.chooseFolder(this, FolderPickerTitle, vImg->text()))
-        vImg->setText(*folder);
+    designPage->vImgRightButtonClick();
 }
 
 void TfConecta::vFondoRightButtonClick() {
-    if (const auto file = m_services.chooseFile(this, vFondo->text()))
-        vFondo->setText(*file);
+    designPage->vFondoRightButtonClick();
 }
 
 void TfConecta::Image1Click() {
+    // A browser is a way out to the desktop: the operator's only.
+    if (locked())
+        return;
     m_services.openAddress(MakerWebLink);
 }
 
 void TfConecta::bReporteClick() {
+    if (locked())
+        return;
     const std::filesystem::path folder =
         m_services.journalFolder ? m_services.journalFolder() : dataFolder();
     const QDateTime now = localNow();

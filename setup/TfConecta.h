@@ -4,7 +4,10 @@
 #include "connect/DescubreConexiones.h"
 #include "kiosk/SetupDialog.h"
 #include "pricing/CompanyDatabase.h"
+#include "screen/IdleTimeout.h"
 #include "screen/WindowTimer.h"
+#include "setup/ConfigurationPage.h"
+#include "setup/DesignPage.h"
 #include "setup/LookupList.h"
 #include "setup/SetupServices.h"
 
@@ -34,6 +37,11 @@ class TfMain;
 // screen. It is made for one edit and browses on connections of its own: what
 // the operator merely looks at never reaches the connection the kiosk prices
 // with, which only a save (and the restart after it) changes.
+//
+// On a kiosk that has settings, anyone who typed "conf" (a customer can) gets
+// the sign-in alone: the password box starts empty, and nothing else can be
+// used until the server has accepted what the operator typed. Left alone, the
+// sign-in closes by itself and the kiosk prices again.
 class TfConecta : public QDialog, public SetupDialog {
     Q_OBJECT
 public:
@@ -44,6 +52,9 @@ public:
     // attempts follow the first.
     static constexpr int RetryIntervalMs = 6000;
     static constexpr int MaxRetries = 50;
+    // A sign-in nobody types at closes after this long, on a kiosk that ran.
+    static constexpr int SignInIdleMs = 60'000;
+    using FontControls = DesignPage::FontControls;
 
     explicit TfConecta(TfMain& window, SetupServices services = SetupServices::real());
     ~TfConecta() override;
@@ -78,6 +89,11 @@ public:
     CompanyDatabase& companyDatabase() { return m_company; }
     // True while the connect action runs (and waits).
     bool connecting() const { return m_connecting; }
+    // The server accepted the sign-in the boxes show.
+    bool signedIn() const { return m_signIn.has_value(); }
+    // What the operator may do waits for the sign-in.
+    bool locked() const { return m_locked && !m_signIn; }
+    IdleTimeout& signInIdle() { return m_signInIdle; }
     // The connections offered, in the order of vConexiones.
     const std::vector<ConnectionEntry>& connections() const { return m_entries; }
 
@@ -100,12 +116,9 @@ public:
     SecondsBox* vSegCambio = nullptr;
     QLineEdit* vFondo = nullptr;
     QToolButton* vFondoButton = nullptr;
-    struct FontControls {
-        FaceBox* face = nullptr;
-        QComboBox* size = nullptr;
-        ColorButton* colour = nullptr;
-    };
     FontControls vNombre, vUnidad, vPrecioFont, vNormal, vOferta, vTotal;
+    ConfigurationPage* configurationPage = nullptr;
+    DesignPage* designPage = nullptr;
     QCheckBox* chSuma = nullptr;
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;
@@ -129,8 +142,13 @@ private:
     void opening();
     QWidget* createConfiguracion();
     QWidget* createDiseno();
-    FontControls createFontRow(QWidget* page);
     void vUsuarioChange();
+    // Enables what waits for the operator's sign-in, or disables it.
+    void applyLock();
+    // The sign-in was left alone: the boxes over it close, then the dialog.
+    void leftAlone();
+    // After the first sign-in: the stored company, price list and customer.
+    void selectStored();
     // Enter in one of the sign-in boxes moves on to the next.
     bool signInEnter(QObject* box);
     void emptyLookups();
@@ -140,7 +158,6 @@ private:
     // Tells the operator why the typed connection is none; false when it is one.
     bool refuseTypedConnection();
     void selectCompany(const QString& name);
-    void applyPreview();
     void refuse(QWidget* focus, const QString& text);
 
     // What one successful attach of the configuration database signed in with.
@@ -164,6 +181,10 @@ private:
     // succeeded with the texts shown; any change of them drops it.
     std::optional<SignIn> m_signIn;
     std::optional<SignIn> m_trying;
+    IdleTimeout m_signInIdle{SignInIdleMs, [this] { leftAlone(); }};
+    // The kiosk had settings when the dialog opened: the operator signs in.
+    bool m_locked = false;
+    bool m_storedSelected = false;
     bool m_opened = false;
     bool m_connecting = false;
     bool m_cancelPending = false;

@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "platform/Error.h"
+#include "settings/ArchivoConfig.h"
 
+#include <QFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace lz::test {
@@ -217,6 +220,47 @@ TEST_F(LifecycleTest, TheExitZoneAsksAndClosesOnlyOnYes) {
     // The window closes the normal way; it was never laid out for a screen, so
     // there is no arrangement of its elements to keep.
     EXPECT_EQ(QStringList({"closeConnections"}), fake.calls);
+}
+
+// On a kiosk that has settings, anyone can touch the corner: only the stored
+// password, typed again, ends it, and nothing typed never does.
+TEST_F(LifecycleTest, TheExitZoneOfAKioskSetUpAsksForTheStoredPassword) {
+    QTemporaryDir settingsDir;
+    ArchivoConfig = settingsDir.filePath("LumbrazetalConfig.ini");
+    struct Reset {
+        ~Reset() { ArchivoConfig.clear(); }
+    } reset;
+    const struct {
+        const char* what;
+        QByteArray stored;            // passw as the file keeps it, in clear
+        std::optional<QString> typed; // nothing: Esc, or 30 s without a key
+        bool ends;
+    } cases[] = {
+        {"Esc or left alone", "clave ñ", std::nullopt, false},
+        {"a wrong password", "clave ñ", QStringLiteral("clave n"), false},
+        {"a longer one", "clave ñ", QStringLiteral("clave ñ "), false},
+        {"nothing typed, nothing stored", "", QString(), false},
+        {"the stored password", "clave ñ", QStringLiteral("clave ñ"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(ArchivoConfig);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Lumbrazetal]\r\nUsuario=U1lTREJB\r\npassw=" +
+                QByteArray::fromStdString(c.stored.toStdString()).toBase64() + "\r\n");
+        f.close();
+        start();
+        boxes.clear();
+        fake.calls.clear();
+        boxes.queueSecret(c.typed);
+        window->bCerrarClick();
+        ASSERT_EQ(1, boxes.boxes().size());
+        EXPECT_EQ(QStringLiteral("Salir"), boxes.boxes()[0].title);
+        EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("contraseña")));
+        EXPECT_EQ(c.ends, !window->isVisible());
+        EXPECT_EQ(c.ends, fake.calls.contains("closeConnections"));
+        window.reset();
+    }
 }
 
 TEST_F(LifecycleTest, RestartHandsOverToANewInstance) {

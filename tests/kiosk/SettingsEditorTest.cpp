@@ -243,19 +243,23 @@ TEST_F(SettingsEditorTest, AColourKeyTheFileCannotGiveShowsTheEditorsColour) {
     }
 }
 
-TEST_F(SettingsEditorTest, ACancelEndsTheProgramUnlessAConfiguredKioskHasItsDatabase) {
+TEST_F(SettingsEditorTest, ACancelReturnsAKioskThatRanToPricingAndEndsOneThatNeverDid) {
     const struct {
         const char* name;
-        bool configured, attached, ends;
+        bool ran, configured, attached, ends;
     } cases[] = {
-        {"first run", false, false, true},
-        {"configured, attached", true, true, false},
-        {"configured, company detached in the dialog", true, false, true},
-        {"never configured, attached", false, true, true},
+        {"first run", false, false, false, true},
+        {"starting, configured, attached", false, true, true, false},
+        {"starting, configured, company away", false, true, false, true},
+        {"starting, never configured, attached", false, false, true, true},
+        // Whatever was typed in the dialog; the scans wait for an absent server.
+        {"ran, attached", true, true, true, false},
+        {"ran, company away", true, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake.calls.clear();
+        window->state().Ran = c.ran;
         window->state().Configurado = c.configured;
         window->state().VerificaForeground = false;
         bool stoodStill = false;
@@ -452,8 +456,12 @@ TEST_F(SettingsEditorTest, ACharacterTheFilesCodePageLacksIsRefusedNamingTheFiel
                                 "configuración no puede guardar: «★», «Ω»\rEscríbalo sin ellos."),
               boxes.boxes()[0].text);
     const QByteArray saved = fileBytes();
-    EXPECT_TRUE(saved.contains("\r\nEmpresa=PE\xD1" "A\r\n")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("\r\nPrecio=P\xFA" "blico\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\r\nEmpresa=PE\xD1"
+                               "A\r\n"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\r\nPrecio=P\xFA"
+                               "blico\r\n"))
+        << saved.toStdString();
     EXPECT_TRUE(saved.contains("\r\nTextoOferta=\xA1Oferta!\r\n")) << saved.toStdString();
     EXPECT_FALSE(saved.contains('?'));
     EXPECT_EQ(QStringList{"restart"}, fake.calls);

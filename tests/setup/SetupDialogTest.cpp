@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -78,7 +79,7 @@ protected:
         return out;
     }
     // The settings editor opens the real dialog, and operate plays the
-    // operator once its opening has listed the companies. False when the edit
+    // operator once it has signed in (with "x") and listed the companies. False when the edit
     // ended in an error.
     bool edit(const std::function<void(TfConecta&)>& operate) {
         window->services().createSetupDialog = [this,
@@ -87,7 +88,14 @@ protected:
             auto* poll = new QTimer(d.get());
             poll->setInterval(0);
             QObject::connect(poll, &QTimer::timeout, d.get(), [poll, d = d.get(), operate] {
-                if (!d->isVisible() || d->connecting() || d->vEmpresas->count() == 0)
+                if (!d->isVisible() || d->connecting())
+                    return;
+                // The operator signs in first, on a kiosk that has settings.
+                if (d->locked() && d->vPass->text().isEmpty()) {
+                    signIn(*d, "x");
+                    return;
+                }
+                if (d->vEmpresas->count() == 0)
                     return;
                 poll->stop();
                 operate(*d);
@@ -177,7 +185,7 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     EXPECT_EQ(2, texts.count(QStringLiteral("Aviso Oferta:")));
 }
 
-TEST_F(SetupDialog, OpensOnTheStoredSignInAttachingTheFirstCompanyThenTheStoredOne) {
+TEST_F(SetupDialog, OpensSignedOutThenSignsInOnTheTypedPasswordAndTheStoredChoices) {
     settings("SYSDBA", "masterkey",
              "Conexion=local\r\nEmpresa=tienda\r\nPrecioID=2\r\nClienteID=3\r\n");
     // Which database each price list came from, in the order they were read.
@@ -192,6 +200,22 @@ TEST_F(SetupDialog, OpensOnTheStoredSignInAttachingTheFirstCompanyThenTheStoredO
     dialog->FormShow();
     TfConecta& d = *dialog;
 
+    // The stored user name, an empty password, and nothing else to use.
+    EXPECT_EQ("SYSDBA", d.vUsuario->text());
+    EXPECT_EQ(QString(), d.vPass->text());
+    EXPECT_EQ(d.vPass, d.focusWidget());
+    EXPECT_TRUE(d.locked());
+    EXPECT_FALSE(company().connected());
+    EXPECT_FALSE(d.connections().fbMetadatos.connected());
+    EXPECT_EQ(0, d.vEmpresas->count());
+    EXPECT_FALSE(d.bConecta->isEnabled());
+    EXPECT_FALSE(d.PageControl->isTabEnabled(1));
+    EXPECT_FALSE(d.bReporte->isEnabled());
+
+    signIn(d, "masterkey");
+    EXPECT_FALSE(d.locked());
+    EXPECT_TRUE(d.PageControl->isTabEnabled(1));
+    EXPECT_TRUE(d.bReporte->isEnabled());
     EXPECT_EQ((QStringList{base + "ABARROTES.fdb", base + "TIENDA.fdb"}), readFrom);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ((QStringList{"ABARROTES", "TIENDA", "VACIA"}), companies());
@@ -220,9 +244,60 @@ TEST_F(SetupDialog, OpensOnTheStoredSignInAttachingTheFirstCompanyThenTheStoredO
               company().params());
 }
 
+// "conf" can be scanned by anyone: on a kiosk that has settings the dialog
+// offers the sign-in alone, the stored password goes nowhere, and a sign-in
+// left alone gives the kiosk back to the customers.
+TEST_F(SetupDialog, OnAKioskSetUpEverythingWaitsForTheOperatorsSignIn) {
+    settings("SYSDBA", "secreto", "Conexion=Local\r\n");
+    window->state().Ran = true;
+    TfConecta& d = open();
+    ASSERT_TRUE(d.locked());
+    QTest::mouseClick(d.Image1, Qt::LeftButton);
+    d.bReporteClick();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(journalFolder).filePath("reporte-consultas.html")));
+    // The scanner's Enter on an empty password connects nowhere.
+    d.bConectaClick();
+    EXPECT_FALSE(d.connections().fbConfig.connected());
+    EXPECT_EQ(0, d.vEmpresas->count());
+
+    // A connection typed in gets only what the operator types.
+    QString typed = base;
+    typed.chop(1);
+    d.vConexiones->setEditText(typed);
+    signIn(d, "otra");
+    ASSERT_TRUE(d.signedIn());
+    for (const db::Connection* c :
+         {&d.connections().fbConfig, &d.connections().fbMetadatos, &company()}) {
+        EXPECT_FALSE(c->params().join('|').contains("secreto"))
+            << c->params().join('|').toStdString();
+        EXPECT_TRUE(c->params().contains("password=otra")) << c->params().join('|').toStdString();
+    }
+    EXPECT_TRUE(d.PageControl->isTabEnabled(1));
+    EXPECT_FALSE(d.signInIdle().isActive()) << "signed in, the dialog waits for the operator";
+    dialog.reset();
+
+    // Left alone: a box still open over it closes, then the dialog.
+    TfConecta& alone = open();
+    ASSERT_TRUE(alone.signInIdle().isActive());
+    EXPECT_EQ(60000, alone.signInIdle().interval());
+    QMessageBox box(QMessageBox::Critical, "Error", "sin servicio");
+    box.show();
+    alone.signInIdle().fire();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(alone.isVisible());
+    EXPECT_EQ(QDialog::Rejected, alone.result());
+    EXPECT_FALSE(fake.calls.contains("terminate"));
+    dialog.reset();
+
+    // A kiosk that never ran has nothing to price meanwhile: its sign-in waits.
+    window->state().Ran = false;
+    EXPECT_FALSE(open().signInIdle().isActive());
+}
+
 TEST_F(SetupDialog, ListsAreOrderedByNameCutToFiftyAndStartEmpty) {
     settings("SYSDBA", "x", "Empresa=TIENDA\r\n");
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     EXPECT_EQ((QStringList{LongList.left(50), "Mayoreo", "Precio de lista"}), names(d.mPrecios));
     // In Spanish order: Ñ between N and O.
     EXPECT_EQ((QStringList{QString::fromUtf8("Ñandú Abarrotes"), LongCustomer.left(50),
@@ -249,11 +324,11 @@ TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
         const char* what;
         std::vector<ConnectionEntry> connections;
         QString user, password, more;
-        bool conecta;          // bConecta enabled after the opening
+        bool conecta;          // bConecta enabled once the password is typed
         QStringList companies; // listed
         QString attached;      // company database attached, or empty
         int prices;            // rows of mPrecios
-        QString told = {};     // part of the one box the opening shows, if any
+        QString told = {};     // part of the one box the sign-in shows, if any
     };
     const std::vector<ConnectionEntry> local = {{"Local", TConn{base}}};
     const Case cases[] = {
@@ -268,8 +343,8 @@ TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
          {},
          0},
         {"no stored sign-in", local, "", "", "", false, {}, {}, 0},
-        // Not blank to the automatic connect; Microsip's role is not this user's.
-        {"a user name of blanks", local, "  \r\n ", "x", "", false, {}, {}, 0, "no permission"},
+        {"a user name of blanks", local, "  \r\n ", "x", "", false, {}, {}, 0},
+        // Microsip's role is not this user's.
         {"a user without the role", local, "CAJERO", "x", "", true, {}, {}, 0, "no permission"},
         {"a stored company that no longer exists",
          local,
@@ -297,7 +372,10 @@ TEST_F(SetupDialog, TheOpeningStopsShortWhereTheStoredChoicesFindNothing) {
         window->connections().closeAll();
         boxes.clear();
         TfConecta& d = open();
+        d.vPass->setText(c.password);
         EXPECT_EQ(c.conecta, d.bConecta->isEnabled());
+        if (d.bConecta->isEnabled())
+            QTest::mouseClick(d.bConecta, Qt::LeftButton);
         EXPECT_EQ(c.companies, companies());
         EXPECT_EQ(!c.companies.isEmpty(), d.vEmpresas->isEnabled());
         EXPECT_EQ(!c.attached.isEmpty(), company().connected());
@@ -602,7 +680,7 @@ TEST_F(SetupDialog, DesignValuesComeBackExactly) {
 
 TEST_F(SetupDialog, GuardarPreviewsFiveRowsOnTheKioskElementsBeforeItsChecks) {
     settings("SYSDBA", "x", "Empresa=TIENDA\r\n");
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     KioskScreen& s = screen();
     const QFont totalBefore = s.vTotal->font();
     const QFont offerBefore = s.vOferta->font();
@@ -651,38 +729,41 @@ TEST_F(SetupDialog, GuardarPreviewsFiveRowsOnTheKioskElementsBeforeItsChecks) {
     EXPECT_TRUE(d.isVisible());
 }
 
-TEST_F(SetupDialog, CancellingKeepsTheKioskOnlyWithItsCompanyAttached) {
+// The dialog browses on connections of its own: how it is left says nothing of
+// the kiosk's, and whether the program ends is the settings editor's to decide.
+TEST_F(SetupDialog, LeavingTheDialogSetsTheKioskGoingAndNeverEndsTheProgramItself) {
     struct Case {
         const char* what;
-        bool attached;
+        bool signedIn;
         std::function<void(TfConecta&)> leave;
     };
     const Case cases[] = {
-        {"Cancelar, attached", true,
+        {"Cancelar, signed in", true,
          [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
-        {"Cancelar, not attached", false,
+        {"Cancelar, signed out", false,
          [](TfConecta& d) { QTest::mouseClick(d.bCancel, Qt::LeftButton); }},
-        {"Esc, attached", true, [](TfConecta& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        {"Esc, not attached", false,
+        {"Esc, signed in", true, [](TfConecta& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Esc, signed out", false,
          [](TfConecta& d) { QTest::keyClick(d.vUsuario, Qt::Key_Escape); }},
-        {"close box, attached", true, [](TfConecta& d) { d.close(); }},
-        {"close box, not attached", false, [](TfConecta& d) { d.close(); }},
+        {"close box, signed in", true, [](TfConecta& d) { d.close(); }},
+        {"close box, signed out", false, [](TfConecta& d) { d.close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        settings("SYSDBA", c.attached ? "x" : "", "Empresa=TIENDA\r\n");
-        window->connections().closeAll();
+        settings("SYSDBA", "x", "Empresa=TIENDA\r\n");
         window->tImagen().setEnabled(false);
         window->state().VerificaForeground = false;
         fake.calls.clear();
         TfConecta& d = open();
-        ASSERT_EQ(c.attached, company().connected());
+        if (c.signedIn)
+            signIn(d, "x");
+        ASSERT_EQ(c.signedIn, company().connected());
         c.leave(d);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(QDialog::Rejected, d.result());
         EXPECT_TRUE(window->tImagen().isEnabled());
         EXPECT_TRUE(window->state().VerificaForeground);
-        EXPECT_EQ(!c.attached, fake.calls.contains("terminate"));
+        EXPECT_FALSE(fake.calls.contains("terminate"));
     }
 }
 
@@ -691,7 +772,10 @@ TEST_F(SetupDialog, ShownModallyItOpensByItselfAndOnlyGuardarSaves) {
     dialog = std::make_unique<TfConecta>(*window, services());
     QTimer::singleShot(0, [this] {
         // The opening has run once the dialog's loop turns.
-        QTimer::singleShot(0, [this] { QTest::mouseClick(dialog->bSave, Qt::LeftButton); });
+        QTimer::singleShot(0, [this] {
+            signIn(*dialog, "x");
+            QTest::mouseClick(dialog->bSave, Qt::LeftButton);
+        });
     });
     EXPECT_TRUE(dialog->showModal());
     EXPECT_EQ("TIENDA", EmpresaActual);
@@ -800,6 +884,7 @@ TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
     settings("SYSDBA", "x");
     TfConecta& d = open();
     EXPECT_EQ(0, d.vConexiones->count());
+    d.vPass->setText("x");
     EXPECT_FALSE(d.bConecta->isEnabled());
     // The data folder as an operator types it, without its closing separator.
     QString folder = base;
@@ -837,8 +922,8 @@ TEST_F(SetupDialog, AConnectionTypedWhereMicrosipListsNoneConnectsAndIsSaved) {
     }
     dialog.reset();
 
-    // Saved, the typed connection comes back as typed at the next edit, which
-    // signs in through it by itself; the file holds it as a listed one.
+    // Saved, the typed connection comes back as typed at the next edit, where
+    // the operator signs in through it; the file holds it as a listed one.
     boxes.clear();
     settings("SYSDBA", "x", "Conexion=" + folder + "\r\nEmpresa=TIENDA\r\n");
     ASSERT_TRUE(edit([&](TfConecta& again) {

@@ -9,7 +9,10 @@
 #include "setup/TfConecta.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -73,6 +76,18 @@ protected:
         dialog->show();
         dialog->FormShow();
         return *dialog;
+    }
+
+    // The operator types the password and presses "&Conectar".
+    static void signIn(TfConecta& d, const QString& password) {
+        d.vPass->setText(password);
+        QTest::mouseClick(d.bConecta, Qt::LeftButton);
+    }
+    // Opens the dialog and signs in as its operator would.
+    TfConecta& openSignedIn(const QString& password) {
+        TfConecta& d = open();
+        signIn(d, password);
+        return d;
     }
 
     // The company database the dialog browses on.

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(SetupRetry, AnUnreachableServerIsTriedEverySixSecondsAtMostFiftyOneTimes) {
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     EXPECT_EQ(51, attempts);
     EXPECT_EQ(QList<int>(50, 6000), intervals);
     EXPECT_FALSE(d.tCuenta().isEnabled());
@@ -63,35 +63,27 @@ TEST_F(SetupRetry, AnUnreachableServerIsTriedEverySixSecondsAtMostFiftyOneTimes)
     EXPECT_EQ(1, window->state().ErrorDB);
     EXPECT_FALSE(d.vEmpresas->isEnabled());
     EXPECT_TRUE(d.isVisible());
-
-    // While the kiosk's last attach found no server, opening does not connect by itself.
-    boxes.clear();
-    attempts = 0;
-    dialog.reset();
-    TfConecta& again = open();
-    EXPECT_EQ(0, attempts);
-    EXPECT_TRUE(boxes.boxes().isEmpty());
-    EXPECT_TRUE(again.bConecta->isEnabled());
 }
 
 TEST_F(SetupRetry, ConectarWhileTheConnectActionWaitsStartsNoSecondOne) {
     connectAt = 2;
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     ASSERT_TRUE(d.bConecta->isEnabled());
     EXPECT_EQ(51, attempts);
     EXPECT_EQ(1 + 51 * 2, boxes.boxes().size());
     EXPECT_FALSE(d.connecting());
 }
 
-TEST_F(SetupRetry, CancelWhileTheConnectActionWaitsTakesEffectWhenItEnds) {
+// A cancel ends the waits for the server at once: nobody should wait five
+// minutes for a kiosk to come back, least of all after a customer's "conf".
+TEST_F(SetupRetry, CancelWhileTheConnectActionWaitsEndsItAfterTheCurrentAttempt) {
     cancelAt = 2;
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(51, attempts);
+    EXPECT_EQ(2, attempts);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(QDialog::Rejected, d.result());
-    // Nothing was attached, so the program ends.
-    EXPECT_TRUE(fake.calls.contains("terminate"));
+    EXPECT_FALSE(fake.calls.contains("terminate"));
     EXPECT_TRUE(window->state().VerificaForeground);
     EXPECT_FALSE(d.connecting());
 }

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(SetupServer, SignsInOverTheNetworkAndListsTheCompanies) {
     settings("SYSDBA", info.sysdbaPassword, "Empresa=TIENDA\r\nPrecioID=1\r\nClienteID=1\r\n");
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn(info.sysdbaPassword);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(2, d.vEmpresas->count());
     EXPECT_EQ("TIENDA", d.vEmpresas->currentText());
@@ -44,8 +44,10 @@ TEST_F(SetupServer, SignsInOverTheNetworkAndListsTheCompanies) {
 }
 
 TEST_F(SetupServer, AWrongPasswordIsToldThreeTimesAndNotRetried) {
-    settings("SYSDBA", "incorrecta");
-    TfConecta& d = open();
+    settings("SYSDBA", info.sysdbaPassword);
+    TfConecta& d = openSignedIn("incorrecta");
+    EXPECT_FALSE(d.signedIn());
+    EXPECT_FALSE(d.PageControl->isTabEnabled(1));
     const QString rejected =
         QString::fromUtf8("El nombre de usuario o la contraseña no son válidos");
     ASSERT_EQ(3, boxes.boxes().size()) << boxTexts().join('|').toStdString();

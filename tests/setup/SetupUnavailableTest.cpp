@@ -27,7 +27,7 @@ TEST_F(SetupUnavailable, AStoppedServiceIsRetriedLikeAnUnreachableServer) {
                 dialog->tCuenta().fire();
         });
     });
-    TfConecta& d = open();
+    TfConecta& d = openSignedIn("x");
     EXPECT_EQ(51, attempts);
     EXPECT_EQ(QString::fromUtf8("Verifique que el servidor de Firebird esté activo."),
               boxes.boxes()[0].text);
