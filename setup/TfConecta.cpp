@@ -191,24 +191,7 @@ QWidget* TfConecta::createConfiguracion() {
 
 QWidget* TfConecta::createDiseno() {
     designPage = new DesignPage(m_services);
-    DesignPage* page = designPage;
-    vImg = page->vImg;
-    vImgButton = page->vImgButton;
-    vSegIniciar = page->vSegIniciar;
-    vSegCambio = page->vSegCambio;
-    vFondo = page->vFondo;
-    vFondoButton = page->vFondoButton;
-    vNombre = page->vNombre;
-    vUnidad = page->vUnidad;
-    vPrecioFont = page->vPrecioFont;
-    vNormal = page->vNormal;
-    vOferta = page->vOferta;
-    vTotal = page->vTotal;
-    chSuma = page->chSuma;
-    vMostrarDesc = page->vMostrarDesc;
-    vTextoOferta = page->vTextoOferta;
-    chkPositionRunTime = page->chkPositionRunTime;
-    return page;
+    return designPage;
 }
 
 // --- the settings editor's side
@@ -359,7 +342,8 @@ bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1) {
         switch (event->type()) {
         case QEvent::Enter:
-            setCursor(Qt::PointingHandCursor);
+            if (!locked())
+                setCursor(Qt::PointingHandCursor);
             break;
         case QEvent::Leave:
             unsetCursor();
@@ -630,18 +614,6 @@ void TfConecta::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TfConecta::chSumaClick() {
-    designPage->chSumaClick();
-}
-
-void TfConecta::vImgRightButtonClick() {
-    designPage->vImgRightButtonClick();
-}
-
-void TfConecta::vFondoRightButtonClick() {
-    designPage->vFondoRightButtonClick();
 }
 
 void TfConecta::Image1Click() {

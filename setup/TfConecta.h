@@ -16,20 +16,15 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 
 namespace lz {
 
-class ColorButton;
-class FaceBox;
 class LookupBox;
-class SecondsBox;
 class TfMain;
 
 // The setup dialog: signs in to Microsip, picks the connection, the company,
@@ -54,7 +49,6 @@ public:
     static constexpr int MaxRetries = 50;
     // A sign-in nobody types at closes after this long, on a kiosk that ran.
     static constexpr int SignInIdleMs = 60'000;
-    using FontControls = DesignPage::FontControls;
 
     explicit TfConecta(TfMain& window, SetupServices services = SetupServices::real());
     ~TfConecta() override;
@@ -76,9 +70,6 @@ public:
     void bSaveClick();
     // Also Esc and the window's close box.
     void bCancelClick();
-    void chSumaClick();
-    void vImgRightButtonClick();
-    void vFondoRightButtonClick();
     void Image1Click();
     // Writes the manager's report of the last 30 days and opens it in the browser.
     void bReporteClick();
@@ -109,14 +100,6 @@ public:
     QComboBox* vEmpresas = nullptr;
     LookupBox* vPrecio = nullptr;
     LookupBox* vCliente = nullptr;
-    // Tab "Diseño".
-    QLineEdit* vImg = nullptr;
-    QToolButton* vImgButton = nullptr;
-    SecondsBox* vSegIniciar = nullptr;
-    SecondsBox* vSegCambio = nullptr;
-    QLineEdit* vFondo = nullptr;
-    QToolButton* vFondoButton = nullptr;
-    FontControls vNombre, vUnidad, vPrecioFont, vNormal, vOferta, vTotal;
     ConfigurationPage* configurationPage = nullptr;
     DesignPage* designPage = nullptr;
     QCheckBox* chSuma = nullptr;

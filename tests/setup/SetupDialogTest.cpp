@@ -160,7 +160,8 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     const QStringList sizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                "20", "22", "24", "26", "28", "36", "48", "72"};
     for (const auto* row :
-         {&d.vNombre, &d.vUnidad, &d.vPrecioFont, &d.vNormal, &d.vOferta, &d.vTotal}) {
+         {&d.designPage->vNombre, &d.designPage->vUnidad, &d.designPage->vPrecioFont,
+          &d.designPage->vNormal, &d.designPage->vOferta, &d.designPage->vTotal}) {
         QStringList items;
         for (int i = 0; i < row->size->count(); ++i)
             items << row->size->itemText(i);
@@ -168,9 +169,9 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
         EXPECT_EQ("11", row->size->currentText());
         EXPECT_TRUE(row->size->isEditable());
     }
-    EXPECT_FALSE(d.chSuma->isChecked());
-    EXPECT_TRUE(d.vMostrarDesc->isChecked());
-    EXPECT_TRUE(d.chkPositionRunTime->isChecked());
+    EXPECT_FALSE(d.designPage->chSuma->isChecked());
+    EXPECT_TRUE(d.designPage->vMostrarDesc->isChecked());
+    EXPECT_TRUE(d.designPage->chkPositionRunTime->isChecked());
 
     // Every label and heading the operator reads.
     QStringList texts;
@@ -631,12 +632,13 @@ TEST_F(SetupDialog, EnterMovesThroughTheSignInAndShowsItsTab) {
 TEST_F(SetupDialog, SumatoriaEnablesItsRowAndTheDescriptionSwitch) {
     TfConecta& d = open();
     for (bool on : {true, false, true}) {
-        d.chSuma->setChecked(on);
-        for (QWidget* w :
-             {static_cast<QWidget*>(d.vTotal.face), static_cast<QWidget*>(d.vTotal.size),
-              static_cast<QWidget*>(d.vTotal.colour), static_cast<QWidget*>(d.vMostrarDesc)})
+        d.designPage->chSuma->setChecked(on);
+        for (QWidget* w : {static_cast<QWidget*>(d.designPage->vTotal.face),
+                           static_cast<QWidget*>(d.designPage->vTotal.size),
+                           static_cast<QWidget*>(d.designPage->vTotal.colour),
+                           static_cast<QWidget*>(d.designPage->vMostrarDesc)})
             EXPECT_EQ(on, w->isEnabled()) << on;
-        EXPECT_TRUE(d.vMostrarDesc->isChecked());
+        EXPECT_TRUE(d.designPage->vMostrarDesc->isChecked());
     }
 }
 
@@ -659,20 +661,20 @@ TEST_F(SetupDialog, DesignValuesComeBackExactly) {
     v.mostrarDescr = false;
     d.setDesign(v);
     EXPECT_EQ(v, d.design());
-    EXPECT_EQ("08", d.vSegCambio->text());
+    EXPECT_EQ("08", d.designPage->vSegCambio->text());
     // A style is shown on the face box's own text.
-    EXPECT_TRUE(d.vNombre.face->lineEdit()->font().bold());
+    EXPECT_TRUE(d.designPage->vNombre.face->lineEdit()->font().bold());
 
     v.mostrarSuma = false;
     v.mostrarDescr = true;
     v.moverElementos = true;
     d.setDesign(v);
     EXPECT_EQ(v, d.design());
-    EXPECT_FALSE(d.vTotal.face->isEnabled());
+    EXPECT_FALSE(d.designPage->vTotal.face->isEnabled());
 
     // The operator's own changes come out as they are.
-    d.vSegCambio->setValue(9);
-    d.vNombre.size->setCurrentIndex(0);
+    d.designPage->vSegCambio->setValue(9);
+    d.designPage->vNombre.size->setCurrentIndex(0);
     EXPECT_EQ("9", d.design().segsEntre);
     EXPECT_EQ("8", d.design().nom.size);
     EXPECT_EQ(v.nom.style, d.design().nom.style);
@@ -787,19 +789,19 @@ TEST_F(SetupDialog, ShownModallyItOpensByItselfAndOnlyGuardarSaves) {
 
 TEST_F(SetupDialog, PickersFillTheirBoxOnlyWhenConfirmed) {
     TfConecta& d = open();
-    d.vImg->setText("/antes");
-    d.vFondo->setText("/antes.png");
+    d.designPage->vImg->setText("/antes");
+    d.designPage->vFondo->setText("/antes.png");
     pick.reset();
-    QTest::mouseClick(d.vImgButton, Qt::LeftButton);
-    QTest::mouseClick(d.vFondoButton, Qt::LeftButton);
-    EXPECT_EQ("/antes", d.vImg->text());
-    EXPECT_EQ("/antes.png", d.vFondo->text());
+    QTest::mouseClick(d.designPage->vImgButton, Qt::LeftButton);
+    QTest::mouseClick(d.designPage->vFondoButton, Qt::LeftButton);
+    EXPECT_EQ("/antes", d.designPage->vImg->text());
+    EXPECT_EQ("/antes.png", d.designPage->vFondo->text());
     pick = QString::fromUtf8("/fotos/Año");
-    QTest::mouseClick(d.vImgButton, Qt::LeftButton);
-    EXPECT_EQ(QString::fromUtf8("/fotos/Año"), d.vImg->text());
+    QTest::mouseClick(d.designPage->vImgButton, Qt::LeftButton);
+    EXPECT_EQ(QString::fromUtf8("/fotos/Año"), d.designPage->vImg->text());
     pick = "/fondos/azul.jpg";
-    QTest::mouseClick(d.vFondoButton, Qt::LeftButton);
-    EXPECT_EQ("/fondos/azul.jpg", d.vFondo->text());
+    QTest::mouseClick(d.designPage->vFondoButton, Qt::LeftButton);
+    EXPECT_EQ("/fondos/azul.jpg", d.designPage->vFondo->text());
     EXPECT_EQ((QStringList{QString::fromUtf8("folder:Seleccione una carpeta con imágenes:/antes"),
                            "file:/antes.png",
                            QString::fromUtf8("folder:Seleccione una carpeta con imágenes:/antes"),
@@ -808,11 +810,11 @@ TEST_F(SetupDialog, PickersFillTheirBoxOnlyWhenConfirmed) {
 
     // The colour button starts its picker on its colour and keeps it when cancelled.
     asked.clear();
-    d.vPrecioFont.colour->setColour(Color(0x000000FF));
-    QTest::mouseClick(d.vPrecioFont.colour, Qt::LeftButton);
-    EXPECT_EQ(Color(0x000000FF), d.vPrecioFont.colour->colour());
+    d.designPage->vPrecioFont.colour->setColour(Color(0x000000FF));
+    QTest::mouseClick(d.designPage->vPrecioFont.colour, Qt::LeftButton);
+    EXPECT_EQ(Color(0x000000FF), d.designPage->vPrecioFont.colour->colour());
     colourPick = QColor(0x12, 0x34, 0x56);
-    QTest::mouseClick(d.vPrecioFont.colour, Qt::LeftButton);
+    QTest::mouseClick(d.designPage->vPrecioFont.colour, Qt::LeftButton);
     EXPECT_EQ(Color(0x00563412), d.design().pre.colour);
     EXPECT_EQ((QStringList{"colour:#ff0000", "colour:#ff0000"}), asked);
 }
