@@ -12,6 +12,7 @@
 #    file of the shop's own stays, and the kiosk starts at sign-in; a
 #    C:\Lumbrazetal holding a lumbrazetal.exe that no key names (any user can
 #    make one) is left as it is;
+#  - a folder chosen that holds other files is refused;
 #  - an upgrade keeps the components the shop chose: installed without
 #    «Cliente de Firebird» and with «Iniciar con Windows», a plain upgrade
 #    leaves the client out and the start at sign-in in, and so does one over
@@ -128,6 +129,15 @@ left="$(cd "$old" 2>/dev/null && find . -type f | sort | tr '\n' ' ')" || true
   fail "the earlier installation's registry key stays"
 [ -f "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "/INICIOAUTOMATICO made no start at sign-in"
 [ -f "$WIN_KIOSK" ] || fail "the upgrade installed no program in Program Files"
+# A folder chosen that holds other things (a shared one) keeps its rights:
+# the installation stops before it changes anything.
+shared="$WINEPREFIX/drive_c/Compartida"
+mkdir -p "$shared"
+printf 'de otros\r\n' >"$shared/ajeno.txt"
+env -u DISPLAY wine "$installer" /S '/D=C:\Compartida' >/dev/null 2>&1 || true
+wineserver -w
+left="$(cd "$shared" && ls -A | tr '\n' ' ')"
+[ "$left" = "ajeno.txt " ] || fail "an installation into a folder holding other files went on: it holds $left"
 
 # --- the components the shop chose, kept by upgrades; and a C:\Lumbrazetal
 # with a lumbrazetal.exe in it, which no key names, is no earlier layout.
