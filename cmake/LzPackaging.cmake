@@ -99,8 +99,8 @@ include(CPack)
 # The generated installer script, read for the rights it grants (cpack runs
 # before the tests: scripts/test-windows).
 if(LZ_TESTS)
-  add_test(NAME installer_script_grants_no_right_on_the_program
+  add_test(NAME installer_script_sets_rights_through_no_link
            COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/installer-script.sh
                    ${CMAKE_BINARY_DIR}/_CPack_Packages/${CPACK_SYSTEM_NAME}/NSIS/project.nsi)
-  set_tests_properties(installer_script_grants_no_right_on_the_program PROPERTIES LABELS unit)
+  set_tests_properties(installer_script_sets_rights_through_no_link PROPERTIES LABELS unit)
 endif()

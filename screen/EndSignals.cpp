@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QMetaObject>
 
+#include <thread>
+
 #ifndef _WIN32
 #include <atomic>
 #include <csignal>
 #include <pthread.h>
-#include <thread>
+#else
+#include <windows.h>
+#include <sddl.h>
 #endif
 
 namespace lz::app {
@@ -73,7 +77,66 @@ void blockEndSignals() {
 
 #else
 
-class EndSignalForwarding::Thread {};
+namespace {
+// The installer's request to end, before it replaces the program's files
+// (packaging/NSIS.template.in signals it by this name). "Local\" reaches the
+// kiosk of the installer's own session.
+constexpr wchar_t EndRequestName[] = L"Local\\Lumbrazetal-terminar";
+
+// Made once and never closed: the name lasts as long as the process, so the
+// installer, which waits for the name to go, knows the program's files are
+// free. SYSTEM, Administrators (an installer elevated from another account)
+// and the object's owner, the kiosk's user, may signal it.
+HANDLE endRequest() {
+    static const HANDLE event = [] {
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)", SDDL_REVISION_1, &descriptor, nullptr))
+            attributes.lpSecurityDescriptor = descriptor;
+        // Auto-reset: each request ends one kiosk, and a kiosk started while
+        // the installer runs takes a request still waiting and ends too.
+        HANDLE made = CreateEventW(&attributes, FALSE, FALSE, EndRequestName);
+        if (descriptor)
+            LocalFree(descriptor);
+        return made;
+    }();
+    return event;
+}
+} // namespace
+
+class EndSignalForwarding::Thread {
+public:
+    Thread() : m_stop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this] { run(); }) {}
+    ~Thread() {
+        if (m_stop)
+            SetEvent(m_stop);
+        m_thread.join();
+        if (m_stop)
+            CloseHandle(m_stop);
+    }
+
+private:
+    void run() {
+        const HANDLE request = endRequest();
+        if (!m_stop || !request)
+            return;
+        const HANDLE handles[] = {m_stop, request};
+        if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return;
+        // As SIGTERM on POSIX: every window closed the normal way, then the end.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                QApplication::closeAllWindows();
+                terminate();
+            },
+            Qt::QueuedConnection);
+    }
+
+    HANDLE m_stop;
+    std::thread m_thread;
+};
 
 void blockEndSignals() {}
 

@@ -14,6 +14,10 @@ namespace lz::app {
 // start's request to come to the front, see claimInstance): call
 // blockEndSignals() first thing in main, before any thread exists, and make
 // an EndSignalForwarding once the application object is made.
+//
+// Windows has no such signals to send: the installer, before it replaces the
+// program's files, signals a named event of the session instead, and the
+// same closing follows.
 void blockEndSignals();
 
 // While it lives, the end signals reach the application object as the request

@@ -4,12 +4,19 @@
 #  - what the defaults left: Add/Remove Programs' entry, the Start menu, no
 #    start at sign-in;
 #  - an uninstall keeps the settings, the placement, their backups, temporary
-#    files, logs and scan journals; with /BORRARCONFIGURACION all of them and
-#    the data folder go;
-#  - an installation of the earlier layout (C:\Lumbrazetal, settings beside
-#    the program) upgraded with /INICIOAUTOMATICO: its settings and placement
-#    move to the data folder, its program files go, a file of the shop's own
-#    stays, and the kiosk starts at sign-in.
+#    files, logs and scan journals; with /BORRARCONFIGURACION all of them go,
+#    but only those directly in the data folder;
+#  - an installation of the earlier layout (settings beside the program) in
+#    the folder its registry key names, upgraded with /INICIOAUTOMATICO: its
+#    settings and placement move to the data folder, its program files go, a
+#    file of the shop's own stays, and the kiosk starts at sign-in; a
+#    C:\Lumbrazetal holding a lumbrazetal.exe that no key names (any user can
+#    make one) is left as it is;
+#  - a folder chosen that holds other files is refused;
+#  - an upgrade keeps the components the shop chose: installed without
+#    «Cliente de Firebird» and with «Iniciar con Windows», a plain upgrade
+#    leaves the client out and the start at sign-in in, and so does one over
+#    an installation that recorded no choice of client (earlier installers).
 #   installer-e2e.sh BASE_PREFIX INSTALLER WORK_FOLDER
 set -euo pipefail
 base="$1" installer="$2" work="$3"
@@ -84,14 +91,19 @@ done
 [ ! -e "$WINEPREFIX/$menu/Lumbrazetal" ] || fail "the uninstall left the Start menu folder"
 copy_prefix clear
 write_data
+# Only the files directly in the data folder go, none below it.
+mkdir -p "$WIN_DATA_DIR/abajo"
+printf 'x\r\n' >"$WIN_DATA_DIR/abajo/lumbrazetal.log"
 uninstall /BORRARCONFIGURACION
-[ ! -e "$WIN_DATA_DIR" ] || fail "/BORRARCONFIGURACION left the data folder: $(ls -A "$WIN_DATA_DIR" | tr '\n' ' ')"
+left="$(cd "$WIN_DATA_DIR" 2>/dev/null && find . | sort | tr '\n' ' ')" || true
+[ "$left" = ". ./abajo ./abajo/lumbrazetal.log " ] ||
+  fail "/BORRARCONFIGURACION left \"$left\" in the data folder, not the subfolder's file alone"
 [ ! -e "$WIN_KIOSK_DIR" ] || fail "the uninstall left the program's folder: $(ls -A "$WIN_KIOSK_DIR" | tr '\n' ' ')"
 
-# --- the earlier layout, upgraded
+# --- the earlier layout, upgraded: the folder its key names.
 copy_prefix upgrade
 uninstall /BORRARCONFIGURACION
-old="$WINEPREFIX/drive_c/Lumbrazetal"
+old="$WINEPREFIX/drive_c/Precios anterior"
 mkdir -p "$old/platforms" "$old/licencias"
 for f in lumbrazetal.exe Qt6Core.dll platforms/qwindows.dll guia-del-operador.md LEEME.txt \
          licencias/LICENCIAS.txt Uninstall.exe; do
@@ -103,7 +115,7 @@ printf '[Posiciones]\r\n' >"$old/lumbrazetal.ini"
 printf 'de la tienda\r\n' >"$old/notas.txt"
 wine_registry <<'REG'
 [HKEY_LOCAL_MACHINE\Software\Lumbrazetal\Lumbrazetal]
-@="C:\\Lumbrazetal"
+@="C:\\Precios anterior"
 REG
 install_windows_kiosk "$installer" /INICIOAUTOMATICO
 grep -q 'Empresa=ANTERIOR' "$WIN_DATA_DIR/LumbrazetalConfig.ini" 2>/dev/null ||
@@ -111,12 +123,57 @@ grep -q 'Empresa=ANTERIOR' "$WIN_DATA_DIR/LumbrazetalConfig.ini" 2>/dev/null ||
 grep -q 'Empresa=RESPALDO' "$WIN_DATA_DIR/LumbrazetalConfig.ini.bak" 2>/dev/null ||
   fail "the earlier settings' backup did not move to the data folder"
 [ -f "$WIN_DATA_DIR/lumbrazetal.ini" ] || fail "the earlier placement did not move to the data folder"
-left="$(cd "$old" 2>/dev/null && find . -type f | sort | tr '\n' ' ')"
+left="$(cd "$old" 2>/dev/null && find . -type f | sort | tr '\n' ' ')" || true
 [ "$left" = "./notas.txt " ] || fail "the earlier folder holds \"$left\", not the shop's own file alone"
 ! env -u DISPLAY wine reg query 'HKLM\Software\Lumbrazetal\Lumbrazetal' >/dev/null 2>&1 ||
   fail "the earlier installation's registry key stays"
 [ -f "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "/INICIOAUTOMATICO made no start at sign-in"
 [ -f "$WIN_KIOSK" ] || fail "the upgrade installed no program in Program Files"
+# A folder chosen that holds other things (a shared one) keeps its rights:
+# the installation stops before it changes anything.
+shared="$WINEPREFIX/drive_c/Compartida"
+mkdir -p "$shared"
+printf 'de otros\r\n' >"$shared/ajeno.txt"
+env -u DISPLAY wine "$installer" /S '/D=C:\Compartida' >/dev/null 2>&1 || true
+wineserver -w
+left="$(cd "$shared" && ls -A | tr '\n' ' ')"
+[ "$left" = "ajeno.txt " ] || fail "an installation into a folder holding other files went on: it holds $left"
+
+# --- the components the shop chose, kept by upgrades; and a C:\Lumbrazetal
+# with a lumbrazetal.exe in it, which no key names, is no earlier layout.
+copy_prefix components
+# What a user may leave where the data folder goes (here a file; a junction
+# Wine cannot make) is set aside and the folder made anew.
+rm -rf "$WIN_DATA_DIR"
+printf 'de un usuario\r\n' >"$WIN_DATA_DIR"
+planted="$WINEPREFIX/drive_c/Lumbrazetal"
+mkdir -p "$planted"
+printf 'plantado\r\n' >"$planted/lumbrazetal.exe"
+printf '[Lumbrazetal]\r\nEmpresa=PLANTADA\r\n' >"$planted/LumbrazetalConfig.ini"
+install_windows_kiosk "$installer" /SINCLIENTEFIREBIRD /INICIOAUTOMATICO
+left="$(cd "$planted" 2>/dev/null && find . -type f | sort | tr '\n' ' ')" || true
+[ "$left" = "./LumbrazetalConfig.ini ./lumbrazetal.exe " ] ||
+  fail "C:\\Lumbrazetal, which no key names, was changed: it holds \"$left\""
+grep -qs 'PLANTADA' "$WIN_DATA_DIR/LumbrazetalConfig.ini" && fail "the settings of a C:\\Lumbrazetal no key names were taken"
+[ -d "$WIN_DATA_DIR" ] || fail "no data folder made in place of the file a user left there"
+grep -qs 'de un usuario' "$WIN_DATA_DIR.apartada-1" || fail "the file in the data folder's place was not set aside"
+printf '[Lumbrazetal]\r\nEmpresa=TIENDA\r\n' >"$WIN_DATA_DIR/LumbrazetalConfig.ini"
+[ ! -e "$WIN_KIOSK_DIR/fbclient.dll" ] || fail "/SINCLIENTEFIREBIRD left the Firebird client"
+key='HKLM\Software\Lumbrazetal'
+for earlier in "recorded" "no record"; do
+  [ "$earlier" = recorded ] || env -u DISPLAY wine reg delete "$key" /v ClienteFirebird /f >/dev/null 2>&1 ||
+    fail "could not take the record of the client away"
+  install_windows_kiosk "$installer"
+  [ ! -e "$WIN_KIOSK_DIR/fbclient.dll" ] ||
+    fail "an upgrade over an installation without the client ($earlier) installed it"
+  [ "$(reg_value "$key" ClienteFirebird)" = 0x0 ] || fail "the choice of no client is not recorded ($earlier)"
+  [ -f "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] ||
+    fail "an upgrade ($earlier) dropped the start at sign-in"
+done
+# An upgrade uses the folders it made: nothing set aside again, the settings kept.
+aside="$(cd "$WINEPREFIX/drive_c" && ls -d ProgramData/*.apartada-* "Program Files"/*.apartada-* 2>/dev/null | tr '\n' ' ')" || true
+[ "$aside" = "ProgramData/Lumbrazetal.apartada-1 " ] || fail "the upgrades set aside: $aside"
+grep -qs 'Empresa=TIENDA' "$WIN_DATA_DIR/LumbrazetalConfig.ini" || fail "the upgrades lost the settings"
 
 finish "work: $work" \
-  "the installer's entry, Start menu, uninstall with and without /BORRARCONFIGURACION and the upgrade of C:\\Lumbrazetal behave"
+  "the installer's entry, Start menu, uninstall with and without /BORRARCONFIGURACION, the upgrade of the earlier layout and the kept components behave"
