@@ -12,8 +12,7 @@
 #include <csignal>
 #include <pthread.h>
 #else
-#include <windows.h>
-#include <sddl.h>
+#include "platform/EndRequest.h"
 #endif
 
 namespace lz::app {
@@ -77,52 +76,18 @@ void blockEndSignals() {
 
 #else
 
-namespace {
-// The installer's request to end, before it replaces the program's files
-// (packaging/NSIS.template.in signals it by this name). "Local\" reaches the
-// kiosk of the installer's own session.
-constexpr wchar_t EndRequestName[] = L"Local\\Lumbrazetal-terminar";
-
-// Made once and never closed: the name lasts as long as the process, so the
-// installer, which waits for the name to go, knows the program's files are
-// free. SYSTEM, Administrators (an installer elevated from another account)
-// and the object's owner, the kiosk's user, may signal it.
-HANDLE endRequest() {
-    static const HANDLE event = [] {
-        SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)", SDDL_REVISION_1, &descriptor, nullptr))
-            attributes.lpSecurityDescriptor = descriptor;
-        // Auto-reset: each request ends one kiosk, and a kiosk started while
-        // the installer runs takes a request still waiting and ends too.
-        HANDLE made = CreateEventW(&attributes, FALSE, FALSE, EndRequestName);
-        if (descriptor)
-            LocalFree(descriptor);
-        return made;
-    }();
-    return event;
-}
-} // namespace
-
+// The installer's request to end, before it replaces the program's files.
 class EndSignalForwarding::Thread {
 public:
-    Thread() : m_stop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this] { run(); }) {}
+    Thread() : m_thread([this] { run(); }) {}
     ~Thread() {
-        if (m_stop)
-            SetEvent(m_stop);
+        m_request.stop();
         m_thread.join();
-        if (m_stop)
-            CloseHandle(m_stop);
     }
 
 private:
     void run() {
-        const HANDLE request = endRequest();
-        if (!m_stop || !request)
-            return;
-        const HANDLE handles[] = {m_stop, request};
-        if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+        if (!m_request.wait())
             return;
         // As SIGTERM on POSIX: every window closed the normal way, then the end.
         QMetaObject::invokeMethod(
@@ -134,7 +99,7 @@ private:
             Qt::QueuedConnection);
     }
 
-    HANDLE m_stop;
+    EndRequestWaiter m_request;
     std::thread m_thread;
 };
 

@@ -94,7 +94,7 @@ deletes="$(sed -n '/^!macro LzDeleteWritten/,/^!macroend/p' <<<"$code" | grep -E
 grep -vqE '^\s*Delete "\$\{FOLDER\}\\[^\\"]+"$' <<<"$deletes" &&
   fail "the uninstall deletes other than files directly in the folder: $deletes"
 # The running kiosk's end request is the one the program waits on.
-program_name="$(grep -oE 'L"Local\\\\[^"]+"' "$(dirname "$0")/../../screen/EndSignals.cpp" | sed -E 's/^L"Local\\\\//; s/"$//')"
+program_name="$(grep -oE 'L"Local\\\\[^"]+"' "$(dirname "$0")/../../platform/EndRequestWin32.cpp" | sed -E 's/^L"Local\\\\//; s/"$//')"
 grep -qF "!define LZ_END_REQUEST \"Local\\$program_name\"" <<<"$code" ||
   fail "the installer's end request is not the program's (Local\\$program_name)"
 
