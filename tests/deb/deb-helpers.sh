@@ -143,7 +143,8 @@ UNIT_FILE=/lib/systemd/system/lumbrazetal-kiosco.service
 # everything read-only but the unit's ReadWritePaths=, its runtime folder and
 # WRITABLE (where the test keeps the kiosk's log), no new privileges, the
 # unit's umask. Each is applied only when the unit asks for it, so a setting
-# that cost cage its seat shows here.
+# that cost cage its seat shows here. It replaces the shell it runs in: start
+# it in the background (&), where $! is then COMMAND's own process.
 in_unit_sandbox() {
   local writable="$1" script="mount --make-rprivate /;" path
   shift
@@ -166,7 +167,7 @@ in_unit_sandbox() {
   umask_value="$(sed -n 's/^UMask=//p' "$UNIT_FILE")"
   [ -z "$umask_value" ] || script+=" umask $umask_value;"
   has 'NoNewPrivileges=yes' && nnp=(setpriv --nnp)
-  unshare -m -- sh -ec "$script exec \"\$@\"" sandbox "${nnp[@]}" "$@"
+  exec unshare -m -- sh -ec "$script exec \"\$@\"" sandbox "${nnp[@]}" "$@"
 }
 
 # cage_input ACTION ARGUMENT...: evdev-input.py on the kiosk under cage.
