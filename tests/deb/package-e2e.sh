@@ -3,8 +3,10 @@
 # files with their owners and modes, the kiosk-session command and its unit,
 # the installed program under Xvfb against the loopback server with its
 # settings in /var/lib/lumbrazetal (pricing as the build tree's program does),
-# the same program under cage on Qt's Wayland platform, Microsip's connection
-# list in its Linux place, then remove and purge. Needs root: it installs into
+# the same program under cage on Qt's Wayland platform in the kiosk unit's
+# sandbox, links a member of the group puts in the data folder that root must
+# not follow, Microsip's connection list in its Linux place, then remove and
+# purge. Needs root: it installs into
 # /usr and /var/lib for real, and purges the package when it ends.
 #   package-e2e.sh PACKAGE BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
@@ -258,6 +260,31 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -y lumbrazetal >"$work/purge.txt" 2
 getent passwd kiosco >/dev/null && fail "purge left the user kiosco that activar had made"
 dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null | grep -q 'not-installed' ||
   [ -z "$(dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null)" ] || fail "purge left the package known to dpkg"
+
+step "purge keeps a user kiosco the shop made, whatever note the group leaves"
+# Versions up to 1.0 noted the user they made in the data folder. A member of
+# the group can leave such a note there, even one of root's (a report root
+# made, renamed): the upgrade takes it over only for the account activar
+# makes, and purge then keeps the shop's own kiosco.
+adduser --quiet --system --group --home /home/kiosco --shell /bin/bash --gecos "Cuenta de la tienda" kiosco
+adduser --quiet kiosco lumbrazetal
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y "$package" \
+  >"$work/install-2.txt" 2>&1 || fail "apt-get install failed: $(tail -5 "$work/install-2.txt")"
+(cd / && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 /usr/bin/lumbrazetal --reporte) >/dev/null 2>&1 ||
+  fail "lumbrazetal --reporte as root failed"
+runuser -u kiosco -- mv "$data/reporte-consultas.html" "$data/.sesion-creo-usuario" ||
+  fail "kiosco cannot rename a file in $data"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --reinstall "$package" \
+  >"$work/reinstall-2.txt" 2>&1 || fail "apt-get install --reinstall failed: $(tail -5 "$work/reinstall-2.txt")"
+[ ! -e /var/lib/lumbrazetal-sesion/usuario-creado ] || fail "the upgrade took a note the group left for its own"
+[ ! -e "$data/.sesion-creo-usuario" ] || fail "the upgrade left the old note in $data"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y lumbrazetal >"$work/purge-2.txt" 2>&1 ||
+  fail "apt-get purge failed: $(tail -5 "$work/purge-2.txt")"
+getent passwd kiosco >/dev/null || fail "purge removed the shop's own user kiosco"
+[ -d /home/kiosco ] || fail "purge removed the shop's own /home/kiosco"
+deluser --quiet kiosco >/dev/null 2>&1 || true
+delgroup --quiet --only-if-empty kiosco >/dev/null 2>&1 || true
+rm -rf /home/kiosco
 
 "$here/../../scripts/firebird-server" stop "$server" >/dev/null 2>&1 || true
 finish "work: $work" "the package installs, prices under Xvfb, starts under cage and removes cleanly; cage screen: $work/cage-start.png"
