@@ -40,14 +40,15 @@ void syncFolder(const std::filesystem::path& folder) {
 // the name we picked makes the open fail, not follow it). mkstemp would ignore
 // the umask, which a new file's mode must honour.
 int makeTemporary(const std::filesystem::path& near, mode_t mode, std::string& name) {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = near.string() + ".";
         for (int i = 0; i < 6; ++i)
             name += letters[random() % (sizeof letters - 1)];
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              mode);
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -169,9 +170,9 @@ int replaceFile(const std::filesystem::path& file, std::string_view bytes,
 
 int openForAppend(const std::filesystem::path& file, unsigned newFileMode, int& error) {
     // O_NONBLOCK: opening a FIFO for writing would wait for a reader.
-    const int fd = ::open(file.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          static_cast<mode_t>(newFileMode));
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               static_cast<mode_t>(newFileMode));
     if (fd < 0) {
         error = errno;
         return -1;

@@ -22,8 +22,7 @@ HANDLE openInPlace(const std::filesystem::path& file, DWORD access, DWORD dispos
 bool isPlainFile(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(h, &info) &&
-           (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ==
-               0;
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 int failWith(DWORD error) {
@@ -67,8 +66,7 @@ std::optional<std::string> readFileInPlace(const std::filesystem::path& file) {
     return bytes;
 }
 
-int replaceFile(const std::filesystem::path& file, std::string_view bytes,
-                const ReplaceOptions&) {
+int replaceFile(const std::filesystem::path& file, std::string_view bytes, const ReplaceOptions&) {
     const DWORD attributes = GetFileAttributesW(file.c_str());
     const bool present = attributes != INVALID_FILE_ATTRIBUTES;
     const bool link = present && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -145,16 +143,16 @@ void closeDescriptor(int fd) {
 int renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (fileKindAt(to) == FileKind::Link && !DeleteFileW(to.c_str()))
         return failWith(GetLastError());
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
-                                                                             : failWith(GetLastError());
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? 0
+               : failWith(GetLastError());
 }
 
 std::string systemErrorText(int error) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(error), 0,
-                                   reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = n > 0 ? std::wstring(text, n) : L"error " + std::to_wstring(error);
     LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||

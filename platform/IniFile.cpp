@@ -312,8 +312,8 @@ bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
 testHooks::ReplaceFileCall g_replaceFile;
 
 unsigned long replaceWithBackup(const std::filesystem::path& replaced,
-                          const std::filesystem::path& replacement,
-                          const std::filesystem::path& backup) {
+                                const std::filesystem::path& replacement,
+                                const std::filesystem::path& backup) {
     if (g_replaceFile)
         return g_replaceFile(replaced, replacement, backup);
     return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(),

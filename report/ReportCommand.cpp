@@ -40,9 +40,9 @@ bool save(const QString& path, const QByteArray& bytes, QString& problem) {
                                   std::string_view(bytes.constData(), bytes.size()));
     if (error == 0)
         return true;
-    problem = QStringLiteral("No se pudo escribir %1: %2.")
-                  .arg(QDir::toNativeSeparators(path),
-                       QString::fromStdString(systemErrorText(error)));
+    problem =
+        QStringLiteral("No se pudo escribir %1: %2.")
+            .arg(QDir::toNativeSeparators(path), QString::fromStdString(systemErrorText(error)));
     return false;
 }
 

@@ -205,7 +205,6 @@ TEST(ReportPage, LengthsAndPrices) {
     EXPECT_EQ(pesos(5), "$0.05");
 }
 
-
 // Wine's links are not Windows' (whose writers FileReplaceWin32.cpp keeps off
 // a link by its reparse attribute): the table runs where links are real.
 #ifndef _WIN32
@@ -224,7 +223,8 @@ TEST(LinkInAFilesPlace, NoWriterWritesThroughIt) {
         return writeReport(request, folder, made).ok;
     };
     const auto writeIni = [](const std::filesystem::path& file) {
-        return static_cast<bool>(writeIniStrings(file, {{u"Lumbrazetal", u"MoverElementos", u"N"}}));
+        return static_cast<bool>(
+            writeIniStrings(file, {{u"Lumbrazetal", u"MoverElementos", u"N"}}));
     };
     struct Case {
         const char* name;
