@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 
 #include <fstream>
@@ -9,11 +10,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace lz {
@@ -286,110 +283,37 @@ std::u16string_view lineEnding(std::u16string_view text) {
 }
 
 #ifndef _WIN32
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A file that nobody may write is left alone, even by root, as Windows leaves
-// a read-only file.
-bool writable(const struct stat& st, const std::filesystem::path& file) {
-    return (st.st_mode & 0222) != 0 && (::geteuid() == 0 || ::access(file.c_str(), W_OK) == 0);
-}
-
-// The previous file stays beside the new one as ".bak", the same file with the
-// same mode: a hard link costs no space on a full disk.
-bool keepBackup(const std::filesystem::path& target, const std::string& oldBytes, mode_t mode) {
-    const std::string backup = target.string() + ".bak";
-    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
-        return false;
-    }
-    if (::link(target.c_str(), backup.c_str()) == 0) {
-        return true;
-    }
-    std::string temp = backup + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, oldBytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), backup.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The new contents go to a temporary file beside the old one, reach the disk,
-// and only then take its place in one rename: a write that fails part way
-// (disk full, size limit) leaves the old file whole. A new file is owner-only,
-// as it holds a password, unless its folder is shared with a group (setgid, as
-// the Linux package's data folder is): the group's other kiosk users must read
-// and rewrite it too. An existing one keeps its mode and owner.
+// and only then take its place in one rename (FileReplace.h): a write that
+// fails part way (disk full, size limit) leaves the old file whole. A new file
+// is owner-only, as it holds a password, unless its folder is shared with a
+// group (setgid, as the Linux package's data folder is): the group's other
+// kiosk users must read and rewrite it too. An existing one keeps its mode and
+// owner, and stays beside the new one as ".bak".
 bool replaceWhole(const std::filesystem::path& file, const std::string& bytes,
                   const std::optional<std::string>& oldBytes) {
-    std::filesystem::path target = file;
-    mode_t mode = 0600;
-    struct stat st {};
-    if (!oldBytes) {
-        const std::filesystem::path folder = file.parent_path();
-        struct stat folderStat {};
-        if (::stat(folder.empty() ? "." : folder.c_str(), &folderStat) == 0 &&
-            (folderStat.st_mode & S_ISGID) != 0) {
-            mode = 0660;
-        }
-    } else {
-        std::error_code ec;
-        target = std::filesystem::canonical(file, ec);
-        if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            !writable(st, target)) {
-            return false;
-        }
-        mode = st.st_mode & 07777;
+    ReplaceOptions options;
+    options.exactMode = true;
+    options.newFileMode = 0600;
+    const std::filesystem::path folder = file.parent_path();
+    struct stat folderStat {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStat) == 0 &&
+        (folderStat.st_mode & S_ISGID) != 0) {
+        options.newFileMode = 0660;
     }
-    std::string temp = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return false;
+    if (oldBytes) {
+        options.backup = file;
+        options.backup += ".bak";
+        options.oldBytes = &*oldBytes;
     }
-    bool written = ::fchmod(fd, mode) == 0;
-    if (oldBytes && ::geteuid() == 0) {
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-    }
-    written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || (oldBytes && !keepBackup(target, *oldBytes, mode)) ||
-        ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncFolder(target.parent_path());
-    return true;
+    return replaceFile(file, bytes, options) == 0;
 }
 #else
 testHooks::ReplaceFileCall g_replaceFile;
 
-unsigned long replaceFile(const std::filesystem::path& replaced,
-                          const std::filesystem::path& replacement,
-                          const std::filesystem::path& backup) {
+unsigned long replaceWithBackup(const std::filesystem::path& replaced,
+                                const std::filesystem::path& replacement,
+                                const std::filesystem::path& backup) {
     if (g_replaceFile)
         return g_replaceFile(replaced, replacement, backup);
     return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(),
@@ -423,11 +347,16 @@ IniWriteResult putOldFileBack(const std::filesystem::path& file,
 // The new contents go to a temporary file beside the old one, written through
 // to the disk, and then take its place in one step; the previous file stays as
 // ".bak". ReplaceFileW keeps the old file's attributes and security, and
-// refuses a read-only or locked file.
+// refuses a read-only or locked file. A new file, or one in a link's place,
+// is made as FileReplace.h makes it: ReplaceFileW is not said to replace a
+// link rather than its target.
 IniWriteResult replaceWhole(const std::filesystem::path& file, const std::string& bytes,
                             const std::optional<std::string>& oldBytes) {
     IniWriteResult refused;
     refused.kind = IniWriteResult::Kind::Refused;
+    if (!oldBytes) {
+        return replaceFile(file, bytes) == 0 ? IniWriteResult{} : refused;
+    }
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) {
         folder = L".";
@@ -449,18 +378,14 @@ IniWriteResult replaceWhole(const std::filesystem::path& file, const std::string
     CloseHandle(h);
     IniWriteResult result = refused;
     if (written) {
-        if (oldBytes) {
-            std::filesystem::path backup = file;
-            backup += L".bak";
-            const unsigned long error = replaceFile(file, temp, backup);
-            if (error == 0)
-                result = {};
-            else if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                     error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-                result = putOldFileBack(file, backup);
-        } else if (MoveFileExW(temp, file.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        std::filesystem::path backup = file;
+        backup += L".bak";
+        const unsigned long error = replaceWithBackup(file, temp, backup);
+        if (error == 0)
             result = {};
-        }
+        else if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                 error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            result = putOldFileBack(file, backup);
     }
     if (!result) {
         DeleteFileW(temp);
@@ -570,16 +495,17 @@ IniWriteResult writeIniStrings(const std::filesystem::path& file,
                                const std::vector<IniWrite>& writes) {
     IniWriteResult refused;
     refused.kind = IniWriteResult::Kind::Refused;
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    if (ec) {
+    // A link in the file's place is not our file: it is neither read nor
+    // written through, and the new file replaces it (FileReplace.h).
+    const FileKind kind = fileKindAt(file);
+    if (kind == FileKind::Other) {
         return refused;
     }
     Document doc;
     doc.encoding = newFileEncoding;
     std::optional<std::string> oldBytes;
-    if (exists) {
-        oldBytes = readBytes(file);
+    if (kind == FileKind::Regular) {
+        oldBytes = readFileInPlace(file);
         if (!oldBytes) {
             return refused;
         }

@@ -1,5 +1,6 @@
 #include "report/ReportCommand.h"
 
+#include "platform/FileReplace.h"
 #include "platform/ShellOpen.h"
 #include "report/JournalSummary.h"
 #include "report/ReportPage.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -33,12 +33,16 @@ std::optional<QDate> strictDate(const QString& text) {
     return date;
 }
 
+// Replaced whole, never written through a link in its place: an
+// administrator may run the report in the data folder, which others can write.
 bool save(const QString& path, const QByteArray& bytes, QString& problem) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const int error = replaceFile(std::filesystem::path(path.toStdU16String()),
+                                  std::string_view(bytes.constData(), bytes.size()));
+    if (error == 0)
         return true;
-    problem = QStringLiteral("No se pudo escribir %1: %2.")
-                  .arg(QDir::toNativeSeparators(path), file.errorString());
+    problem =
+        QStringLiteral("No se pudo escribir %1: %2.")
+            .arg(QDir::toNativeSeparators(path), QString::fromStdString(systemErrorText(error)));
     return false;
 }
 

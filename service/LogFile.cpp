@@ -1,9 +1,12 @@
 #include "service/LogFile.h"
 
+#include "platform/FileReplace.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <filesystem>
 #include <memory>
 
 namespace lz::app {
@@ -27,10 +30,16 @@ void copyToFile(QtMsgType type, const QMessageLogContext& context, const QString
 } // namespace
 
 LogFile::LogFile(const QString& path) {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    auto file = std::make_unique<QFile>();
+    // Never through a link in the file's place (platform/FileReplace.h).
+    int error = 0;
+    const int fd = openForAppend(std::filesystem::path(path.toStdU16String()), 0666, error);
+    if (fd < 0 || !file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                              QFileDevice::AutoCloseHandle)) {
         qWarning("the log file %s cannot be written: %s", qUtf8Printable(path),
-                 qUtf8Printable(file->errorString()));
+                 fd < 0 ? systemErrorText(error).c_str() : qUtf8Printable(file->errorString()));
+        if (fd >= 0)
+            closeDescriptor(fd);
         return;
     }
     {

@@ -1,5 +1,6 @@
 #include "service/TechnicianLog.h"
 
+#include "platform/FileReplace.h"
 #include "service/Events.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +34,10 @@ struct Entry {
     qint64 when; // milliseconds since the epoch
     QString text;
 };
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
 
 QByteArray formatLine(const Entry& e) {
     QString text = e.text;
@@ -100,9 +106,18 @@ struct TechnicianLog::Writer {
         file.close();
     }
 
+    // Never through a link in the log's place: the data folder is writable by
+    // the kiosk's group, and the program may run as root (platform/FileReplace.h).
     bool open() {
-        file.setFileName(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+        int error = 0;
+        const int fd = openForAppend(fsPath(path), 0666, error);
+        if (fd < 0)
+            return false;
+        if (file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                      QFileDevice::AutoCloseHandle))
+            return true;
+        closeDescriptor(fd);
+        return false;
     }
 
     // Gives up writing for a while: a full disk or a read-only folder is not
@@ -156,6 +171,8 @@ struct TechnicianLog::Writer {
     }
 
     bool endsWithLineEnd() {
+        if (fileKindAt(fsPath(path)) != FileKind::Regular)
+            return true;
         QFile read(path);
         if (!read.open(QIODevice::ReadOnly) || read.size() == 0)
             return true;
@@ -170,10 +187,12 @@ struct TechnicianLog::Writer {
 
     bool rollOver() {
         file.close();
+        // A rename moves a link itself; QFile::rename would copy what a link
+        // points to when the rename fails.
         QFile::remove(rolledName(path, limits.files - 1));
         for (int n = limits.files - 2; n >= 0; --n)
-            if (QFile::exists(rolledName(path, n)))
-                QFile::rename(rolledName(path, n), rolledName(path, n + 1));
+            if (fileKindAt(fsPath(rolledName(path, n))) != FileKind::Absent)
+                renameReplacing(fsPath(rolledName(path, n)), fsPath(rolledName(path, n + 1)));
         if (!open())
             return false;
         // A file another program holds open (Windows) cannot be renamed: it is

@@ -51,8 +51,9 @@ std::int32_t readSettingInteger(const QString& section, const QString& key,
 }
 
 void writeSetting(const QString& section, const QString& key, const QString& value) {
-    if (!writeProfileString(settingsPath(), section.toStdU16String(), key.toStdU16String(),
-                            value.toStdU16String())) {
+    // Replaced whole as every write of the file is, not edited in place by
+    // Windows' own function: a link in the file's place is never written through.
+    if (!writeSettings({{section, key, value}})) {
         throw Error(QStringLiteral("No se pudo escribir en el archivo de configuración:\r%1")
                         .arg(QDir::toNativeSeparators(ArchivoConfig))
                         .toStdString());

@@ -97,7 +97,10 @@ run_under_cage() {
   local dir="$1"
   CAGE_PID=""
   install -d -m 0755 -o kiosco "$dir"
-  CAGE_RUNTIME="$dir/runtime"
+  # The unit's own runtime folder, made as systemd makes a RuntimeDirectory=.
+  CAGE_RUNTIME="$(sed -n 's|^ExecStart=.*XDG_RUNTIME_DIR=\([^ ]*\) .*|\1|p' "$UNIT_FILE")"
+  [ -n "$CAGE_RUNTIME" ] || CAGE_RUNTIME="$dir/runtime"
+  rm -rf "$CAGE_RUNTIME"
   install -d -m 0700 -o kiosco "$CAGE_RUNTIME"
   KIOSK_LOG="$dir/kiosk.log"
   install -m 0644 -o kiosco /dev/null "$KIOSK_LOG"
@@ -116,7 +119,7 @@ run_under_cage() {
   # (black, or the window before it took the screen). A real display cannot
   # show the kiosk's shared-memory buffers that way and cage draws them there,
   # as it does for a turned output.
-  runuser -u kiosco -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd kiosco | cut -d: -f6)" \
+  in_unit_sandbox "$dir" runuser -u kiosco -- env -i PATH=/usr/bin:/bin HOME="$(getent passwd kiosco | cut -d: -f6)" \
     LANG="$LANG" LC_ALL="$LC_ALL" XDG_RUNTIME_DIR="$CAGE_RUNTIME" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 QT_QPA_PLATFORM=wayland \
     QT_QPA_GENERIC_PLUGINS="evdevkeyboard:$CAGE_KEYS,evdevmouse:$CAGE_MOUSE" \
@@ -130,6 +133,41 @@ run_under_cage() {
   fi
   CAGE_PID="$KIOSK_PID" CAGE_READY_AT=$SECONDS
   CAGE_DISPLAY="$(find "$CAGE_RUNTIME" -maxdepth 1 -name 'wayland-[0-9]*' ! -name '*.lock' -printf '%f\n' | head -1)"
+}
+
+UNIT_FILE=/lib/systemd/system/lumbrazetal-kiosco.service
+
+# in_unit_sandbox WRITABLE COMMAND...: runs COMMAND as the installed unit's
+# sandbox would, as far as a machine without systemd as its init can: a mount
+# namespace of its own with a private /tmp, the homes and /run/user read-only,
+# everything read-only but the unit's ReadWritePaths=, its runtime folder and
+# WRITABLE (where the test keeps the kiosk's log), no new privileges, the
+# unit's umask. Each is applied only when the unit asks for it, so a setting
+# that cost cage its seat shows here. It replaces the shell it runs in: start
+# it in the background (&), where $! is then COMMAND's own process.
+in_unit_sandbox() {
+  local writable="$1" script="mount --make-rprivate /;" path
+  shift
+  has() { grep -qx "$1" "$UNIT_FILE"; }
+  if grep -q '^ProtectSystem=strict' "$UNIT_FILE"; then
+    for path in $(sed -n 's/^ReadWritePaths=//p' "$UNIT_FILE") "$CAGE_RUNTIME" "$writable"; do
+      script+=" mount --bind '$path' '$path';"
+    done
+    script+=" mount -o remount,bind,ro /;"
+  fi
+  if has 'PrivateTmp=yes'; then
+    script+=" mount -t tmpfs -o mode=1777 tmpfs /tmp; mount -t tmpfs -o mode=1777 tmpfs /var/tmp;"
+  fi
+  if has 'ProtectHome=read-only'; then
+    for path in /home /root /run/user; do
+      script+=" mount --bind $path $path; mount -o remount,bind,ro $path;"
+    done
+  fi
+  local umask_value nnp=()
+  umask_value="$(sed -n 's/^UMask=//p' "$UNIT_FILE")"
+  [ -z "$umask_value" ] || script+=" umask $umask_value;"
+  has 'NoNewPrivileges=yes' && nnp=(setpriv --nnp)
+  exec unshare -m -- sh -ec "$script exec \"\$@\"" sandbox "${nnp[@]}" "$@"
 }
 
 # cage_input ACTION ARGUMENT...: evdev-input.py on the kiosk under cage.

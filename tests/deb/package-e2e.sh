@@ -3,8 +3,10 @@
 # files with their owners and modes, the kiosk-session command and its unit,
 # the installed program under Xvfb against the loopback server with its
 # settings in /var/lib/lumbrazetal (pricing as the build tree's program does),
-# the same program under cage on Qt's Wayland platform, Microsip's connection
-# list in its Linux place, then remove and purge. Needs root: it installs into
+# the same program under cage on Qt's Wayland platform in the kiosk unit's
+# sandbox, links a member of the group puts in the data folder that root must
+# not follow, Microsip's connection list in its Linux place, then remove and
+# purge. Needs root: it installs into
 # /usr and /var/lib for real, and purges the package when it ends.
 #   package-e2e.sh PACKAGE BUILD_FOLDER WORK_FOLDER
 set -euo pipefail
@@ -48,6 +50,7 @@ expect_file /usr/share/man/man1/lumbrazetal.1.gz root:root 644
 expect_file /usr/share/man/man8/lumbrazetal-sesion.8.gz root:root 644
 expect_file /lib/systemd/system/$unit root:root 644
 expect_file $data root:lumbrazetal 2770
+expect_file /var/lib/lumbrazetal-sesion root:root 755
 file -L /usr/bin/lumbrazetal | grep -q ', stripped' || fail "/usr/bin/lumbrazetal is not stripped"
 gid="$(getent group lumbrazetal | cut -d: -f3)"
 [ -n "$gid" ] && [ "$gid" -lt 1000 ] || fail "lumbrazetal is not a system group (gid ${gid:-none})"
@@ -66,6 +69,9 @@ id -nG kiosco | grep -qw lumbrazetal || fail "kiosco is not in the group lumbraz
 [ "$(unit_state)" = enabled ] || fail "activar did not enable $unit: $(unit_state)"
 grep -q "Se creó el usuario kiosco" "$work/activar.txt" || fail "activar does not say it created kiosco"
 grep -q "Se habilitó $unit" "$work/activar.txt" || fail "activar does not say it enabled the unit"
+# Its note that it made the user is root's alone, not the group's to forge.
+expect_file /var/lib/lumbrazetal-sesion/usuario-creado root:root 644
+[ ! -e "$data/.sesion-creo-usuario" ] || fail "activar noted the user it made in the group's data folder"
 sesion activar >"$work/activar-2.txt" 2>&1 || fail "a second activar failed: $(cat "$work/activar-2.txt")"
 grep -q "ya existía" "$work/activar-2.txt" || fail "a second activar does not say kiosco existed: $(cat "$work/activar-2.txt")"
 # The unit as systemd reads it, with the user it names existing.
@@ -155,6 +161,37 @@ if [ -n "${CAGE_PID:-}" ]; then
   fi
 fi
 
+step "root follows no link a member of the group put in the data folder"
+# kiosco, a member of the group, puts links where the package and the program
+# write, to files of root's: the settings (postinst used to chgrp and chmod
+# it), its backup, the report and its CSV. A reinstall and a report made by
+# root must leave those files as they were.
+markers="$work/markers"
+install -d -m 0755 "$markers"
+links=(LumbrazetalConfig.ini LumbrazetalConfig.ini.bak reporte-consultas.html reporte-consultas-no-encontrados.csv)
+for name in "${links[@]}"; do
+  printf 'marca de %s\n' "$name" >"$markers/$name"
+  chmod 0600 "$markers/$name"
+  runuser -u kiosco -- ln -sfn "$markers/$name" "$data/$name" ||
+    fail "kiosco, a member of the group, cannot put a link in $data"
+done
+stat -c '%n %U:%G %a %s %Y' "$markers"/* >"$work/markers-before.txt"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --reinstall "$package" \
+  >"$work/reinstall.txt" 2>&1 || fail "apt-get install --reinstall failed: $(tail -5 "$work/reinstall.txt")"
+(cd / && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 /usr/bin/lumbrazetal --reporte) >"$work/report-as-root.txt" 2>&1 ||
+  fail "lumbrazetal --reporte as root failed: $(cat "$work/report-as-root.txt")"
+for name in "${links[@]}"; do
+  [ "$(cat "$markers/$name")" = "marca de $name" ] || fail "root wrote through the link $data/$name"
+done
+stat -c '%n %U:%G %a %s %Y' "$markers"/* >"$work/markers-after.txt"
+cmp -s "$work/markers-before.txt" "$work/markers-after.txt" ||
+  fail "the files the links point at changed:" "$(diff "$work/markers-before.txt" "$work/markers-after.txt" | sed 's/^/    /')"
+# The report replaced its links with its own files.
+for name in reporte-consultas.html reporte-consultas-no-encontrados.csv; do
+  [ -f "$data/$name" ] && [ ! -L "$data/$name" ] || fail "the report did not take the place of the link $data/$name"
+done
+rm -f "$data/LumbrazetalConfig.ini" "$data/LumbrazetalConfig.ini.bak"
+
 step "Microsip's connection list in its Linux place"
 # A technician copies Microsip's two files: the machine's, with the
 # connections, into the first XDG configuration folder (/etc/xdg when
@@ -188,8 +225,16 @@ stop_xvfb
 rm -rf /etc/xdg/Microsip
 
 step "lumbrazetal-sesion desactivar"
+# A process of kiosco's outlives its session by a few seconds, as its own
+# service manager (user@UID.service) does: desactivar waits for it.
+setpriv --reuid=kiosco --regid="$(id -g kiosco)" --init-groups sleep 3 &
+lingering=$!
 sesion desactivar >"$work/desactivar.txt" 2>&1 || fail "desactivar failed: $(cat "$work/desactivar.txt")"
 sed 's/^/    /' "$work/desactivar.txt"
+kill -0 "$lingering" 2>/dev/null && fail "desactivar ended while kiosco's process ran"
+wait "$lingering" || true
+grep -q "Se esperó" "$work/desactivar.txt" || fail "desactivar does not say it waited for kiosco's process"
+grep -q "Se eliminó el usuario kiosco" "$work/desactivar.txt" || fail "desactivar does not say it removed kiosco"
 [ "$(unit_state)" = disabled ] || fail "desactivar left $unit $(unit_state)"
 getent passwd kiosco >/dev/null && fail "desactivar left the user kiosco it had created"
 [ -e /home/kiosco ] && fail "desactivar left /home/kiosco"
@@ -197,17 +242,49 @@ getent passwd kiosco >/dev/null && fail "desactivar left the user kiosco it had 
 step "remove keeps the data folder, purge removes it"
 echo "kept" >"$data/lumbrazetal.log"
 chgrp lumbrazetal "$data/lumbrazetal.log"
+# Removed while the session is on: no enabled link is left pointing at nothing.
+sesion activar >"$work/activar-3.txt" 2>&1 || fail "activar after desactivar failed: $(cat "$work/activar-3.txt")"
+wants=/etc/systemd/system/multi-user.target.wants/$unit
+[ -L "$wants" ] || fail "activar made no link $wants"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y lumbrazetal >"$work/remove.txt" 2>&1 ||
   fail "apt-get remove failed: $(tail -5 "$work/remove.txt")"
 [ ! -e /usr/bin/lumbrazetal ] || fail "remove left /usr/bin/lumbrazetal"
 [ ! -e "/lib/systemd/system/$unit" ] || fail "remove left the unit"
+[ ! -L "$wants" ] || fail "remove left the unit enabled: $wants -> $(readlink "$wants")"
 [ -f "$data/lumbrazetal.log" ] || fail "remove did not keep the data folder's files"
 getent group lumbrazetal >/dev/null || fail "remove dropped the group lumbrazetal"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y lumbrazetal >"$work/purge.txt" 2>&1 ||
   fail "apt-get purge failed: $(tail -5 "$work/purge.txt")"
 [ ! -e "$data" ] || fail "purge left $data"
+[ ! -e /var/lib/lumbrazetal-sesion ] || fail "purge left /var/lib/lumbrazetal-sesion"
+getent passwd kiosco >/dev/null && fail "purge left the user kiosco that activar had made"
 dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null | grep -q 'not-installed' ||
   [ -z "$(dpkg-query -W -f='${Status}' lumbrazetal 2>/dev/null)" ] || fail "purge left the package known to dpkg"
+
+step "purge keeps a user kiosco the shop made, whatever note the group leaves"
+# Versions up to 1.0 noted the user they made in the data folder. A member of
+# the group can leave such a note there, even one of root's (a report root
+# made, renamed): the upgrade takes it over only for the account activar
+# makes, and purge then keeps the shop's own kiosco.
+adduser --quiet --system --group --home /home/kiosco --shell /bin/bash --gecos "Cuenta de la tienda" kiosco
+adduser --quiet kiosco lumbrazetal
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y "$package" \
+  >"$work/install-2.txt" 2>&1 || fail "apt-get install failed: $(tail -5 "$work/install-2.txt")"
+(cd / && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 /usr/bin/lumbrazetal --reporte) >/dev/null 2>&1 ||
+  fail "lumbrazetal --reporte as root failed"
+runuser -u kiosco -- mv "$data/reporte-consultas.html" "$data/.sesion-creo-usuario" ||
+  fail "kiosco cannot rename a file in $data"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --reinstall "$package" \
+  >"$work/reinstall-2.txt" 2>&1 || fail "apt-get install --reinstall failed: $(tail -5 "$work/reinstall-2.txt")"
+[ ! -e /var/lib/lumbrazetal-sesion/usuario-creado ] || fail "the upgrade took a note the group left for its own"
+[ ! -e "$data/.sesion-creo-usuario" ] || fail "the upgrade left the old note in $data"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y lumbrazetal >"$work/purge-2.txt" 2>&1 ||
+  fail "apt-get purge failed: $(tail -5 "$work/purge-2.txt")"
+getent passwd kiosco >/dev/null || fail "purge removed the shop's own user kiosco"
+[ -d /home/kiosco ] || fail "purge removed the shop's own /home/kiosco"
+deluser --quiet kiosco >/dev/null 2>&1 || true
+delgroup --quiet --only-if-empty kiosco >/dev/null 2>&1 || true
+rm -rf /home/kiosco
 
 "$here/../../scripts/firebird-server" stop "$server" >/dev/null 2>&1 || true
 finish "work: $work" "the package installs, prices under Xvfb, starts under cage and removes cleanly; cage screen: $work/cage-start.png"

@@ -1,6 +1,11 @@
+#include "platform/FileReplace.h"
+#include "platform/IniFile.h"
 #include "report/JournalSummary.h"
 #include "report/ReportCommand.h"
 #include "report/ReportPage.h"
+#include "service/Events.h"
+#include "service/LogFile.h"
+#include "service/TechnicianLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 
 namespace lz {
 namespace {
@@ -199,5 +205,91 @@ TEST(ReportPage, LengthsAndPrices) {
     EXPECT_EQ(pesos(5), "$0.05");
 }
 
+// Wine's links are not Windows' (whose writers FileReplaceWin32.cpp keeps off
+// a link by its reparse attribute): the table runs where links are real.
+#ifndef _WIN32
+// A member of the data folder's group can put a link where the program writes
+// (the folder is the group's): root running the program, or the report, must
+// then neither write nor read the link's target. A writer of whole files
+// replaces the link with its file; a writer that appends refuses the link.
+TEST(LinkInAFilesPlace, NoWriterWritesThroughIt) {
+    QTemporaryDir dir, elsewhere;
+    const std::filesystem::path folder = fsPath(dir.path());
+    const std::filesystem::path target = fsPath(elsewhere.filePath("marca"));
+    const QDateTime made(QDate(2026, 12, 14), QTime(9, 0));
+    const auto report = [&] {
+        const ReportRequest request{QDate(2026, 12, 1), QDate(2026, 12, 14),
+                                    dir.filePath("reporte-consultas.html"), false};
+        return writeReport(request, folder, made).ok;
+    };
+    const auto writeIni = [](const std::filesystem::path& file) {
+        return static_cast<bool>(
+            writeIniStrings(file, {{u"Lumbrazetal", u"MoverElementos", u"N"}}));
+    };
+    struct Case {
+        const char* name;
+        const char* link;    // the name in the folder that is a link to the target
+        const char* regular; // a regular file put there first, or nullptr
+        bool replaced;       // the link is replaced by the writer's own file
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"settings (and placement) file", "LumbrazetalConfig.ini", nullptr, true,
+         [&] { return writeIni(folder / "LumbrazetalConfig.ini"); }},
+        {"settings file's backup", "LumbrazetalConfig.ini.bak", "LumbrazetalConfig.ini", true,
+         [&] { return writeIni(folder / "LumbrazetalConfig.ini"); }},
+        {"report page", "reporte-consultas.html", nullptr, true, report},
+        {"report's CSV", "reporte-consultas-no-encontrados.csv", nullptr, true, report},
+        {"any whole file", "otro.txt", nullptr, true,
+         [&] { return replaceFile(folder / "otro.txt", "nuevo") == 0; }},
+        {"technician's log", "lumbrazetal.log", nullptr, false,
+         [&] {
+             app::TechnicianLog log(dir.filePath("lumbrazetal.log"));
+             event::discountInstalled();
+             return log.flush();
+         }},
+        {"technician's log rolled over", "lumbrazetal.1.log", "lumbrazetal.log", true,
+         [&] {
+             app::TechnicianLogLimits limits;
+             limits.maxBytes = 8;
+             app::TechnicianLog log(dir.filePath("lumbrazetal.log"), limits);
+             event::discountInstalled();
+             return log.flush();
+         }},
+        {"script's log file", "lz.log", nullptr, false,
+         [&] {
+             const app::LogFile log(dir.filePath("lz.log"));
+             qWarning("una línea");
+             return !log.isOpen();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove(entry.path());
+        write(elsewhere.filePath("marca"), "no tocar\n");
+        std::filesystem::permissions(target, std::filesystem::perms(0640));
+        const auto link = folder / c.link;
+        std::error_code ec;
+        std::filesystem::create_symlink(target, link, ec);
+        if (ec)
+            GTEST_SKIP() << "no symbolic links here: " << ec.message();
+        if (c.regular)
+            write(dir.filePath(c.regular), "[Lumbrazetal]\r\nk=v\r\n");
+        const auto quiet =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        EXPECT_TRUE(c.write());
+        qInstallMessageHandler(quiet);
+        EXPECT_EQ(read(elsewhere.filePath("marca")).toStdString(), "no tocar\n");
+        EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(target).permissions()), 0640u);
+        const auto kind = std::filesystem::symlink_status(link).type();
+        if (c.replaced)
+            EXPECT_EQ(kind, std::filesystem::file_type::regular);
+        else
+            EXPECT_EQ(kind, std::filesystem::file_type::symlink);
+    }
+}
+
+#endif
 } // namespace
 } // namespace lz
