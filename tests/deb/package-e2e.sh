@@ -131,19 +131,19 @@ if [ -n "${CAGE_PID:-}" ]; then
       grep -qF -- "$want" <<<"$tape" || fail "the cage screen does not show \"$want\"; it reads: $(echo $tape)"
     done
   fi
-  # The close corner asks before leaving; its box comes up in the middle of
-  # the kiosk (the compositor centres only a box that belongs to a window), and
-  # Enter answers its default, "No": the kiosk goes on.
+  # The close corner asks for the operator's password; its prompt comes up in
+  # the middle of the kiosk (the compositor centres only a window that belongs
+  # to another), and a wrong password, typed as a customer would, keeps the
+  # kiosk pricing.
   mark="$(state_mark)"
   cage_input corner
-  if await_state "message box shown" "$mark"; then
-    cage_shot "$work/cage-exit-question.png"
-    text="$(picture_text "$work/cage-exit-question.png" ocr 11 -gravity center -crop 400x200+0+0 +repage -resize 150%)"
+  if await_state "secret asked" "$mark"; then
+    cage_shot "$work/cage-exit-prompt.png"
+    text="$(picture_text "$work/cage-exit-prompt.png" ocr 11 -gravity center -crop 400x200+0+0 +repage -resize 150%)"
     grep -qF "salir del sistema" <<<"$text" ||
-      fail "the exit question is not in the middle of the cage screen; it reads: $(echo $text) (see $work/cage-exit-question.png)"
-    mark="$(state_mark)"
-    cage_input key enter
-    cage_scan 7501000000004 || fail "the kiosk does not price after the exit question was answered No"
+      fail "the exit prompt is not in the middle of the cage screen; it reads: $(echo $text) (see $work/cage-exit-prompt.png)"
+    cage_input keys equivocada
+    cage_scan 7501000000004 || fail "the kiosk does not price after a wrong password at the close corner"
   else
     fail "a click on the close corner under cage asked nothing"
   fi
