@@ -92,16 +92,17 @@ int main(int argc, char** argv) {
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
-    // Before the window, so that it outlives every scan the window answers.
-    lz::ScanJournal journal(lz::dataFolder());
-    lz::ScanJournal::removeOld(journal.folder(), lz::localNow().date());
+    // Before the window, so that it outlives every scan the window answers. Its
+    // thread removes the old day files, at start and each day after: a share
+    // that stopped answering holds neither the start nor the window.
+    lz::ScanJournal journal(lz::dataFolder(), [] { return lz::localNow().date(); });
     lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
         services.scanAnswered = [&journal](const lz::PriceResult& result) {
             journal.record(lz::scanRecordOf(result, lz::localNow()));
         };
-        services.scanUnanswered = [&journal](const QString& code) {
-            journal.record(lz::unavailableRecord(code, lz::localNow()));
+        services.scanUnanswered = [&journal] {
+            journal.record(lz::unavailableRecord(lz::localNow()));
         };
     });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
