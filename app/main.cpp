@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     if (const auto& client = lz::db::processClientLibrary(); !client.masterEntry()) {
         lz::event::clientMissing(versionText(), settingsFile, client.problem());
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
+        lz::app::instanceClosing();
         lz::event::ended(1);
         return 1;
     } else {
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     lz::app::publishInstanceWindow(static_cast<std::uintptr_t>(window.winId()));
     lz::app::setFrontRequestHandler([&window] { window.bringToFront(); });
     const int status = QApplication::exec();
+    // What is left (the window's connections, the journal's and the log's last
+    // writes) may take seconds: a start meanwhile waits for it to finish.
+    lz::app::instanceClosing();
     lz::event::ended(status);
     return status;
 }
