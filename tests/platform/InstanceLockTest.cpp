@@ -144,8 +144,8 @@ bool appears(const fs::path& file, Holder& holder) {
 
 // A start that finds a kiosk running ends at once (that kiosk comes forward);
 // one that finds a kiosk closing waits for it, within a bound, and then runs.
-// Whether the later start waited shows in the holder: a start that gave up
-// at once leaves it running, one that waited finds it ended.
+// A later start that holds the lock had to wait for the holder to let it go;
+// one that gave up at once leaves the holder running.
 TEST(InstanceLock, ALaterStartWaitsOnlyForAHolderThatIsClosing) {
     struct Case {
         const char* name;
@@ -153,12 +153,11 @@ TEST(InstanceLock, ALaterStartWaitsOnlyForAHolderThatIsClosing) {
         int stayMs;
         int waitMs;
         bool held;
-        bool holderEnded;
     };
     const Case cases[] = {
-        {"running: ends at once", "running", 3000, 20000, false, false},
-        {"closing: waits, then runs", "closing", 800, 20000, true, true},
-        {"closing for too long: gives up", "closing", 20000, 300, false, false},
+        {"running: ends at once", "running", 3000, 20000, false},
+        {"closing: waits, then runs", "closing", 800, 20000, true},
+        {"closing for too long: gives up", "closing", 20000, 300, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -180,10 +179,10 @@ TEST(InstanceLock, ALaterStartWaitsOnlyForAHolderThatIsClosing) {
         ASSERT_TRUE(appears(dir / "tomado", holder)) << "the holder took no lock";
         const InstanceLock later(key, std::chrono::milliseconds(c.waitMs));
         EXPECT_EQ(later.held(), c.held);
-        EXPECT_EQ(!holder.running(), c.holderEnded);
-        if (c.holderEnded) {
+        if (c.held)
             EXPECT_EQ(holder.exitCode(), 0);
-        }
+        else
+            EXPECT_TRUE(holder.running());
     }
 }
 
