@@ -190,9 +190,8 @@ bool ScanJournal::flush(std::chrono::milliseconds timeout) {
     if (!m_writer)
         return true;
     std::unique_lock lock(m_writer->mutex);
-    return m_writer->drained.wait_for(lock, timeout, [this] {
-        return m_writer->queue.empty() && !m_writer->busy;
-    });
+    return m_writer->drained.wait_for(
+        lock, timeout, [this] { return m_writer->queue.empty() && !m_writer->busy; });
 }
 
 void ScanJournal::removeOld(const std::filesystem::path& folder, QDate today, int keepDays) {

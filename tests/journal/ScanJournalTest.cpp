@@ -166,8 +166,8 @@ TEST(ScanJournal, DayFilesOlderThanNinetyDaysGoAtStart) {
 TEST(ScanJournal, OldDayFilesGoAtStartAndOnceEachLaterDay) {
     QTemporaryDir dir;
     const QDate today(2026, 12, 14);
-    for (const QString& name : {journalFileName(2026, 9, 14), journalFileName(2026, 9, 15),
-                                journalFileName(2026, 9, 16)})
+    for (const QString& name :
+         {journalFileName(2026, 9, 14), journalFileName(2026, 9, 15), journalFileName(2026, 9, 16)})
         touch(dir.filePath(name));
     ScanJournal journal(fsPath(dir.path()), [today] { return today; });
     ASSERT_TRUE(journal.flush());
@@ -178,9 +178,9 @@ TEST(ScanJournal, OldDayFilesGoAtStartAndOnceEachLaterDay) {
     EXPECT_EQ(filesIn(dir.path()).size(), 3);
     journal.record(notFoundAt(today.addDays(1), 2));
     ASSERT_TRUE(journal.flush());
-    EXPECT_EQ(filesIn(dir.path()), QStringList({"consultas-2026-09-16.csv",
-                                                "consultas-2026-12-14.csv",
-                                                "consultas-2026-12-15.csv"}));
+    EXPECT_EQ(filesIn(dir.path()),
+              QStringList({"consultas-2026-09-16.csv", "consultas-2026-12-14.csv",
+                           "consultas-2026-12-15.csv"}));
 }
 
 #ifndef _WIN32

@@ -201,8 +201,8 @@ TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) 
         EXPECT_TRUE(boxes.boxes().isEmpty());
         const QStringList logged = LogCapture::lines().filter(QStringLiteral("Procedure unknown"));
         ASSERT_EQ(1, logged.size());
-        EXPECT_EQ(logged[0],
-                  QString::fromUtf8(row.logged) + QStringLiteral("Dynamic SQL Error\rProcedure unknown"));
+        EXPECT_EQ(logged[0], QString::fromUtf8(row.logged) +
+                                 QStringLiteral("Dynamic SQL Error\rProcedure unknown"));
 
         scan(QStringLiteral("2"));
         EXPECT_EQ(QStringLiteral("Azúcar"), text(s.vArt));
@@ -272,9 +272,9 @@ TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
         scan(QString::fromLatin1(code));
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(QStringList({"answered:750100:Jabón", "answered:999:-", "unanswered",
-                           "answered:750200:-"}),
-              heard);
+    EXPECT_EQ(
+        QStringList({"answered:750100:Jabón", "answered:999:-", "unanswered", "answered:750200:-"}),
+        heard);
 }
 
 // A code is an article's only once the key search found it; until then it may
@@ -303,29 +303,36 @@ TEST_F(ScanInputTest, AFailedScanKeepsItsCodeOnlyWhenItWasKnownForAnArticles) {
     const Case cases[] = {
         {"server gone before any lookup (it throws, twice)",
          [&](const QString&) -> PriceResult { throw Error(quoting.toStdString()); },
-         {"sin servicio"}, false},
+         {"sin servicio"},
+         false},
         {"server gone at the key search",
          [&](const QString&) { return failing(LookupStage::Started, false, true); },
-         {"sin servicio"}, false},
+         {"sin servicio"},
+         false},
         {"error in the key search",
-         [&](const QString&) { return failing(LookupStage::Started, false, false); }, {"error"},
+         [&](const QString&) { return failing(LookupStage::Started, false, false); },
+         {"error"},
          false},
         {"error in the customer search",
          [&](const QString&) { return failing(LookupStage::KeySearched, false, false); },
-         {"error"}, false},
+         {"error"},
+         false},
         {"server gone in the customer search, then back",
          [&, calls = 0](const QString&) mutable -> PriceResult {
              if (++calls == 1)
                  throw Error(quoting.toStdString());
              return failing(LookupStage::KeySearched, false, true);
          },
-         {"sin servicio", "sin servicio"}, false},
+         {"sin servicio", "sin servicio"},
+         false},
         {"error after the article was found",
          [&](const QString&) { return failing(LookupStage::KeySearched, true, false); },
-         {"error"}, true},
+         {"error"},
+         true},
         {"server gone at the discount",
          [&](const QString&) { return failing(LookupStage::PriceTaxed, true, true); },
-         {"sin servicio"}, true},
+         {"sin servicio"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,8 +352,7 @@ TEST_F(ScanInputTest, AFailedScanKeepsItsCodeOnlyWhenItWasKnownForAnArticles) {
             EXPECT_EQ(rows[i].split(',')[3], c.kinds[i].toUtf8());
             EXPECT_EQ(rows[i].contains(code.toUtf8()), c.codeKept) << rows[i].toStdString();
         }
-        const QStringList failures =
-            LogCapture::lines().filter(QStringLiteral("Consulta fallida"));
+        const QStringList failures = LogCapture::lines().filter(QStringLiteral("Consulta fallida"));
         ASSERT_FALSE(failures.isEmpty());
         for (const QString& line : failures)
             EXPECT_EQ(line.contains(code), c.codeKept) << line.toStdString();

@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
-#include "platform/Program.h"
 #include "TempDir.h"
+#include "platform/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,8 @@ namespace fs = std::filesystem;
 class Holder {
 public:
     Holder(const std::string& key, const char* mode, const fs::path& marker, int stayMs) {
-        const fs::path program = programPath().parent_path() /
 #ifdef _WIN32
-                                 "instance-lock-holder.exe";
+        const fs::path program = programPath().parent_path() / "instance-lock-holder.exe";
         std::wstring line = L"\"" + program.wstring() + L"\" " + fs::path(key).wstring() + L" " +
                             fs::path(mode).wstring() + L" \"" + marker.wstring() + L"\" " +
                             std::to_wstring(stayMs);
@@ -45,11 +44,11 @@ public:
         CloseHandle(info.hThread);
         m_process = info.hProcess;
 #else
-                                 "instance-lock-holder";
+        const fs::path program = programPath().parent_path() / "instance-lock-holder";
         const std::string stay = std::to_string(stayMs);
         const std::string markerText = marker.string();
-        const char* argv[] = {program.c_str(), key.c_str(), mode, markerText.c_str(),
-                              stay.c_str(), nullptr};
+        const char* argv[] = {program.c_str(),    key.c_str(),  mode,
+                              markerText.c_str(), stay.c_str(), nullptr};
         if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv),
                         environ) != 0)
             throw std::runtime_error("the holder did not start");
@@ -133,6 +132,14 @@ private:
 };
 #endif
 
+int processId() {
+#ifdef _WIN32
+    return static_cast<int>(GetCurrentProcessId());
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
 bool appears(const fs::path& file, Holder& holder) {
     for (int i = 0; i < 500 && holder.running(); ++i) {
         if (fs::exists(file))
@@ -163,14 +170,7 @@ TEST(InstanceLock, ALaterStartWaitsOnlyForAHolderThatIsClosing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const test::TempDir dir;
-        const std::string key = "prueba-" + std::to_string(
-#ifdef _WIN32
-                                                GetCurrentProcessId()
-#else
-                                                getpid()
-#endif
-                                                    ) +
-                                "-" + std::to_string(++n);
+        const std::string key = "prueba-" + std::to_string(processId()) + "-" + std::to_string(++n);
 #ifndef _WIN32
         // The lock files go with the folder (the holder inherits the variable).
         const RuntimeFolder runtime(dir.path());
@@ -179,10 +179,11 @@ TEST(InstanceLock, ALaterStartWaitsOnlyForAHolderThatIsClosing) {
         ASSERT_TRUE(appears(dir / "tomado", holder)) << "the holder took no lock";
         const InstanceLock later(key, std::chrono::milliseconds(c.waitMs));
         EXPECT_EQ(later.held(), c.held);
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(holder.exitCode(), 0);
-        else
+        } else {
             EXPECT_TRUE(holder.running());
+        }
     }
 }
 
