@@ -226,7 +226,7 @@ TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
     EXPECT_FALSE(journal->flush(std::chrono::milliseconds(300)));
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> done = ended->get_future();
-    std::thread([&journal, ended] {
+    std::thread([journal = std::move(journal), ended]() mutable {
         journal.reset();
         ended->set_value();
     }).detach();
