@@ -30,7 +30,8 @@ public:
     static constexpr std::chrono::milliseconds ExitWait{2000};
     static constexpr int KeepDays = 90;
 
-    // `today` dates the first removal of old files and the hourly look; none: only rows do.
+    // `today` (called on the journal's thread) dates the first removal of old
+    // files and the hourly look; without it only the rows' days do.
     explicit ScanJournal(std::filesystem::path folder, std::function<QDate()> today = {});
     // Writes what is still waiting, for up to ExitWait. A write that does not
     // return (a share that stopped answering) is left to the journal's thread,
