@@ -87,21 +87,23 @@ int main(int argc, char** argv) {
     if (const auto& client = lz::db::processClientLibrary(); !client.masterEntry()) {
         lz::event::clientMissing(versionText(), settingsFile, client.problem());
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
+        lz::app::instanceClosing();
         lz::event::ended(1);
         return 1;
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
-    // Before the window, so that it outlives every scan the window answers.
-    lz::ScanJournal journal(lz::dataFolder());
-    lz::ScanJournal::removeOld(journal.folder(), lz::localNow().date());
+    // Before the window, so that it outlives every scan the window answers. Its
+    // thread removes the old day files, at start and each day after: a share
+    // that stopped answering holds neither the start nor the window.
+    lz::ScanJournal journal(lz::dataFolder(), [] { return lz::localNow().date(); });
     lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
         services.scanAnswered = [&journal](const lz::PriceResult& result) {
             journal.record(lz::scanRecordOf(result, lz::localNow()));
         };
-        services.scanUnanswered = [&journal](const QString& code) {
-            journal.record(lz::unavailableRecord(code, lz::localNow()));
+        services.scanUnanswered = [&journal] {
+            journal.record(lz::unavailableRecord(lz::localNow()));
         };
     });
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
@@ -111,6 +113,9 @@ int main(int argc, char** argv) {
     lz::app::publishInstanceWindow(static_cast<std::uintptr_t>(window.winId()));
     lz::app::setFrontRequestHandler([&window] { window.bringToFront(); });
     const int status = QApplication::exec();
+    // What is left (the window's connections, the journal's and the log's last
+    // writes) may take seconds: a start meanwhile waits for it to finish.
+    lz::app::instanceClosing();
     lz::event::ended(status);
     return status;
 }

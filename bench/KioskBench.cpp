@@ -133,9 +133,9 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 if (journalOn)
                     journal->record(scanRecordOf(result, localNow()));
             };
-            s.scanUnanswered = [journal, &journalOn](const QString& code) {
+            s.scanUnanswered = [journal, &journalOn] {
                 if (journalOn)
-                    journal->record(unavailableRecord(code, localNow()));
+                    journal->record(unavailableRecord(localNow()));
             };
         }
     });

@@ -5,83 +5,193 @@
 #include <QDir>
 #include <QFile>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace lz {
 
 namespace {
 
+// A kiosk that nobody scans at for a while still looks at the date this often.
+constexpr auto IdleLook = std::chrono::hours(1);
+
 QString qtPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
 
+// Opens the day's file to append to it, made when missing.
+bool openForAppend(QFile& file, const QString& path, QString& why) {
+#ifdef _WIN32
+    file.setFileName(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return true;
+    why = file.errorString();
+    return false;
+#else
+    // The folder is writable by the kiosk's group: a link put in the file's
+    // place would have the kiosk write wherever it points.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        why = error == ELOOP ? QStringLiteral("en su lugar hay un enlace, que no se sigue")
+                             : QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    // The descriptor appends by itself; Qt's Append would also seek, which a
+    // file that is no plain file refuses.
+    if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    why = file.errorString();
+    ::close(fd);
+    return false;
+#endif
+}
+
 } // namespace
 
-ScanJournal::ScanJournal(std::filesystem::path folder)
-    : m_folder(std::move(folder)), m_thread([this] { run(); }) {}
+struct ScanJournal::Writer {
+    Writer(std::filesystem::path folder, std::function<QDate()> today)
+        : folder(std::move(folder)), today(std::move(today)) {}
+
+    const std::filesystem::path folder;
+    const std::function<QDate()> today;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable drained;
+    // Rows are turned into text on the journal's thread, not the kiosk's.
+    std::deque<ScanRecord> queue;
+    // The first removal of old files counts as work in hand.
+    bool busy = true;
+    bool stop = false;
+
+    // The thread's own.
+    // Said once per spell of failures, not once per scan.
+    bool failing = false;
+    QDate swept;
+
+    void run() {
+        if (today)
+            sweep(today());
+        std::unique_lock lock(mutex);
+        busy = false;
+        drained.notify_all();
+        while (true) {
+            wake.wait_for(lock, IdleLook, [this] { return stop || !queue.empty(); });
+            if (queue.empty() && stop)
+                return;
+            std::optional<ScanRecord> row;
+            if (!queue.empty()) {
+                row = std::move(queue.front());
+                queue.pop_front();
+            } else if (!today) {
+                continue;
+            }
+            busy = true;
+            lock.unlock();
+            if (row) {
+                sweep(row->when.date());
+                write(*row);
+            } else {
+                sweep(today());
+            }
+            lock.lock();
+            busy = false;
+            if (queue.empty())
+                drained.notify_all();
+        }
+    }
+
+    // Once per day the journal sees.
+    void sweep(QDate day) {
+        if (!day.isValid() || (swept.isValid() && day <= swept))
+            return;
+        swept = day;
+        removeOld(folder, day);
+    }
+
+    void write(const ScanRecord& row) {
+        const QDate day = row.when.date();
+        const QByteArray line = journalLine(row);
+        const QString path =
+            QDir(qtPath(folder)).filePath(journalFileName(day.year(), day.month(), day.day()));
+        QFile file;
+        QString why;
+        bool ok = openForAppend(file, path, why);
+        if (ok) {
+            const qint64 before = file.size();
+            // A new day's file starts with the byte-order mark Excel needs to read
+            // UTF-8, and the column names.
+            const QByteArray text =
+                before == 0 ? QByteArrayLiteral("\xEF\xBB\xBF") + journalHeader() + line : line;
+            ok = file.write(text) == text.size();
+            if (!ok) {
+                why = file.errorString();
+                file.resize(before);
+            }
+        }
+        if (!ok && !failing)
+            event::journalWriteFailed(QDir::toNativeSeparators(path), why);
+        else if (ok && failing)
+            event::journalWritten(QDir::toNativeSeparators(path));
+        failing = !ok;
+    }
+};
+
+ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> today)
+    : m_folder(std::move(folder)), m_writer(std::make_shared<Writer>(m_folder, std::move(today))) {
+    try {
+        std::thread([writer = m_writer] { writer->run(); }).detach();
+    } catch (const std::system_error& e) {
+        // No thread, no journal: the kiosk prices all the same.
+        m_writer.reset();
+        event::journalWriteFailed(QDir::toNativeSeparators(qtPath(m_folder)),
+                                  QString::fromLocal8Bit(e.what()));
+    }
+}
 
 ScanJournal::~ScanJournal() {
+    if (!m_writer)
+        return;
+    flush(ExitWait);
     {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
+        std::lock_guard lock(m_writer->mutex);
+        m_writer->stop = true;
     }
-    m_wake.notify_one();
-    m_thread.join();
+    // The thread holds the writer: a folder that stopped answering keeps it,
+    // not the end of the program. It ends once the queue is written.
+    m_writer->wake.notify_one();
 }
 
 void ScanJournal::record(const ScanRecord& record) {
+    if (!m_writer)
+        return;
     {
-        std::lock_guard lock(m_mutex);
-        m_queue.push_back(record);
+        std::lock_guard lock(m_writer->mutex);
+        m_writer->queue.push_back(record);
     }
-    m_wake.notify_one();
+    m_writer->wake.notify_one();
 }
 
-void ScanJournal::flush() {
-    std::unique_lock lock(m_mutex);
-    m_drained.wait(lock, [this] { return m_queue.empty() && !m_busy; });
-}
-
-void ScanJournal::run() {
-    std::unique_lock lock(m_mutex);
-    while (true) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty() && m_stop)
-            return;
-        const ScanRecord row = std::move(m_queue.front());
-        m_queue.pop_front();
-        m_busy = true;
-        lock.unlock();
-        write(row);
-        lock.lock();
-        m_busy = false;
-        if (m_queue.empty())
-            m_drained.notify_all();
-    }
-}
-
-void ScanJournal::write(const ScanRecord& row) {
-    const QDate day = row.when.date();
-    const QByteArray line = journalLine(row);
-    const QString path =
-        QDir(qtPath(m_folder)).filePath(journalFileName(day.year(), day.month(), day.day()));
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-    if (ok) {
-        const qint64 before = file.size();
-        // A new day's file starts with the byte-order mark Excel needs to read
-        // UTF-8, and the column names.
-        const QByteArray text =
-            before == 0 ? QByteArrayLiteral("\xEF\xBB\xBF") + journalHeader() + line : line;
-        ok = file.write(text) == text.size();
-        if (!ok)
-            file.resize(before);
-    }
-    if (!ok && !m_failing)
-        event::journalWriteFailed(QDir::toNativeSeparators(path), file.errorString());
-    else if (ok && m_failing)
-        event::journalWritten(QDir::toNativeSeparators(path));
-    m_failing = !ok;
+bool ScanJournal::flush(std::chrono::milliseconds timeout) {
+    if (!m_writer)
+        return true;
+    std::unique_lock lock(m_writer->mutex);
+    return m_writer->drained.wait_for(
+        lock, timeout, [this] { return m_writer->queue.empty() && !m_writer->busy; });
 }
 
 void ScanJournal::removeOld(const std::filesystem::path& folder, QDate today, int keepDays) {

@@ -2,15 +2,12 @@
 
 #include "journal/ScanRecord.h"
 
-#include <QByteArray>
 #include <QDate>
-#include <QString>
 
-#include <condition_variable>
-#include <deque>
+#include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <thread>
+#include <functional>
+#include <memory>
 
 namespace lz {
 
@@ -19,38 +16,46 @@ namespace lz {
 // own appends it, so a slow or full disk never holds up an answer. Each row
 // reaches the file in one write, so a crash loses at most the row being
 // written; a row that could not be written whole is taken back out.
+//
+// The same thread removes the day files gone out of keeping: first thing, and
+// again each time the date moves on (a row of a later day, or an hourly look
+// at the clock while no scan comes), so a kiosk that runs for months keeps 90
+// days. On POSIX the day's file is opened without following a link: the folder
+// is writable by the kiosk's group, and a link put in the file's place is
+// refused and logged.
 class ScanJournal {
 public:
-    explicit ScanJournal(std::filesystem::path folder);
-    // Writes what is still waiting, then ends the thread.
+    // How long the end of the program waits for the rows still queued: as long
+    // as the technician's log waits for its last lines.
+    static constexpr std::chrono::milliseconds ExitWait{2000};
+    static constexpr int KeepDays = 90;
+
+    // `today` (called on the journal's thread) dates the first removal of old
+    // files and the hourly look; without it only the rows' days do.
+    explicit ScanJournal(std::filesystem::path folder, std::function<QDate()> today = {});
+    // Writes what is still waiting, for up to ExitWait. A write that does not
+    // return (a share that stopped answering) is left to the journal's thread,
+    // which holds what it needs: it keeps neither the program nor its end.
     ~ScanJournal();
     ScanJournal(const ScanJournal&) = delete;
     ScanJournal& operator=(const ScanJournal&) = delete;
 
     void record(const ScanRecord& record);
-    // Returns once every row handed over so far has been written or given up.
-    void flush();
+    // Returns once every row handed over so far has been written or given up,
+    // and the removal of old files in hand is done; false when `timeout` came first.
+    bool flush(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     const std::filesystem::path& folder() const { return m_folder; }
 
     // Deletes the day files of days before `today - keepDays`; other files stay.
-    static void removeOld(const std::filesystem::path& folder, QDate today, int keepDays = 90);
+    static void removeOld(const std::filesystem::path& folder, QDate today,
+                          int keepDays = KeepDays);
+
+    struct Writer;
 
 private:
-    void run();
-    void write(const ScanRecord& row);
-
     std::filesystem::path m_folder;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_drained;
-    // Rows are turned into text on the journal's thread, not the kiosk's.
-    std::deque<ScanRecord> m_queue;
-    bool m_busy = false;
-    bool m_stop = false;
-    // Said once per spell of failures, not once per scan.
-    bool m_failing = false;
-    std::thread m_thread;
+    std::shared_ptr<Writer> m_writer;
 };
 
 } // namespace lz

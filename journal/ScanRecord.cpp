@@ -150,6 +150,9 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     record.code = r.Code;
     if (!r.ErrorText.isEmpty()) {
         record.kind = r.Unreachable ? ScanKind::Unavailable : ScanKind::Error;
+        // Until the key search found an article, the code may be a customer's.
+        if (!r.Found)
+            record.code.clear();
     } else if (r.Points) {
         record.kind = ScanKind::Customer;
         record.code.clear();
@@ -167,10 +170,9 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     return record;
 }
 
-ScanRecord unavailableRecord(const QString& code, const QDateTime& when) {
+ScanRecord unavailableRecord(const QDateTime& when) {
     ScanRecord record;
     record.when = when;
-    record.code = code;
     record.kind = ScanKind::Unavailable;
     return record;
 }

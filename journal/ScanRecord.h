@@ -22,7 +22,9 @@ QString scanKindText(ScanKind kind);
 // One answered scan: one line of the day's journal.
 struct ScanRecord {
     QDateTime when;
-    // As scanned; empty for a customer, whose key never reaches the journal.
+    // As scanned; empty for a customer, whose key never reaches the journal,
+    // and for a scan whose lookup failed before its code was known to be an
+    // article's (it may have been a customer's).
     QString code;
     ScanKind kind = ScanKind::Error;
     std::int32_t articleId = 0;
@@ -35,8 +37,9 @@ struct ScanRecord {
 // The row of a lookup's answer. Only an article carries its id, description and
 // price; a lookup that could not reach the database is "sin servicio".
 ScanRecord scanRecordOf(const PriceResult& result, const QDateTime& when);
-// The row of a scan that met the company database out of reach.
-ScanRecord unavailableRecord(const QString& code, const QDateTime& when);
+// The row of a scan that met the company database out of reach before any
+// lookup answered: nothing is known of its code, so it carries none.
+ScanRecord unavailableRecord(const QDateTime& when);
 
 // The journal's first line, and one row, each ended by CR LF (as a spreadsheet
 // writes them). Fields are quoted by the CSV rules; control characters become

@@ -23,8 +23,9 @@ struct KioskServices {
     std::function<PriceResult(const QString& code)> LookupPrice;
     // A scan's answer is on the screen; the journal keeps it (nothing by default).
     std::function<void(const PriceResult& result)> scanAnswered;
-    // A scan met the company database out of reach.
-    std::function<void(const QString& code)> scanUnanswered;
+    // A scan met the company database out of reach: nothing is known of its
+    // code (it may be a customer's), so the journal is not given it.
+    std::function<void()> scanUnanswered;
     // Attaches the company database again, waiting while its server is unreachable.
     std::function<bool()> Reconectar;
     std::function<void()> closeCompanyDatabase;

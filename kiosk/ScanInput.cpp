@@ -53,9 +53,11 @@ private:
     std::int32_t m_seconds;
 };
 
+// A lookup that threw told nothing of its code: it may be a customer's.
 void logLookupFailure(const QString& code, const Error& e) {
     const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-    event::lookupFailed(code, dbError ? dbError->code() : 0, QString::fromUtf8(e.what()));
+    event::lookupFailedUnknownCode(code, dbError ? dbError->code() : 0,
+                                   QString::fromUtf8(e.what()));
 }
 
 } // namespace
@@ -111,7 +113,7 @@ void ScanInput::lookupWithRetry() {
         // wait.
         logLookupFailure(m_clave, first);
         if (m.services.scanUnanswered)
-            m.services.scanUnanswered(m_clave);
+            m.services.scanUnanswered();
         m.services.closeCompanyDatabase();
         {
             ConnectionScreen::ForCustomer customer(m.connectionScreen);
@@ -133,6 +135,7 @@ void ScanInput::lookupWithRetry() {
 void ScanInput::lookupRun(const QString& code) {
     m.tImagen.setEnabled(false);
     QString error;
+    bool article = false;
     {
         IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
         const PriceResult result = m.services.LookupPrice(code);
@@ -142,9 +145,16 @@ void ScanInput::lookupRun(const QString& code) {
             QTimer::singleShot(0, m.screen.vArt,
                                [answered = m.services.scanAnswered, result] { answered(result); });
         error = result.ErrorText;
+        // Found only by the key search: a failure before it, or in the
+        // customer search after it, leaves a code that may be a customer's.
+        article = result.Found;
     }
-    if (!error.isEmpty())
+    if (error.isEmpty())
+        return;
+    if (article)
         event::lookupFailed(code, 0, error);
+    else
+        event::lookupFailedUnknownCode(code, 0, error);
 }
 
 } // namespace lz

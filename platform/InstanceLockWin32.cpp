@@ -11,16 +11,38 @@ std::wstring objectName(const std::string& key, const wchar_t* suffix) {
     return L"Local\\Lumbrazetal-" + std::wstring(key.begin(), key.end()) + suffix;
 }
 
+// A mutex whose owner ended without giving it back is ours all the same.
+bool own(HANDLE mutex, DWORD timeoutMs) {
+    const DWORD result = WaitForSingleObject(mutex, timeoutMs);
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+// The holder owns the running mutex until it starts closing.
+bool holderRunning(const std::string& key) {
+    HANDLE running = OpenMutexW(SYNCHRONIZE, FALSE, objectName(key, L"-activo").c_str());
+    if (!running)
+        return false;
+    const bool free = own(running, 0);
+    if (free)
+        ReleaseMutex(running);
+    CloseHandle(running);
+    return !free;
+}
+
 } // namespace
 
+// Mutexes are owned by a thread: the lock is taken, marked closing and
+// released on the same (main) thread.
 struct InstanceLock::State {
     std::string key;
     HANDLE mutex = nullptr;
+    HANDLE running = nullptr;
     HANDLE window = nullptr;
     bool held = false;
 };
 
-InstanceLock::InstanceLock(const std::string& key) : m(std::make_unique<State>()) {
+InstanceLock::InstanceLock(const std::string& key, std::chrono::milliseconds waitForClosing)
+    : m(std::make_unique<State>()) {
     m->key = key;
     m->mutex = CreateMutexW(nullptr, FALSE, objectName(key, L"").c_str());
     if (!m->mutex) {
@@ -28,18 +50,43 @@ InstanceLock::InstanceLock(const std::string& key) : m(std::make_unique<State>()
         m->held = true;
         return;
     }
-    m->held = GetLastError() != ERROR_ALREADY_EXISTS;
+    m->held = own(m->mutex, 0);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitForClosing.count());
+    // A holder that is starting owns the instance before the running mutex:
+    // ask again for a short while rather than take it for one that is closing.
+    while (!m->held && !holderRunning(key) && GetTickCount64() < deadline)
+        m->held = own(m->mutex, 50);
+    if (!m->held)
+        return;
+    m->running = CreateMutexW(nullptr, FALSE, objectName(key, L"-activo").c_str());
+    // A later start may be looking at it this moment: it gives it back at once.
+    if (m->running && !own(m->running, 1000)) {
+        CloseHandle(m->running);
+        m->running = nullptr;
+    }
 }
 
 InstanceLock::~InstanceLock() {
+    closing();
     if (m->window)
         CloseHandle(m->window);
-    if (m->mutex)
+    if (m->mutex) {
+        if (m->held)
+            ReleaseMutex(m->mutex);
         CloseHandle(m->mutex);
+    }
 }
 
 bool InstanceLock::held() const {
     return m->held;
+}
+
+void InstanceLock::closing() {
+    if (!m->running)
+        return;
+    ReleaseMutex(m->running);
+    CloseHandle(m->running);
+    m->running = nullptr;
 }
 
 void InstanceLock::publishWindow(std::uintptr_t window) {

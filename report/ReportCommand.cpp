@@ -18,6 +18,7 @@ namespace lz {
 namespace {
 
 constexpr int DefaultDays = 30;
+constexpr int MaxYears = 3;
 
 QString qtPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
@@ -100,6 +101,13 @@ ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
     if (*from > *to)
         return {std::nullopt, QStringLiteral("La fecha --desde (%1) es posterior a --hasta (%2).")
                                   .arg(from->toString(Qt::ISODate), to->toString(Qt::ISODate))};
+    // The page keeps one slot per day of the range: a mistyped year (0001)
+    // would have it build millions.
+    if (*from < to->addYears(-MaxYears))
+        return {std::nullopt,
+                QStringLiteral("El periodo de %1 a %2 es mayor de %3 años; pida uno más corto.")
+                    .arg(from->toString(Qt::ISODate), to->toString(Qt::ISODate))
+                    .arg(MaxYears)};
     if (output.isEmpty())
         output = QDir(qtPath(dataFolder)).filePath(QStringLiteral("reporte-consultas.html"));
     return {ReportRequest{*from, *to, QFileInfo(output).absoluteFilePath(), open}, {}};

@@ -19,8 +19,8 @@ struct ReportRequest {
 };
 
 // The request the arguments after `--reporte` make, or the Spanish sentence
-// saying what is wrong with them. The last 30 days up to `today` unless told;
-// the page beside the journal unless told.
+// saying what is wrong with them. The last 30 days up to `today` unless told,
+// never more than 3 years; the page beside the journal unless told.
 struct ParsedRequest {
     std::optional<ReportRequest> request;
     QString problem;

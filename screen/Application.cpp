@@ -112,13 +112,20 @@ void restart(const QString& program) {
 
 bool claimInstance(const QString& dataFolder) {
     g_instanceKey = instanceKey(dataFolder);
-    auto lock = std::make_unique<InstanceLock>(g_instanceKey);
+    // A kiosk that is closing (up to the log's and the journal's last writes,
+    // about 2 s each) is waited for: the start after it must not end silently.
+    auto lock = std::make_unique<InstanceLock>(g_instanceKey, std::chrono::seconds(5));
     if (!lock->held()) {
         lock->askHolderToFront();
         return false;
     }
     g_instance = std::move(lock);
     return true;
+}
+
+void instanceClosing() {
+    if (g_instance)
+        g_instance->closing();
 }
 
 void publishInstanceWindow(std::uintptr_t window) {

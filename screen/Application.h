@@ -44,10 +44,13 @@ constexpr int RestartFailed = 3;
 // again.
 void restart(const QString& program = {});
 
-// One kiosk per session and data folder: true when this is the only instance;
-// otherwise the running one has been asked to come to the front and this one
-// should end having written nothing.
+// One kiosk per session and data folder: true when this is the only instance
+// (an instance that was closing has been waited for, up to 5 s); otherwise the
+// running one has been asked to come to the front and this one should end
+// having written nothing.
 bool claimInstance(const QString& dataFolder);
+// This instance is ending: a later start waits for it instead of asking it forward.
+void instanceClosing();
 // The window a later start brings forward.
 void publishInstanceWindow(std::uintptr_t window);
 // What the running instance does when a later start asks it to come forward.

@@ -26,6 +26,10 @@ void trouble(const QString& text) {
     qCWarning(lzEvent).noquote() << text;
 }
 
+QString statusText(long long statusCode) {
+    return statusCode ? QStringLiteral(" (error %1)").arg(statusCode) : QString();
+}
+
 QString orNone(const QString& text) {
     return text.isEmpty() ? QStringLiteral("(ninguno)") : text;
 }
@@ -85,9 +89,20 @@ void discountFailed(const QString& why) {
              .arg(why));
 }
 
-void lookupFailed(const QString& code, long long statusCode, const QString& message) {
-    const QString status = statusCode ? QStringLiteral(" (error %1)").arg(statusCode) : QString();
-    line(QStringLiteral("Consulta fallida del código «%1»%2: %3").arg(code, status, message));
+void lookupFailed(const QString& articleCode, long long statusCode, const QString& message) {
+    line(QStringLiteral("Consulta fallida del código «%1»%2: %3")
+             .arg(articleCode, statusText(statusCode), message));
+}
+
+void lookupFailedUnknownCode(const QString& scanned, long long statusCode, const QString& message) {
+    QString said = message;
+    // A server may quote a value it could not use. Shorter runs turn up by
+    // chance in any message, and hiding them would only garble it.
+    if (scanned.size() >= 3)
+        said.replace(scanned, QStringLiteral("…"));
+    line(QStringLiteral("Consulta fallida de un código aún sin identificar (no se anota: podría "
+                        "ser la clave de un cliente)%1: %2")
+             .arg(statusText(statusCode), said));
 }
 
 void restarting(const QString& program) {

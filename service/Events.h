@@ -42,7 +42,11 @@ void discountHeldByAnother(const QString& why);
 void discountFailed(const QString& why);
 
 // A scan whose price could not be looked up; statusCode is Firebird's, 0 when none.
-void lookupFailed(const QString& code, long long statusCode, const QString& message);
+// The code is named only once the lookup knew it for an article's: until then
+// it may be a customer's key, which reaches no log. Such a failure is told
+// without it, and the scanned code is taken out of the message too.
+void lookupFailed(const QString& articleCode, long long statusCode, const QString& message);
+void lookupFailedUnknownCode(const QString& scanned, long long statusCode, const QString& message);
 
 void restarting(const QString& program);
 void restartFailed(const QString& program, const QString& why);

@@ -68,7 +68,13 @@ check "the journal starts with a byte-order mark" \
 check "the journal holds the seven scans after its header" test "$(wc -l <"$journal")" -eq 8
 check "the journal names the customer's scan and nothing of the customer" \
   bash -c "grep -q ',,cliente,,,,no' '$journal' && ! grep -qE 'C0002|María|Fern' '$journal'"
-check "the outage's scan is in the journal as without service" grep -q ',7501000000006,sin servicio,' "$journal"
+# Met with the server away before any lookup knew what it was (it may have
+# been a customer's key): the row and the log's line carry no code.
+check "the outage's scan is in the journal as without service, with no code" \
+  bash -c "grep -q ',,sin servicio,' '$journal' && ! grep -q 7501000000006 '$journal'"
+check "the log's line of the outage's scan names no code" \
+  bash -c "grep -q 'Consulta fallida de un código aún sin identificar' '$work/kiosk/lumbrazetal.log' &&
+           ! grep -q 7501000000006 '$work/kiosk/lumbrazetal.log'"
 check "the scan after the outage is priced in the journal" grep -q ',7501000000001,artículo,' "$journal"
 check "the offer is in the journal with its final price" \
   grep -qE ',7501000000005,artículo,[0-9]+,[^,]+,87\.75,sí' "$journal"
@@ -77,6 +83,10 @@ page="$work/reporte.html"
 check "--reporte writes the page" "$work/kiosk/lumbrazetal" --reporte --salida "$page"
 check "a bad date is refused" bash -c "! '$work/kiosk/lumbrazetal' --reporte --desde 2026-02-30 2>'$work/bad-date.txt'"
 check "and said in Spanish" grep -q 'no es válida' "$work/bad-date.txt"
+status=0
+"$work/kiosk/lumbrazetal" --reporte --desde 0001-01-01 2>"$work/long-range.txt" || status=$?
+check "a range of more than 3 years is refused with status 2" test "$status" -eq 2
+check "and said in Spanish" grep -q 'mayor de 3 años' "$work/long-range.txt"
 
 profile="$(mktemp -d)"
 chrome=(chromium --headless --no-sandbox --disable-gpu --disable-background-networking

@@ -164,6 +164,10 @@ TEST(ReportCommand, BadInputIsSaidInSpanish) {
         {"no_such_day", {"--hasta", "2026-02-30"}, "no es válida"},
         {"other_order", {"--desde", "14/12/2026"}, "AAAA-MM-DD"},
         {"from_after_to", {"--desde", "2026-12-10", "--hasta", "2026-12-01"}, "es posterior"},
+        {"from_year_one", {"--desde", "0001-01-01"}, "mayor de 3 años"},
+        {"three_years_and_a_day",
+         {"--desde", "2023-12-13", "--hasta", "2026-12-14"},
+         "mayor de 3 años"},
         {"missing_value", {"--salida"}, "Falta"},
         {"unknown", {"--todo"}, "Opción desconocida"},
     };
@@ -173,9 +177,13 @@ TEST(ReportCommand, BadInputIsSaidInSpanish) {
         EXPECT_FALSE(parsed.request);
         EXPECT_TRUE(parsed.problem.contains(QString::fromUtf8(c.said)))
             << parsed.problem.toStdString();
-        EXPECT_NE(runReportCommand(c.arguments, fsPath(dir.path()), QDateTime(today, QTime(9, 0))),
-                  0);
+        EXPECT_EQ(runReportCommand(c.arguments, fsPath(dir.path()), QDateTime(today, QTime(9, 0))),
+                  2);
     }
+    // Three years to the day are still one report.
+    EXPECT_TRUE(parseReportArguments({"--desde", "2023-12-14", "--hasta", "2026-12-14"}, today,
+                                     fsPath(dir.path()))
+                    .request);
     const ParsedRequest plain = parseReportArguments({}, today, fsPath(dir.path()));
     ASSERT_TRUE(plain.request);
     EXPECT_EQ(plain.request->from, QDate(2026, 11, 15)); // the last 30 days

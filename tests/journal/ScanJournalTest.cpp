@@ -9,7 +9,14 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace lz {
 namespace {
@@ -24,7 +31,18 @@ QByteArray read(const QString& path) {
 }
 
 ScanRecord notFoundAt(QDate day, int second, const char* code = "9999") {
-    return unavailableRecord(QString::fromLatin1(code), QDateTime(day, QTime(10, 0, second)));
+    ScanRecord row = unavailableRecord(QDateTime(day, QTime(10, 0, second)));
+    row.code = QString::fromLatin1(code);
+    return row;
+}
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name);
 }
 
 // Collects what the journal says in the log, from whichever thread.
@@ -142,6 +160,84 @@ TEST(ScanJournal, DayFilesOlderThanNinetyDaysGoAtStart) {
     EXPECT_EQ(left, QStringList({"consultas-2026-09-15.csv", "consultas-2026-12-14.csv",
                                  "consultas-viejas.csv", "reporte-consultas-no-encontrados.csv"}));
 }
+
+// A kiosk that runs for months keeps 90 days: the files that fall out go at
+// start and again whenever the date moves on, not only at the next start.
+TEST(ScanJournal, OldDayFilesGoAtStartAndOnceEachLaterDay) {
+    QTemporaryDir dir;
+    const QDate today(2026, 12, 14);
+    for (const QString& name :
+         {journalFileName(2026, 9, 14), journalFileName(2026, 9, 15), journalFileName(2026, 9, 16)})
+        touch(dir.filePath(name));
+    ScanJournal journal(fsPath(dir.path()), [today] { return today; });
+    ASSERT_TRUE(journal.flush());
+    EXPECT_EQ(filesIn(dir.path()),
+              QStringList({"consultas-2026-09-15.csv", "consultas-2026-09-16.csv"}));
+    journal.record(notFoundAt(today, 1));
+    ASSERT_TRUE(journal.flush());
+    EXPECT_EQ(filesIn(dir.path()).size(), 3);
+    journal.record(notFoundAt(today.addDays(1), 2));
+    ASSERT_TRUE(journal.flush());
+    EXPECT_EQ(filesIn(dir.path()),
+              QStringList({"consultas-2026-09-16.csv", "consultas-2026-12-14.csv",
+                           "consultas-2026-12-15.csv"}));
+}
+
+#ifndef _WIN32
+// The data folder is writable by the kiosk's group: a link put in place of the
+// day's file, to a file or to a name not yet there, is refused and said, not
+// followed. The other days are written as ever.
+TEST(ScanJournal, ALinkInPlaceOfTheDayFileIsRefusedNotFollowed) {
+    const QDate day(2026, 12, 14);
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "link to a file" : "link to a name not there");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("ajeno.txt");
+        if (targetExists) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("intacto\n");
+        }
+        ASSERT_TRUE(QFile::link(target, dir.filePath(journalFileName(2026, 12, 14))));
+        JournalMessages messages;
+        ScanJournal journal(fsPath(dir.path()));
+        journal.record(notFoundAt(day, 1));
+        ASSERT_TRUE(journal.flush());
+        EXPECT_EQ(read(target), targetExists ? QByteArray("intacto\n") : QByteArray("(missing)"));
+        ASSERT_EQ(messages.warnings().size(), 1);
+        EXPECT_TRUE(messages.warnings()[0].contains(QStringLiteral("hay un enlace")))
+            << messages.warnings()[0].toStdString();
+        journal.record(notFoundAt(day.addDays(1), 2));
+        ASSERT_TRUE(journal.flush());
+        EXPECT_TRUE(read(dir.filePath(journalFileName(2026, 12, 15)))
+                        .endsWith("2026-12-15,10:00:02,9999,sin servicio,,,,no\r\n"));
+    }
+}
+
+// A write that does not return (a share that stopped answering; here a pipe
+// nobody reads) holds the journal's end only as long as the log's end waits:
+// the program ends, and the thread finishes the row whenever the write returns.
+TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(journalFileName(2026, 12, 14));
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    auto journal = std::make_unique<ScanJournal>(fsPath(dir.path()));
+    journal->record(notFoundAt(QDate(2026, 12, 14), 1));
+    EXPECT_FALSE(journal->flush(std::chrono::milliseconds(300)));
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([journal = std::move(journal), ended]() mutable {
+        journal.reset();
+        ended->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the journal's end waited for the stuck write";
+    // The reader the write waited for: the row comes through after all.
+    QFile reader(file);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(reader.readAll().endsWith("2026-12-14,10:00:01,9999,sin servicio,,,,no\r\n"));
+}
+#endif
 
 } // namespace
 } // namespace lz

@@ -36,6 +36,14 @@ PriceResult failed(bool unreachable) {
     return r;
 }
 
+// It may have been a customer's key.
+PriceResult failedBeforeTheKey() {
+    PriceResult r = notFound(QStringLiteral("C0002"));
+    r.Stage = LookupStage::Started;
+    r.ErrorText = QStringLiteral("lock conflict");
+    return r;
+}
+
 struct RowCase {
     const char* name;
     ScanRecord record;
@@ -67,8 +75,10 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
          "2026-12-14,09:05:07,7501,error,,,,no\r\n"},
         {"database_out_of_reach", scanRecordOf(failed(true), At),
          "2026-12-14,09:05:07,7501,sin servicio,,,,no\r\n"},
-        {"unavailable", unavailableRecord(QStringLiteral("7501000000006"), At),
-         "2026-12-14,09:05:07,7501000000006,sin servicio,,,,no\r\n"},
+        {"unavailable_knows_no_code", unavailableRecord(At),
+         "2026-12-14,09:05:07,,sin servicio,,,,no\r\n"},
+        {"error_before_the_key_keeps_no_code", scanRecordOf(failedBeforeTheKey(), At),
+         "2026-12-14,09:05:07,,error,,,,no\r\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);

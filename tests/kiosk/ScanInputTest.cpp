@@ -1,5 +1,6 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "journal/ScanRecord.h"
 #include "kiosk/CustomerNotice.h"
 #include "platform/Error.h"
 
@@ -174,9 +175,13 @@ TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) 
     const struct {
         const char* name;
         LookupStage stage;
-    } rows[] = {{"before the key", LookupStage::Started},
-                {"after the article was read", LookupStage::ArticleRead},
-                {"at the discount", LookupStage::PriceTaxed}};
+        const char* logged;
+    } rows[] = {{"before the key", LookupStage::Started,
+                 "Consulta fallida de un código aún sin identificar (no se anota: podría ser la "
+                 "clave de un cliente): "},
+                {"after the article was read", LookupStage::ArticleRead,
+                 "Consulta fallida del código «3»: "},
+                {"at the discount", LookupStage::PriceTaxed, "Consulta fallida del código «3»: "}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         scan(QStringLiteral("1"));
@@ -184,6 +189,7 @@ TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) 
         PriceResult failed =
             article(QStringLiteral("3"), QStringLiteral("Chocolate"), QStringLiteral("PIEZA"), 0);
         failed.Stage = row.stage;
+        failed.Found = row.stage >= LookupStage::KeySearched;
         failed.ErrorText = QStringLiteral("Dynamic SQL Error\rProcedure unknown");
         fake.results[QStringLiteral("3")] = failed;
         LogCapture log;
@@ -195,8 +201,8 @@ TEST_F(ScanInputTest, AFailedLookupShowsTheNoticeAloneUntilTheNextScanIsPriced) 
         EXPECT_TRUE(boxes.boxes().isEmpty());
         const QStringList logged = LogCapture::lines().filter(QStringLiteral("Procedure unknown"));
         ASSERT_EQ(1, logged.size());
-        EXPECT_EQ(logged[0], QString::fromUtf8("Consulta fallida del código «3»: "
-                                               "Dynamic SQL Error\rProcedure unknown"));
+        EXPECT_EQ(logged[0], QString::fromUtf8(row.logged) +
+                                 QStringLiteral("Dynamic SQL Error\rProcedure unknown"));
 
         scan(QStringLiteral("2"));
         EXPECT_EQ(QStringLiteral("Azúcar"), text(s.vArt));
@@ -252,7 +258,7 @@ TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
     window->services().scanAnswered = [&](const PriceResult& r) {
         heard << "answered:" + r.Code + ":" + (r.Found ? r.Description : QStringLiteral("-"));
     };
-    window->services().scanUnanswered = [&](const QString& code) { heard << "unanswered:" + code; };
+    window->services().scanUnanswered = [&] { heard << "unanswered"; };
     fake.results[QStringLiteral("750100")] =
         article(QStringLiteral("750100"), QStringLiteral("Jabón"), QStringLiteral("PIEZA"), 104400);
     int attempts = 0;
@@ -266,9 +272,91 @@ TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
         scan(QString::fromLatin1(code));
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(QStringList({"answered:750100:Jabón", "answered:999:-", "unanswered:750200",
-                           "answered:750200:-"}),
-              heard);
+    EXPECT_EQ(
+        QStringList({"answered:750100:Jabón", "answered:999:-", "unanswered", "answered:750200:-"}),
+        heard);
+}
+
+// A code is an article's only once the key search found it; until then it may
+// be a customer's key, and a failure then leaves it out of the journal's row
+// and of the log's line, out of the message quoted there too. The server's own
+// messages are made to quote the code here, as a conversion error would.
+TEST_F(ScanInputTest, AFailedScanKeepsItsCodeOnlyWhenItWasKnownForAnArticles) {
+    start();
+    const QString code = QStringLiteral("2000004471");
+    const QString quoting = QStringLiteral("conversion error from string \"%1\"").arg(code);
+    const auto failing = [&](LookupStage stage, bool found, bool unreachable) {
+        PriceResult r = found ? article(code, QStringLiteral("Café"), QStringLiteral("KILO"), 0)
+                              : notFound(code);
+        r.Stage = stage;
+        r.Found = found;
+        r.ErrorText = quoting;
+        r.Unreachable = unreachable;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::function<PriceResult(const QString&)> lookup;
+        QStringList kinds; // of the journal's rows, in order
+        bool codeKept;
+    };
+    const Case cases[] = {
+        {"server gone before any lookup (it throws, twice)",
+         [&](const QString&) -> PriceResult { throw Error(quoting.toStdString()); },
+         {"sin servicio"},
+         false},
+        {"server gone at the key search",
+         [&](const QString&) { return failing(LookupStage::Started, false, true); },
+         {"sin servicio"},
+         false},
+        {"error in the key search",
+         [&](const QString&) { return failing(LookupStage::Started, false, false); },
+         {"error"},
+         false},
+        {"error in the customer search",
+         [&](const QString&) { return failing(LookupStage::KeySearched, false, false); },
+         {"error"},
+         false},
+        {"server gone in the customer search, then back",
+         [&, calls = 0](const QString&) mutable -> PriceResult {
+             if (++calls == 1)
+                 throw Error(quoting.toStdString());
+             return failing(LookupStage::KeySearched, false, true);
+         },
+         {"sin servicio", "sin servicio"},
+         false},
+        {"error after the article was found",
+         [&](const QString&) { return failing(LookupStage::KeySearched, true, false); },
+         {"error"},
+         true},
+        {"server gone at the discount",
+         [&](const QString&) { return failing(LookupStage::PriceTaxed, true, true); },
+         {"sin servicio"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> rows;
+        const QDateTime at(QDate(2026, 12, 14), QTime(9, 0));
+        // As the program hands them to the journal.
+        window->services().scanAnswered = [&](const PriceResult& r) {
+            rows << journalLine(scanRecordOf(r, at));
+        };
+        window->services().scanUnanswered = [&] { rows << journalLine(unavailableRecord(at)); };
+        fake.lookup = c.lookup;
+        LogCapture log;
+        scan(code);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rows.size(), c.kinds.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].split(',')[3], c.kinds[i].toUtf8());
+            EXPECT_EQ(rows[i].contains(code.toUtf8()), c.codeKept) << rows[i].toStdString();
+        }
+        const QStringList failures = LogCapture::lines().filter(QStringLiteral("Consulta fallida"));
+        ASSERT_FALSE(failures.isEmpty());
+        for (const QString& line : failures)
+            EXPECT_EQ(line.contains(code), c.codeKept) << line.toStdString();
+    }
 }
 
 } // namespace

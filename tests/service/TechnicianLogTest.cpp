@@ -106,6 +106,13 @@ TEST_F(TechnicianLogTest, EachEventIsOneSpanishLineWithItsDateAndTime) {
          "the connection."},
         {"lookup failed, no status", [] { event::lookupFailed("C0002", 0, "Sin precio"); },
          "Consulta fallida del código «C0002»: Sin precio"},
+        {"lookup failed before the code was known",
+         [] {
+             event::lookupFailedUnknownCode("2000004471", 335544334,
+                                            "conversion error from string \"2000004471\"");
+         },
+         "Consulta fallida de un código aún sin identificar (no se anota: podría ser la clave de "
+         "un cliente) (error 335544334): conversion error from string \"…\""},
         {"restart", [] { event::restarting("/usr/bin/lumbrazetal"); },
          "Reinicio: se inicia de nuevo /usr/bin/lumbrazetal"},
         {"restart failed", [] { event::restartFailed("/usr/bin/lumbrazetal", "No such file"); },
