@@ -232,14 +232,19 @@ TEST(PosixIniReplace, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
 }
 
 // A recorder that writes each argument it got on a line of its own, then the
-// signals it started with blocked, then renames its record into place.
+// signals it started with blocked, then renames its record into place. The
+// mask is read with the shell's builtins alone: a shell waiting for a command
+// it started (grep) blocks every signal meanwhile, which a command reading the
+// shell's status then sees instead of the mask it started with.
 std::filesystem::path recorder(const test::TempDir& dir, const std::string& name,
                                const std::filesystem::path& record) {
     const auto script = dir / name;
-    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                record.string() + ".tmp\"\ngrep SigBlk /proc/$$/status >> \"" +
-                                record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" +
-                                record.string() + "\"\n");
+    const std::string temp = "\"" + record.string() + ".tmp\"";
+    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                                temp +
+                                "\nwhile read -r line; do case \"$line\" in SigBlk*) printf "
+                                "'%s\\n' \"$line\";; esac; done < /proc/$$/status >> " +
+                                temp + "\nmv " + temp + " \"" + record.string() + "\"\n");
     EXPECT_EQ(chmod(script.c_str(), 0700), 0);
     return script;
 }
