@@ -145,6 +145,8 @@ void TfConecta::FormCreate() {
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
     connect(bReporte, &QPushButton::clicked, this, [this] { bReporteClick(); });
     connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { m_tCuenta.setEnabled(false); });
+    m_boxCloser.setInterval(BoxCloserMs);
+    connect(&m_boxCloser, &QTimer::timeout, this, [this] { closeBoxes(); });
 
     setTabOrder(vUsuario, vConexiones);
     setTabOrder(vConexiones, vPass);
@@ -247,9 +249,19 @@ void TfConecta::opening() {
     // open on the shop's database meanwhile.
     EndCompanyTransactions(m_window.companyDatabase());
 
+    m_locked = hasSettings();
+    applyLock();
+    // A customer who typed "conf" and walked away leaves no kiosk blocked, not
+    // even by the box of a failed discovery. One that never ran has nothing
+    // to price meanwhile: it waits.
+    if (locked() && m_window.state().Ran)
+        m_signInIdle.start();
+
     DiscoveryResult found = m_services.discover();
     if (!found.message.isEmpty())
         showMessage(found.message, DefaultMessageTitle, mb::IconInformation);
+    if (m_closed)
+        return;
     m_entries = std::move(found.connections);
     vConexiones->clear();
     for (const ConnectionEntry& e : m_entries)
@@ -270,13 +282,6 @@ void TfConecta::opening() {
         vConexiones->setEditText(stored);
         vUsuarioChange();
     }
-
-    m_locked = hasSettings();
-    applyLock();
-    // A customer who typed "conf" and walked away leaves no kiosk blocked.
-    // One that never ran has nothing to price meanwhile: it waits.
-    if (locked() && m_window.state().Ran)
-        m_signInIdle.start();
 
     PageControl->setCurrentWidget(tabConfiguracion);
     (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
@@ -304,12 +309,22 @@ void TfConecta::leftAlone() {
     if (!locked() || m_closed)
         return;
     event::setupLeftAlone();
+    closeBoxes();
+    bCancelClick();
+    // A connect action under way ends after its current attempt, which may
+    // still ask: its boxes close too, until the dialog has.
+    if (!m_closed)
+        m_boxCloser.start();
+}
+
+void TfConecta::closeBoxes() {
     // Boxes a failed sign-in left open would hold the dialog: they go first.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
             box->done(0);
     }
-    bCancelClick();
+    if (m_closed)
+        m_boxCloser.stop();
 }
 
 // --- sign-in

@@ -12,6 +12,7 @@
 #include "setup/SetupServices.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -130,6 +131,7 @@ private:
     void applyLock();
     // The sign-in was left alone: the boxes over it close, then the dialog.
     void leftAlone();
+    void closeBoxes();
     // After the first sign-in: the stored company, price list and customer.
     void selectStored();
     // Enter in one of the sign-in boxes moves on to the next.
@@ -165,6 +167,8 @@ private:
     std::optional<SignIn> m_signIn;
     std::optional<SignIn> m_trying;
     IdleTimeout m_signInIdle{SignInIdleMs, [this] { leftAlone(); }};
+    static constexpr int BoxCloserMs = 250;
+    QTimer m_boxCloser;
     // The kiosk had settings when the dialog opened: the operator signs in.
     bool m_locked = false;
     bool m_storedSelected = false;

@@ -31,6 +31,8 @@ protected:
                 intervals << dialog->tCuenta().interval();
                 if (attempts == cancelAt)
                     QTest::mouseClick(dialog->bCancel, Qt::LeftButton);
+                if (attempts == aloneAt)
+                    dialog->signInIdle().fire();
                 if (attempts == connectAt)
                     QTest::mouseClick(dialog->bConecta, Qt::LeftButton);
                 stillOpen = dialog->isVisible();
@@ -41,6 +43,7 @@ protected:
 
     int attempts = 0;
     int cancelAt = 0;
+    int aloneAt = 0;
     int connectAt = 0;
     bool stillOpen = false;
     QList<int> intervals;
@@ -76,16 +79,22 @@ TEST_F(SetupRetry, ConectarWhileTheConnectActionWaitsStartsNoSecondOne) {
 
 // A cancel ends the waits for the server at once: nobody should wait five
 // minutes for a kiosk to come back, least of all after a customer's "conf".
-TEST_F(SetupRetry, CancelWhileTheConnectActionWaitsEndsItAfterTheCurrentAttempt) {
-    cancelAt = 2;
-    TfConecta& d = openSignedIn("x");
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(2, attempts);
-    EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(QDialog::Rejected, d.result());
-    EXPECT_FALSE(fake.calls.contains("terminate"));
-    EXPECT_TRUE(window->state().VerificaForeground);
-    EXPECT_FALSE(d.connecting());
+TEST_F(SetupRetry, CancelOrNoKeyWhileTheConnectActionWaitsEndsItAfterTheCurrentAttempt) {
+    for (int* at : {&cancelAt, &aloneAt}) {
+        SCOPED_TRACE(at == &cancelAt ? "Cancelar" : "left alone");
+        cancelAt = aloneAt = 0;
+        attempts = 0;
+        *at = 2;
+        TfConecta& d = openSignedIn("x");
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(2, attempts);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(QDialog::Rejected, d.result());
+        EXPECT_FALSE(fake.calls.contains("terminate"));
+        EXPECT_TRUE(window->state().VerificaForeground);
+        EXPECT_FALSE(d.connecting());
+        dialog.reset();
+    }
 }
 
 } // namespace
