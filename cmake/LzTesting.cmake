@@ -43,6 +43,13 @@ function(lz_add_gtest target)
     list(APPEND props FIXTURES_REQUIRED winedisplay RESOURCE_LOCK winedisplay
          ENVIRONMENT LZ_WINE_DISPLAY_FILE=${LZ_WINE_DISPLAY_DIR}/display)
   endif()
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    # A test takes seconds under Wine; Wine's message loop has been seen to
+    # wait forever once in a while (a box whose poll timer never came). Such a
+    # test ends here and gets its second try (scripts/test-windows) instead of
+    # holding the run.
+    list(APPEND props TIMEOUT 120)
+  endif()
   if(A_SERVER)
     list(APPEND props FIXTURES_REQUIRED fbserver RESOURCE_LOCK fbserver)
   endif()
