@@ -77,6 +77,9 @@ struct ScanJournal::Writer {
     // The first removal of old files counts as work in hand.
     bool busy = true;
     bool stop = false;
+    // The thread has left run(): nothing of it touches the program any more.
+    bool finished = false;
+    std::condition_variable done;
 
     // The thread's own.
     // Said once per spell of failures, not once per scan.
@@ -154,7 +157,12 @@ struct ScanJournal::Writer {
 ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> today)
     : m_folder(std::move(folder)), m_writer(std::make_shared<Writer>(m_folder, std::move(today))) {
     try {
-        std::thread([writer = m_writer] { writer->run(); }).detach();
+        std::thread([writer = m_writer] {
+            writer->run();
+            std::lock_guard lock(writer->mutex);
+            writer->finished = true;
+            writer->done.notify_all();
+        }).detach();
     } catch (const std::system_error& e) {
         // No thread, no journal: the kiosk prices all the same.
         m_writer.reset();
@@ -166,14 +174,17 @@ ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> to
 ScanJournal::~ScanJournal() {
     if (!m_writer)
         return;
-    flush(ExitWait);
-    {
-        std::lock_guard lock(m_writer->mutex);
-        m_writer->stop = true;
-    }
-    // The thread holds the writer: a folder that stopped answering keeps it,
-    // not the end of the program. It ends once the queue is written.
+    const auto deadline = std::chrono::steady_clock::now() + ExitWait;
+    std::unique_lock lock(m_writer->mutex);
+    m_writer->drained.wait_until(lock, deadline,
+                                 [this] { return m_writer->queue.empty() && !m_writer->busy; });
+    m_writer->stop = true;
     m_writer->wake.notify_one();
+    // A thread that ends in time is gone before the program's own end tears
+    // down what it uses. One held by a folder that stopped answering keeps
+    // the writer it holds, not the end of the program: it ends once the queue
+    // is written, or with the process.
+    m_writer->done.wait_until(lock, deadline, [this] { return m_writer->finished; });
 }
 
 void ScanJournal::record(const ScanRecord& record) {
