@@ -37,18 +37,19 @@ function(lz_add_gtest target)
     return()
   endif()
   set(props LABELS ${A_LABEL})
-  if(A_LABEL STREQUAL "ui" AND CMAKE_CROSSCOMPILING AND WIN32)
-    # Under Wine on the run's one X display, one test at a time: windows on a
-    # shared desktop take the focus from each other.
-    list(APPEND props FIXTURES_REQUIRED winedisplay RESOURCE_LOCK winedisplay
-         ENVIRONMENT LZ_WINE_DISPLAY_FILE=${LZ_WINE_DISPLAY_DIR}/display)
-  endif()
   if(CMAKE_CROSSCOMPILING AND WIN32)
-    # A test takes seconds under Wine; Wine's message loop has been seen to
-    # wait forever once in a while (a box whose poll timer never came). Such a
-    # test ends here and gets its second try (scripts/test-windows) instead of
-    # holding the run.
-    list(APPEND props TIMEOUT 120)
+    # Every test under Wine runs on the run's one X display: the Wine desktop
+    # that the prefix's processes share takes its display driver from the
+    # process that starts it, and one started without a display keeps every
+    # later window off the screen (never exposed, timers of modal loops never
+    # firing). The windowed suites take it one test at a time: windows on a
+    # shared desktop take the focus from each other. A test that still hangs
+    # ends after 2 minutes and gets its second try (scripts/test-windows).
+    list(APPEND props FIXTURES_REQUIRED winedisplay TIMEOUT 120
+         ENVIRONMENT LZ_WINE_DISPLAY_FILE=${LZ_WINE_DISPLAY_DIR}/display)
+    if(A_LABEL STREQUAL "ui")
+      list(APPEND props RESOURCE_LOCK winedisplay)
+    endif()
   endif()
   if(A_SERVER)
     list(APPEND props FIXTURES_REQUIRED fbserver RESOURCE_LOCK fbserver)
