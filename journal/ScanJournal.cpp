@@ -157,12 +157,12 @@ struct ScanJournal::Writer {
 ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> today)
     : m_folder(std::move(folder)), m_writer(std::make_shared<Writer>(m_folder, std::move(today))) {
     try {
-        std::thread([writer = m_writer] {
+        m_thread = std::thread([writer = m_writer] {
             writer->run();
             std::lock_guard lock(writer->mutex);
             writer->finished = true;
             writer->done.notify_all();
-        }).detach();
+        });
     } catch (const std::system_error& e) {
         // No thread, no journal: the kiosk prices all the same.
         m_writer.reset();
@@ -180,11 +180,17 @@ ScanJournal::~ScanJournal() {
                                  [this] { return m_writer->queue.empty() && !m_writer->busy; });
     m_writer->stop = true;
     m_writer->wake.notify_one();
-    // A thread that ends in time is gone before the program's own end tears
-    // down what it uses. One held by a folder that stopped answering keeps
-    // the writer it holds, not the end of the program: it ends once the queue
-    // is written, or with the process.
-    m_writer->done.wait_until(lock, deadline, [this] { return m_writer->finished; });
+    // A thread that ends in time is joined: it is gone, thread-local data and
+    // all, before the program's own end tears down what it uses. One held by a
+    // folder that stopped answering keeps the writer it holds, not the end of
+    // the program: it ends once the queue is written, or with the process.
+    const bool finished =
+        m_writer->done.wait_until(lock, deadline, [this] { return m_writer->finished; });
+    lock.unlock();
+    if (finished)
+        m_thread.join();
+    else
+        m_thread.detach();
 }
 
 void ScanJournal::record(const ScanRecord& record) {
@@ -208,8 +214,11 @@ bool ScanJournal::flush(std::chrono::milliseconds timeout) {
 void ScanJournal::removeOld(const std::filesystem::path& folder, QDate today, int keepDays) {
     const QDate oldest = today.addDays(-keepDays);
     const QDir dir(qtPath(folder));
-    const QStringList names =
-        dir.entryList({QStringLiteral("consultas-*.csv")}, QDir::Files | QDir::NoDotAndDotDot);
+    // The names are picked by journalFileDate, not by a name filter: a filter
+    // is a regular expression, whose per-thread state the journal's thread
+    // would leave to its own end, where the MinGW runtime crashed on it (seen
+    // under Wine).
+    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const auto day = journalFileDate(name);
         if (day && *day < oldest && !QFile::remove(dir.filePath(name)))

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace lz {
 
@@ -56,6 +57,10 @@ public:
 private:
     std::filesystem::path m_folder;
     std::shared_ptr<Writer> m_writer;
+    // Joined when it ends in time, so that nothing of it (its thread-local
+    // data either) outlives the program's own end; left behind only when a
+    // folder that stopped answering holds it.
+    std::thread m_thread;
 };
 
 } // namespace lz
