@@ -29,7 +29,8 @@ lz_gzip(${lz_linux}/lumbrazetal.1 ${lz_gz}/lumbrazetal.1.gz)
 lz_gzip(${lz_linux}/lumbrazetal-sesion.8 ${lz_gz}/lumbrazetal-sesion.8.gz)
 install(FILES ${lz_gz}/lumbrazetal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${lz_gz}/lumbrazetal-sesion.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/guia-del-operador.md ${lz_linux}/copyright
+include(LzGuide)
+install(FILES ${LZ_GUIDE_HTML} ${lz_linux}/copyright
               ${lz_gz}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumbrazetal)
 
@@ -57,7 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, fonts-liberation2, fonts-dejavu-core, adduser")
 # The kiosk session's compositor and Qt's Wayland platform under it; Xwayland
 # because cage will not start without it. A desktop PC runs without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland, xwayland")
+# xdg-utils: the desktop entry's guide and report open in the desktop's browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage, qt6-wayland, xwayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${lz_linux}/postinst ${lz_linux}/prerm ${lz_linux}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,9 @@
 #include "connect/MicrosipVersion.h"
 
 #include "platform/Error.h"
+#include "service/Events.h"
+
+#include <QRegularExpression>
 
 namespace lz {
 
@@ -18,9 +21,34 @@ QString versionText(const QString& v) {
     return v.left(1) + u'.' + v.mid(1, 2) + u'.' + QString::number(patch);
 }
 
+// "721" as the operator reads it: 7.21.
+QString prefixText(const QString& prefix) {
+    return prefix.left(1) + u'.' + prefix.mid(1, 2);
+}
+
 } // namespace
 
-bool CheckMicrosipVersion(ConnectionManager& connections) {
+QStringList acceptedMicrosipVersions(const QString& keyText, QStringList* refused) {
+    static const QRegularExpression version(QStringLiteral("^([0-9])\\.?([0-9]{2})$"));
+    QStringList accepted{QStringLiteral("721")};
+    for (const QString& part : keyText.split(u',', Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        if (item.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = version.match(item);
+        if (!m.hasMatch()) {
+            if (refused)
+                refused->append(item);
+            continue;
+        }
+        const QString prefix = m.captured(1) + m.captured(2);
+        if (!accepted.contains(prefix))
+            accepted.append(prefix);
+    }
+    return accepted;
+}
+
+bool CheckMicrosipVersion(ConnectionManager& connections, const QStringList& accepted) {
     bool result = false;
     QString eMsg;
     if (connections.Conectar(connections.fbMetadatos, eMsg)) {
@@ -36,13 +64,22 @@ bool CheckMicrosipVersion(ConnectionManager& connections) {
         // Nothing else reads this database: an open transaction would only
         // hold back its garbage collection for the kiosk's life.
         connections.fbMetaTrans.commit();
-        result = prefix == QStringLiteral("721");
+        result = accepted.contains(prefix);
         MicrosipVersionText = versionText(version);
     }
     if (!result) {
+        QStringList names;
+        for (const QString& p : accepted)
+            names << prefixText(p);
+        const QString list = names.join(QStringLiteral(", "));
+        event::microsipVersionRefused(MicrosipVersionText, list);
         const QString text =
             QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip ") +
-            MicrosipVersionText;
+            MicrosipVersionText +
+            QStringLiteral("\rVersiones aceptadas: %1.\rSi ya comprobó el kiosco con esta "
+                           "versión, agréguela a la clave %2 del archivo de configuración "
+                           "(vea la guía del operador).")
+                .arg(list, AcceptedVersionsKey);
         if (connections.ui().notify)
             connections.ui().notify(text);
     }

@@ -80,10 +80,12 @@ ClientLibrary::ClientLibrary(const ClientSearch& search) {
         m_problem += QStringLiteral("\n  • el registro de Windows no indica ninguna instalación "
                                     "de Firebird (HKEY_LOCAL_MACHINE\\%1)")
                          .arg(QString::fromStdU16String(std::u16string(InstancesKey)));
-    m_problem += QStringLiteral("\n\nInstale el cliente de Firebird que trae Microsip o copie "
-                                "fbclient.dll junto al programa.");
+    m_problem += QStringLiteral("\n\nVuelva a ejecutar el instalador de Lumbrazetal y deje marcada "
+                                "la opción «Cliente de Firebird», que instala el cliente de 64 "
+                                "bits junto al programa.");
 #else
-    m_problem += QStringLiteral("\n\nInstale el cliente de Firebird 3 (paquete libfbclient2).");
+    m_problem += QStringLiteral("\n\nInstale el paquete libfbclient2 (cliente de Firebird 3 "
+                                "o posterior): sudo apt-get install libfbclient2");
 #endif
 }
 

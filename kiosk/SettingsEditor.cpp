@@ -124,6 +124,13 @@ void refuse(const QString& text) {
     showMessage(text, DefaultMessageTitle, mb::IconInformation);
 }
 
+// The folder the installer and the package make for the slideshow's pictures,
+// in the data folder beside the settings file: what a first run proposes.
+QString proposedPictureFolder() {
+    return QDir::toNativeSeparators(QFileInfo(ArchivoConfig).absolutePath() +
+                                    QStringLiteral("/imagenes"));
+}
+
 } // namespace
 
 DesignValues SettingsEditor::readDesign() {
@@ -131,7 +138,7 @@ DesignValues SettingsEditor::readDesign() {
     const QString& I = sectionImagenes;
     DesignValues d;
     // The order the file is read in decides which malformed colour is reported.
-    d.imagenes = readSetting(SettingsReader::Editor, L, "imagenes");
+    d.imagenes = readSettingValue(L, QStringLiteral("imagenes")).value_or(proposedPictureFolder());
     d.nom = readRow("Nom");
     d.uni = readRow("Uni");
     d.pre = readRow("Pre");
@@ -165,7 +172,7 @@ void SettingsEditor::EditaConfig() {
     dialog->setDesign(readDesign());
     // Told before the operator types anything that a save could not be kept.
     if (!settingsFolderWritable())
-        showMessage(QStringLiteral("No se puede escribir en la carpeta del programa:\r%1\r"
+        showMessage(QStringLiteral("No se puede escribir en la carpeta de datos del programa:\r%1\r"
                                    "La configuración no se podrá guardar.")
                         .arg(QFileInfo(ArchivoConfig).absolutePath()),
                     DefaultMessageTitle, mb::IconError);

@@ -100,7 +100,14 @@ void TfMain::setDefaultServices() {
         ConnectionScreen::Unattended unattended(m_connectionScreen);
         return m_settingsLoad.CargaConfig();
     };
-    m_services.CheckMicrosipVersion = [this] { return lz::CheckMicrosipVersion(m_connections); };
+    m_services.CheckMicrosipVersion = [this] {
+        QStringList refused;
+        const QStringList accepted = acceptedMicrosipVersions(
+            readSetting(sectionLumbrazetal, AcceptedVersionsKey, QString()), &refused);
+        for (const QString& item : refused)
+            event::acceptedVersionIgnored(item);
+        return lz::CheckMicrosipVersion(m_connections, accepted);
+    };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
         PriceResult r = LookupPrice(m_db, code, m_context);

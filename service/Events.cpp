@@ -150,4 +150,18 @@ void setupLeftAlone() {
                         "sigue dando precios."));
 }
 
+void microsipVersionRefused(const QString& found, const QString& accepted) {
+    trouble(QStringLiteral("La versión de Microsip %1 no es de las aceptadas (%2); el kiosco no da "
+                           "precios. Si ya se comprobó con esa versión, agréguela a la clave "
+                           "VersionesMicrosip de la configuración.")
+                .arg(found.isEmpty() ? QStringLiteral("(no se pudo leer)") : found, accepted));
+}
+
+void acceptedVersionIgnored(const QString& item) {
+    trouble(QStringLiteral("«%1» en la clave VersionesMicrosip no es una versión de Microsip "
+                           "(se escriben los tres primeros dígitos, como 722 o 7.22); se "
+                           "ignoró.")
+                .arg(item));
+}
+
 } // namespace lz::event

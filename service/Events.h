@@ -66,4 +66,9 @@ void ended(int exitCode);
 void exitRefused();
 void setupLeftAlone();
 
+// The installed Microsip is of no version the kiosk accepts, and what in the
+// settings' list of accepted versions is no version.
+void microsipVersionRefused(const QString& found, const QString& accepted);
+void acceptedVersionIgnored(const QString& item);
+
 } // namespace lz::event

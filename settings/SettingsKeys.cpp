@@ -45,8 +45,8 @@ std::vector<SettingsKey> buildKeys() {
         key(L, "Conexion", none, none, QStringLiteral("Local"), none),
         key(L, "Usuario", empty, none, empty, none),
         key(L, "passw", empty, none, empty, none),
-        key(L, "imagenes", none, QStringLiteral("C:\\QuelvaraPV\\Imagenes"), none,
-            QStringLiteral(".")),
+        // The editor proposes the data folder's "imagenes", known only at run time.
+        key(L, "imagenes", none, none, none, QStringLiteral(".")),
         key(L, "Precio", empty, none, none, none),
         key(L, "PrecioID", none, none, empty, none),
         key(L, "ClienteID", QStringLiteral("0"), none, empty, none),

@@ -43,13 +43,22 @@ expect_file /usr/bin/lumbrazetal root:root 755
 expect_file /usr/sbin/lumbrazetal-sesion root:root 755
 expect_file /usr/share/applications/lumbrazetal.desktop root:root 644
 expect_file /usr/share/icons/hicolor/256x256/apps/lumbrazetal.png root:root 644
-expect_file /usr/share/doc/lumbrazetal/guia-del-operador.md root:root 644
+expect_file /usr/share/doc/lumbrazetal/guia-del-operador.html root:root 644
 expect_file /usr/share/doc/lumbrazetal/copyright root:root 644
 expect_file /usr/share/doc/lumbrazetal/changelog.gz root:root 644
 expect_file /usr/share/man/man1/lumbrazetal.1.gz root:root 644
 expect_file /usr/share/man/man8/lumbrazetal-sesion.8.gz root:root 644
 expect_file /lib/systemd/system/$unit root:root 644
 expect_file $data root:lumbrazetal 2770
+expect_file $data/imagenes root:lumbrazetal 2770
+# The guide as a page: the printable "conf" bar code drawn, Qt's markers gone,
+# and the desktop entry and the man page pointing at it.
+guide=/usr/share/doc/lumbrazetal/guia-del-operador.html
+grep -q '<svg' $guide || fail "the packaged guide has no printable conf bar code"
+! grep -q '&amp;Conectar\|&amp;Guardar\|Ca&amp;ncelar' $guide || fail "the guide quotes buttons with Qt's markers"
+grep -q "^Exec=xdg-open $guide\$" /usr/share/applications/lumbrazetal.desktop ||
+  fail "the desktop entry does not open the guide"
+zcat /usr/share/man/man1/lumbrazetal.1.gz | grep -q "$guide" || fail "the man page does not name the guide"
 expect_file /var/lib/lumbrazetal-sesion root:root 755
 file -L /usr/bin/lumbrazetal | grep -q ', stripped' || fail "/usr/bin/lumbrazetal is not stripped"
 gid="$(getent group lumbrazetal | cut -d: -f3)"

@@ -100,7 +100,8 @@ TEST_F(SettingsEditorTest, WithNoFileTheDialogShowsTheEditorsDefaults) {
     window->settingsEditor().EditaConfig();
     ASSERT_EQ(1, dialog.filled.size());
     DesignValues expected;
-    expected.imagenes = QStringLiteral("C:\\QuelvaraPV\\Imagenes");
+    // The folder the installer and the package make, in the data folder.
+    expected.imagenes = QDir::toNativeSeparators(folder.filePath("imagenes"));
     expected.fondo = QString();
     expected.segsEntre = QStringLiteral("6");
     expected.segsIniciar = QStringLiteral("8");
@@ -136,7 +137,7 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
         "Lumbrazetal/Conexion=Local",
         "Lumbrazetal/Usuario=" + user,
         "Lumbrazetal/passw=" + password,
-        "Lumbrazetal/imagenes=C:\\QuelvaraPV\\Imagenes",
+        "Lumbrazetal/imagenes=" + QDir::toNativeSeparators(folder.filePath("imagenes")),
         "Lumbrazetal/Empresa=TIENDA",
         "Lumbrazetal/Precio=Precio de lista",
         "Lumbrazetal/PrecioID=1",
@@ -190,7 +191,8 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
 TEST_F(SettingsEditorTest, TheFileKeepsWhatTheDialogCannotChangeAndStaysOwnerOnly) {
     writeFile("; kept by hand\r\n[Lumbrazetal]\r\nStyFontPre=TFFF\r\nColFontNom=255\r\n"
               "FontUni=\r\nSizeFontTot=\r\nSizeFontNor=48pt\r\nMostrarSuma=N\r\n"
-              "MoverElementos=S\r\n[Imagenes]\r\nSegsEntre=15\r\n[Otra]\r\nClave=1\r\n");
+              "MoverElementos=S\r\nVersionesMicrosip=722\r\nimagenes=C:\\QuelvaraPV\\Imagenes\r\n"
+              "[Imagenes]\r\nSegsEntre=15\r\n[Otra]\r\nClave=1\r\n");
     saveAsIs();
     window->settingsEditor().EditaConfig();
     ASSERT_EQ(1, dialog.filled.size());
@@ -203,12 +205,15 @@ TEST_F(SettingsEditorTest, TheFileKeepsWhatTheDialogCannotChangeAndStaysOwnerOnl
     EXPECT_FALSE(shown.mostrarSuma);
     EXPECT_TRUE(shown.moverElementos);
     EXPECT_EQ(QStringLiteral("15"), shown.segsEntre);
+    // A folder the file names is shown as it is, even one that exists nowhere.
+    EXPECT_EQ(QStringLiteral("C:\\QuelvaraPV\\Imagenes"), shown.imagenes);
 
     const QStringList keys = fileKeys();
     EXPECT_TRUE(keys.contains("Lumbrazetal/StyFontPre=TFFF"));
     EXPECT_TRUE(keys.contains("Lumbrazetal/ColFontNom=clRed"));
     EXPECT_TRUE(keys.contains("Lumbrazetal/SizeFontNor=48pt"));
     EXPECT_TRUE(keys.contains("Otra/Clave=1"));
+    EXPECT_TRUE(keys.contains("Lumbrazetal/VersionesMicrosip=722"));
     EXPECT_TRUE(fileBytes().startsWith("; kept by hand\r\n"));
     EXPECT_EQ(0600u, fileMode());
     EXPECT_FALSE(screen().vAcumulados->isVisibleTo(window.get()));

@@ -268,7 +268,9 @@ TEST_F(SlideshowTest, AChangeShowsThePictureInFrontAndClearsResultAndSum) {
 }
 
 TEST_F(SlideshowTest, AnEmptyOrMissingFolderKeepsTheResultButClearsTheSum) {
-    for (const QString& folder : {pictures, tmp.filePath(QStringLiteral("no-existe"))}) {
+    // The last: the folder older settings files name, which exists nowhere.
+    for (const QString& folder : {pictures, tmp.filePath(QStringLiteral("no-existe")),
+                                  QStringLiteral("C:\\QuelvaraPV\\Imagenes")}) {
         writeSettings(folder, {});
         scan(QStringLiteral("750100"));
         scan(QStringLiteral("750100"));
@@ -280,6 +282,7 @@ TEST_F(SlideshowTest, AnEmptyOrMissingFolderKeepsTheResultButClearsTheSum) {
         EXPECT_EQ(QString(), screen().vTotal->text());
         EXPECT_EQ(0, window->display().CantArticulos);
         EXPECT_TRUE(window->tImagen().isEnabled());
+        EXPECT_TRUE(boxes.boxes().isEmpty()) << folder.toStdString();
     }
 }
 

@@ -151,17 +151,26 @@ TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {
     EXPECT_TRUE(w2.state().VerificaForeground);
 }
 
-TEST_F(StartSequence, AnotherMicrosipVersionIsRefused) {
+TEST_F(StartSequence, AnotherMicrosipVersionIsRefusedUnlessTheTechnicianAddedIt) {
     QTemporaryDir other;
     const QString metadata = other.filePath("Metadatos.fdb");
     createMetadata(metadata, Access{}, "72201");
-    writeSettings(standardSettings().replace("%BASE%System/Metadatos.fdb", metadata));
+    const QString settings = standardSettings().replace("%BASE%System/Metadatos.fdb", metadata);
+    writeSettings(settings);
     start();
     ASSERT_GE(boxes.boxes().size(), 1);
-    EXPECT_EQ(
-        boxes.boxes()[0].text,
-        QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1"));
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QString::fromUtf8(
+        "Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1\r"
+        "Versiones aceptadas: 7.21.")))
+        << boxes.boxes()[0].text.toStdString();
     EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
+
+    boxes.clear();
+    writeSettings(QString(settings).replace("[Lumbrazetal]\r\n",
+                                            "[Lumbrazetal]\r\nVersionesMicrosip=7.22\r\n"));
+    TfMain& w = start();
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_TRUE(w.state().Configurado);
 }
 
 } // namespace lz::test
