@@ -184,6 +184,10 @@ for name in "${links[@]}"; do
   runuser -u kiosco -- ln -sfn "$markers/$name" "$data/$name" ||
     fail "kiosco, a member of the group, cannot put a link in $data"
 done
+# The picture folder the package makes, swapped for a link to a folder of root's.
+install -d -m 0700 "$markers/imagenes"
+runuser -u kiosco -- rmdir "$data/imagenes" && runuser -u kiosco -- ln -sfn "$markers/imagenes" "$data/imagenes" ||
+  fail "kiosco, a member of the group, cannot swap $data/imagenes for a link"
 stat -c '%n %U:%G %a %s %Y' "$markers"/* >"$work/markers-before.txt"
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --reinstall "$package" \
   >"$work/reinstall.txt" 2>&1 || fail "apt-get install --reinstall failed: $(tail -5 "$work/reinstall.txt")"
@@ -195,6 +199,7 @@ done
 stat -c '%n %U:%G %a %s %Y' "$markers"/* >"$work/markers-after.txt"
 cmp -s "$work/markers-before.txt" "$work/markers-after.txt" ||
   fail "the files the links point at changed:" "$(diff "$work/markers-before.txt" "$work/markers-after.txt" | sed 's/^/    /')"
+[ -L "$data/imagenes" ] || fail "the reinstall replaced the link a member put at $data/imagenes"
 # The report replaced its links with its own files.
 for name in reporte-consultas.html reporte-consultas-no-encontrados.csv; do
   [ -f "$data/$name" ] && [ ! -L "$data/$name" ] || fail "the report did not take the place of the link $data/$name"
