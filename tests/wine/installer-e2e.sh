@@ -77,6 +77,7 @@ for link in "Lumbrazetal/Lumbrazetal de precios.lnk" "Lumbrazetal/Guía del oper
             "Lumbrazetal/Reporte de consultas.lnk"; do
   [ -f "$WINEPREFIX/$menu/$link" ] || fail "no Start menu entry $link"
 done
+[ -d "$WIN_DATA_DIR/imagenes" ] || fail "the installer made no picture folder in the data folder"
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Uninstall.lnk')" ] || fail "an Uninstall.lnk was made"
 [ ! -e "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "the kiosk starts at sign-in by default"
 
@@ -91,7 +92,8 @@ done
 [ ! -e "$WINEPREFIX/$menu/Lumbrazetal" ] || fail "the uninstall left the Start menu folder"
 copy_prefix clear
 write_data
-# Only the files directly in the data folder go, none below it.
+# Only the files directly in the data folder go, none below it; the picture
+# folder the installer made goes when empty.
 mkdir -p "$WIN_DATA_DIR/abajo"
 printf 'x\r\n' >"$WIN_DATA_DIR/abajo/lumbrazetal.log"
 uninstall /BORRARCONFIGURACION
