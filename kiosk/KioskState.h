@@ -1,9 +1,12 @@
 #pragma once
 
+#include "pricing/ScaleLabel.h"
+
 #include <QPoint>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace lz {
 
@@ -25,6 +28,8 @@ struct KioskState {
     // Idle seconds after a lookup before the slideshow resumes.
     std::int32_t TiempoProtector = 6000;
     QStringList Imagenes;
+    // The layouts of the shop's scale labels, from the settings.
+    std::vector<ScaleLayout> Basculas;
     int ImagenIdx = 0;
     bool inReposition = false;
     QPoint oldPos;

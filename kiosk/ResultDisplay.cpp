@@ -36,15 +36,28 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
     if (r.Stage >= LookupStage::PriceTaxed)
         ++CantArticulos;
     if (r.Stage == LookupStage::PriceFinal) {
+        // A scale label shows what it costs as the price; the unit element
+        // carries the weight and the price per kg that multiply to it.
+        const Money toPay = r.Scale ? r.Scale->amount : r.FinalPrice;
         if (r.OnOffer) {
             s.vOferta->setVisible(true);
-            s.vDescuento->setText(moneyText(r.NormalPrice, m_locale));
+            s.vDescuento->setText(
+                !r.Scale            ? moneyText(r.NormalPrice, m_locale)
+                : r.Scale->byWeight ? moneyText(r.Scale->normalAmount, m_locale)
+                                    : perKg(r.NormalPrice));
         } else {
             s.vDescuento->setText({});
             s.vOferta->setVisible(false);
         }
-        Total += r.FinalPrice.roundedToCents();
-        const QString price = moneyText(r.FinalPrice, m_locale);
+        if (r.Scale) {
+            const QString weight =
+                r.Scale->grams ? (r.Scale->byWeight ? QString() : QStringLiteral("≈ ")) +
+                                     kilograms(*r.Scale->grams) + QStringLiteral(" × ")
+                               : QString();
+            s.vUnidad->setText(weight + perKg(r.FinalPrice));
+        }
+        Total += toPay.roundedToCents();
+        const QString price = moneyText(toPay, m_locale);
         s.vPrecio->setText(price);
         if (MostrarDescr)
             ImportesAux += r.Description + QLatin1Char(' ');
@@ -64,6 +77,28 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
     } else {
         ShowUnavailable();
     }
+}
+
+void ResultDisplay::ShowMisread() {
+    KioskScreen& s = m_screen;
+    ++m_resultsShown;
+    s.vArt->setText(QStringLiteral("Vuelva a escanear la etiqueta"));
+    s.vPrecio->setText({});
+    s.vUnidad->setText({});
+    s.vDescuento->setText({});
+    s.vOferta->setVisible(false);
+    s.Imagen->setVisible(false);
+    s.lbQuelvara->setVisible(false);
+    reportTexts();
+    state::reportPainted(*s.vArt, "result shown");
+}
+
+QString ResultDisplay::perKg(Money price) const {
+    return moneyText(price, m_locale) + QStringLiteral(" / kg");
+}
+
+QString ResultDisplay::kilograms(std::int64_t grams) const {
+    return m_locale.toString(static_cast<double>(grams) / 1000.0, 'f', 3) + QStringLiteral(" kg");
 }
 
 void ResultDisplay::ShowUnavailable() {

@@ -24,6 +24,9 @@ public:
     // whole result, so that nothing of an earlier scan stands beside it; the
     // running sum is kept. The next result takes its place.
     void ShowUnavailable();
+    // A scale label the scanner misread (a check or verifier digit wrong):
+    // nothing is priced, the customer is asked to scan it again.
+    void ShowMisread();
     // Empties the result elements and writes the given text as the description;
     // the running sum itself is kept.
     void ResetDisplay(const QString& text);
@@ -47,6 +50,9 @@ public:
     bool MostrarDescr = false;
 
 private:
+    // A price per kg, and a weight in kg, as the unit element shows them.
+    QString perKg(Money price) const;
+    QString kilograms(std::int64_t grams) const;
     // Logs what the result left on the screen, when asked for (lz.screen).
     void reportTexts() const;
     KioskScreen& m_screen;

@@ -68,6 +68,16 @@ void applyFont(ShadowLabel* label, const QString& suffix, FontStyles extra = {})
     setElementFont(*label, face, size, colour, style);
 }
 
+// A layout the kiosk cannot read is left out and said in the log; the
+// other labels and every other code still price.
+std::vector<ScaleLayout> scaleLayouts() {
+    ScaleLayouts read = readScaleLayouts(
+        [](const QString& name) { return readSettingValue(sectionBasculas, name); });
+    for (const QString& problem : read.problems)
+        event::scaleLayoutRefused(problem);
+    return std::move(read.layouts);
+}
+
 } // namespace
 
 void SettingsLoad::applyFonts() {
@@ -115,6 +125,7 @@ bool SettingsLoad::load() {
 
     applyFonts();
     m.MostrarDescr = stringToFlag(key("MostrarDescr"));
+    m.state.Basculas = scaleLayouts();
     const bool showSum = stringToFlag(key("MostrarSuma"));
     m.screen.vAcumulados->setVisible(showSum);
     m.screen.vTotal->setVisible(showSum);

@@ -18,6 +18,18 @@ struct CustomerPoints {
 // How far a lookup got; each stage's fields are valid from that stage on.
 enum class LookupStage { Started, KeySearched, ArticleRead, PriceTaxed, PriceFinal };
 
+// A scale label's sale: what the label says and what it comes to at the
+// article's price per kg as shown.
+struct ScaleSale {
+    // A weight label; otherwise an amount label, whose weight is implied.
+    bool byWeight = true;
+    // The weight in grams; nothing on an amount label priced 0 per kg.
+    std::optional<std::int64_t> grams;
+    // What the customer pays, to the cent, and the same at the normal price.
+    Money amount;
+    Money normalAmount;
+};
+
 // What one lookup returns. Fields of stages not reached keep their empty values.
 struct PriceResult {
     QString Code;
@@ -37,6 +49,8 @@ struct PriceResult {
     QString ErrorText;
     // The lookup failed because the company database could not be reached.
     bool Unreachable = false;
+    // The code was a scale label: Code is the article key it names.
+    std::optional<ScaleSale> Scale;
 };
 
 // The ids the lookup prices with, resolved once by the settings load.

@@ -164,4 +164,8 @@ void acceptedVersionIgnored(const QString& item) {
                 .arg(item));
 }
 
+void scaleLayoutRefused(const QString& problem) {
+    trouble(problem);
+}
+
 } // namespace lz::event

@@ -71,4 +71,7 @@ void setupLeftAlone();
 void microsipVersionRefused(const QString& found, const QString& accepted);
 void acceptedVersionIgnored(const QString& item);
 
+// A scale label layout of the settings that the kiosk cannot read.
+void scaleLayoutRefused(const QString& problem);
+
 } // namespace lz::event

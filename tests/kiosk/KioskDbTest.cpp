@@ -4,6 +4,9 @@
 
 #include "fixture/Fixture.h"
 
+#include "pricing/ScaleLabel.h"
+
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -55,6 +58,29 @@ protected:
                        QStringLiteral("1200"),
                        {QStringLiteral("C300")},
                        {}});
+        // Sold by weight, under the scale labels' keys.
+        addArticle(s, {400,
+                       QStringLiteral("Queso Oaxaca"),
+                       QStringLiteral("Kg"),
+                       QStringLiteral("159.50"),
+                       {QStringLiteral("0042"), QStringLiteral("400")},
+                       {}});
+        addArticle(s, {500,
+                       QStringLiteral("Jamón de pavo"),
+                       QStringLiteral("Kg"),
+                       QStringLiteral("100"),
+                       {QStringLiteral("0500")},
+                       {QStringLiteral("16")}});
+        Policy ham;
+        ham.percent = QStringLiteral("10");
+        ham.articleId = 500;
+        addPolicy(s, ham);
+        addArticle(s, {600,
+                       QStringLiteral("Bolsa de hielo"),
+                       QStringLiteral("Kg"),
+                       QStringLiteral("0"),
+                       {QStringLiteral("600")},
+                       {}});
         s.exec(QStringLiteral("INSERT INTO CLIENTES VALUES (30, 'Ana Núñez', NULL)"));
         s.exec(QStringLiteral("INSERT INTO CLAVES_CLIENTES (CLAVE_CLIENTE, CLIENTE_ID) "
                               "VALUES ('C30', 30)"));
@@ -101,6 +127,53 @@ TEST_F(KioskDbTest, ScansArePricedShownAndSummed) {
         EXPECT_EQ(s.list, text(screen().vAcumulados));
         EXPECT_EQ(s.total, text(screen().vTotal));
     }
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
+}
+
+// Two layouts: a weight with its verifier after 21, an amount after 2.
+TEST_F(KioskDbTest, ScaleLabelsArePricedByWeightOrAmountAndSummed) {
+    startOn(path);
+    const QMap<QString, QString> keys = {{"Etiqueta1", "21AAAAVPPPPPC"},
+                                         {"Etiqueta2", "2AAAAAAIIIIIC"},
+                                         {"Clave2", "sin ceros"}};
+    window->state().Basculas =
+        readScaleLayouts([&](const QString& k) -> std::optional<QString> {
+            return keys.contains(k) ? std::optional(keys.value(k)) : std::nullopt;
+        }).layouts;
+    const struct {
+        const char* code;
+        const char* art;
+        const char* unit;
+        const char* price;
+        const char* normal; // shown struck through with the offer notice
+        const char* total;
+    } steps[] = {
+        {"A100", "Café de olla", "Bolsa", "10.44", "11.60", ""},
+        // 1.234 kg × 159.50 = 196.823
+        {"2100421012342", "Queso Oaxaca", "1.234 kg × 159.50 / kg", "196.82", "", "= 207.26"},
+        // 50.00 at 159.50 per kg is 0.31348 kg
+        {"2000400050009", "Queso Oaxaca", "≈ 0.313 kg × 159.50 / kg", "50.00", "", "= 257.26"},
+        // 116.00 less 10 % = 104.40 per kg; 0.750 kg of it, normally 0.750 × 116.00
+        {"2105009007505", "Jamón de pavo", "0.750 kg × 104.40 / kg", "78.30", "87.00", "= 335.56"},
+        // Priced 0 per kg: the label's amount, no weight.
+        {"2000600015006", "Bolsa de hielo", "0.00 / kg", "15.00", "", "= 350.56"},
+        // A misread prices nothing and leaves the sum alone.
+        {"2100421012343", "Vuelva a escanear la etiqueta", "", "", "", "= 350.56"},
+        {"2109994010007", "* No encontrado *", "", "", "", "= 350.56"},
+        // A code with a 2 that is no layout's label, as any code.
+        {"B200", "Piñata mediana", "Pieza", "25.00", "", "= 375.56"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.code);
+        scan(QString::fromLatin1(s.code));
+        EXPECT_EQ(QString::fromUtf8(s.art), text(screen().vArt));
+        EXPECT_EQ(QString::fromUtf8(s.unit), text(screen().vUnidad));
+        EXPECT_EQ(QString::fromUtf8(s.price), text(screen().vPrecio));
+        EXPECT_EQ(*s.normal != 0, screen().vOferta->isVisible());
+        EXPECT_EQ(QString::fromUtf8(s.normal), text(screen().vDescuento));
+        EXPECT_EQ(QString::fromUtf8(s.total), text(screen().vTotal).remove(CR));
+    }
+    EXPECT_TRUE(text(screen().vAcumulados).contains("+ 196.82" + QString(CR) + "+ 50.00"));
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
 }
 
