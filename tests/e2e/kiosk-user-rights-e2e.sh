@@ -7,7 +7,8 @@
 # The role the kiosk asks for is not the user's, so it works on the guide's
 # grants alone, and those give it nothing more; without one of them the scan
 # fails and the log names the missing right, and the guide's simpler way, the
-# role, gives it back.
+# role, gives it back; with no discount procedure installed by SYSDBA first,
+# no scan prices.
 #   kiosk-user-rights-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER SERVER_FOLDER PORT
 set -euo pipefail
 program="$1" fixture="$2" work="$3" server="$4" port="$5"
@@ -158,6 +159,16 @@ grep -q "Consulta fallida del código «7501000000004».*no permission for EXECU
 run_step "the role" "${data}TIENDA.fdb" "GRANT USUARIO_MICROSIP"
 rescan "with the role" 7501000000005
 coffee_priced 3 || fail "with the role KIOSCO's kiosk did not price the coffee again"
+
+# Why the guide's step 1 comes first: with no discount procedure, which
+# KIOSCO cannot install, every scan fails.
+echo "DROP PROCEDURE QUELVARA_GET_DSCTO_ART; COMMIT;" | isql_as SYSDBA "$sysdba" "${data}TIENDA.fdb" >/dev/null
+rescan "without the discount procedure" 7501000000003
+grep -q ',7501000000003,error,' "$journal" || fail "the scan without the discount procedure did not fail"
+grep -q "QUELVARA_GET_DSCTO_ART no instalado: .*There is no privilege for this operation" "$log" ||
+  fail "the log does not say that KIOSCO could not install the discount procedure"
+grep -q "Consulta fallida del código «7501000000003».*Procedure unknown -QUELVARA_GET_DSCTO_ART" "$log" ||
+  fail "the log does not say that the discount procedure is missing"
 
 echo "journal:" && sed 's/^/    /' "$journal"
 echo "log:" && sed 's/^/    /' "$log"
