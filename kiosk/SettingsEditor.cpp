@@ -15,6 +15,7 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "pricing/ScaleLabel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +114,17 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
     e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
     e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
     e.push_back({I, "Fondo", d.fondo, QStringLiteral("Fondo")});
+    // A layout the dialog holds, or one the file has that the dialog took away.
+    for (int n = 1; n <= MaxScaleLayouts; ++n) {
+        const ScaleLayoutText& t = d.basculas[n - 1];
+        const QString number = QString::number(n);
+        if (t.etiqueta.isEmpty() && !readSettingValue(sectionBasculas, "Etiqueta" + number))
+            continue;
+        const QString field = QStringLiteral("Báscula %1").arg(n);
+        e.push_back({sectionBasculas, "Etiqueta" + number, t.etiqueta, field});
+        e.push_back({sectionBasculas, "Decimales" + number, t.decimales, field});
+        e.push_back({sectionBasculas, "Clave" + number, t.clave, field});
+    }
     return e;
 }
 
@@ -152,6 +164,14 @@ DesignValues SettingsEditor::readDesign() {
     d.moverElementos = flag("MoverElementos");
     d.mostrarSuma = flag("MostrarSuma");
     d.mostrarDescr = flag("MostrarDescr");
+    for (int n = 1; n <= MaxScaleLayouts; ++n) {
+        const QString number = QString::number(n);
+        auto value = [&](const char* key) {
+            return readSettingValue(sectionBasculas, QString::fromLatin1(key) + number)
+                .value_or(QString());
+        };
+        d.basculas[n - 1] = {value("Etiqueta"), value("Decimales"), value("Clave")};
+    }
     return d;
 }
 
@@ -211,6 +231,16 @@ bool SettingsEditor::refusesValues(const DesignValues& design,
                        .arg(field));
             return true;
         }
+    }
+    const ScaleLayouts scales = readScaleLayouts([&](const QString& key) -> std::optional<QString> {
+        for (const Entry& e : entriesToWrite(design, choice))
+            if (&e.section == &sectionBasculas && e.key == key && !e.value.isEmpty())
+                return e.value;
+        return std::nullopt;
+    });
+    if (!scales.problems.isEmpty()) {
+        refuse(QStringLiteral("En «Básculas»: %1").arg(scales.problems.first()));
+        return true;
     }
     return false;
 }

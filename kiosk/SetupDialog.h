@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,17 @@ struct FontRow {
     bool operator==(const FontRow&) const = default;
 };
 
-// Everything on the "Diseño" tab that the settings editor fills and reads back.
+// One scale label layout of the «Básculas» tab: its three [Basculas] keys as
+// the file holds them. An empty mask is no layout.
+struct ScaleLayoutText {
+    QString etiqueta; // EtiquetaN
+    QString decimales; // DecimalesN
+    QString clave;    // ClaveN
+    bool operator==(const ScaleLayoutText&) const = default;
+};
+
+// Everything on the "Diseño" and «Básculas» tabs that the settings editor
+// fills and reads back.
 struct DesignValues {
     QString imagenes;     // vImg
     QString fondo;        // vFondo
@@ -39,6 +50,7 @@ struct DesignValues {
     bool moverElementos = false; // chkPositionRunTime
     bool mostrarSuma = false;    // chSuma
     bool mostrarDescr = false;   // vMostrarDesc
+    std::array<ScaleLayoutText, 9> basculas; // «Básculas», layouts 1 to 9
     bool operator==(const DesignValues&) const = default;
 };
 

@@ -14,7 +14,7 @@ QString keyName(const char* name, int n) {
 }
 
 QString refusal(const QString& key, const QString& value, const QString& why) {
-    return QStringLiteral("La clave %1 de [Basculas] («%2») %3; esa báscula no se usa.")
+    return QStringLiteral("La clave %1 de [Basculas] («%2») %3.")
         .arg(key, value, why);
 }
 
@@ -105,7 +105,8 @@ ScaleLayouts readScaleLayouts(const std::function<std::optional<QString>(const Q
     ScaleLayouts out;
     for (int n = 1; n <= MaxScaleLayouts; ++n) {
         const std::optional<QString> mask = read(keyName("Etiqueta", n));
-        if (!mask)
+        // An empty mask is a layout taken away in the setup dialog.
+        if (!mask || mask->trimmed().isEmpty())
             continue;
         ScaleLayout layout;
         layout.number = n;

@@ -45,7 +45,7 @@ struct ScaleLayouts {
 };
 
 // Layouts 1 to 9 of the [Basculas] keys `read` gives (nothing for an absent
-// key); a number without EtiquetaN has no layout.
+// key); a number without EtiquetaN, or with an empty one, has no layout.
 ScaleLayouts readScaleLayouts(const std::function<std::optional<QString>(const QString&)>& read);
 
 // What a scanned code is for the layouts.

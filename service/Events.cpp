@@ -165,7 +165,8 @@ void acceptedVersionIgnored(const QString& item) {
 }
 
 void scaleLayoutRefused(const QString& problem) {
-    trouble(problem);
+    trouble(problem + QStringLiteral(" Las etiquetas de esa báscula se buscan como cualquier "
+                                     "código."));
 }
 
 } // namespace lz::event

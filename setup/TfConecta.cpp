@@ -124,6 +124,8 @@ void TfConecta::FormCreate() {
     tabDiseno = createDiseno();
     PageControl->addTab(tabConfiguracion, QStringLiteral("Configuración"));
     PageControl->addTab(tabDiseno, QStringLiteral("Diseño"));
+    scalePage = new ScalePage;
+    PageControl->addTab(scalePage, QStringLiteral("Básculas"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -200,10 +202,13 @@ QWidget* TfConecta::createDiseno() {
 
 void TfConecta::setDesign(const DesignValues& v) {
     designPage->setDesign(v);
+    scalePage->setLayouts(v.basculas);
 }
 
 DesignValues TfConecta::design() const {
-    return designPage->design();
+    DesignValues v = designPage->design();
+    v.basculas = scalePage->layouts();
+    return v;
 }
 
 bool TfConecta::showModal() {
@@ -301,6 +306,7 @@ void TfConecta::selectStored() {
 void TfConecta::applyLock() {
     const bool open = !locked();
     PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
+    PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
     bReporte->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());
 }

@@ -9,6 +9,7 @@
 #include "setup/ConfigurationPage.h"
 #include "setup/DesignPage.h"
 #include "setup/LookupList.h"
+#include "setup/ScalePage.h"
 #include "setup/SetupServices.h"
 
 #include <QDialog>
@@ -103,6 +104,7 @@ public:
     LookupBox* vCliente = nullptr;
     ConfigurationPage* configurationPage = nullptr;
     DesignPage* designPage = nullptr;
+    ScalePage* scalePage = nullptr;
     QCheckBox* chSuma = nullptr;
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;

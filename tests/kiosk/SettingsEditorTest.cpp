@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -431,6 +432,35 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
         EXPECT_EQ(8, window->state().TiempoProtector);
     }
+}
+
+// The «Básculas» tab's layouts: shown from the file, refused when one cannot
+// be read, and written for the layouts the dialog holds and those it took away.
+TEST_F(SettingsEditorTest, ScaleLayoutsAreShownCheckedAndSaved) {
+    writeFile("[Lumbrazetal]\r\nEmpresa=TIENDA\r\n[Basculas]\r\nEtiqueta3=21AAAAVPPPPPC\r\n"
+              "Decimales3=3\r\nClave3=tal cual\r\n");
+    dialog.operate = [&](FakeSetupDialog& d) {
+        choose(d);
+        if (dialog.shown == 1) {
+            EXPECT_EQ(d.values.basculas[2], (ScaleLayoutText{"21AAAAVPPPPPC", "3", "tal cual"}));
+            d.values.basculas[0] = {"2AAAAAPPPIIIC", "", ""};
+            return true;
+        }
+        d.values.basculas[0] = {"2AAAAAAIIIIIC", "2", "sin ceros"};
+        d.values.basculas[2] = {};
+        return true;
+    };
+    window->settingsEditor().EditaConfig();
+    EXPECT_EQ(2, dialog.shown);
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QString::fromUtf8("En «Básculas»: La clave Etiqueta1 de [Basculas] "
+                                "(«2AAAAAPPPIIIC») mezcla peso (P) e importe (I)."),
+              boxes.boxes()[0].text);
+    const QStringList keys = fileKeys().filter(QRegularExpression("^Basculas/"));
+    EXPECT_EQ(keys, (QStringList{"Basculas/Etiqueta3=", "Basculas/Decimales3=", "Basculas/Clave3=",
+                                 "Basculas/Etiqueta1=2AAAAAAIIIIIC", "Basculas/Decimales1=2",
+                                 "Basculas/Clave1=sin ceros"}));
+    EXPECT_EQ(QStringList{"restart"}, fake.calls);
 }
 
 // A file in a single-byte code page (Windows' ANSI one, or any file that is

@@ -211,11 +211,13 @@ TEST_F(SetupDialog, OpensSignedOutThenSignsInOnTheTypedPasswordAndTheStoredChoic
     EXPECT_EQ(0, d.vEmpresas->count());
     EXPECT_FALSE(d.bConecta->isEnabled());
     EXPECT_FALSE(d.PageControl->isTabEnabled(1));
+    EXPECT_FALSE(d.PageControl->isTabEnabled(2)); // «Básculas»
     EXPECT_FALSE(d.bReporte->isEnabled());
 
     signIn(d, "masterkey");
     EXPECT_FALSE(d.locked());
     EXPECT_TRUE(d.PageControl->isTabEnabled(1));
+    EXPECT_TRUE(d.PageControl->isTabEnabled(2));
     EXPECT_TRUE(d.bReporte->isEnabled());
     EXPECT_EQ((QStringList{base + "ABARROTES.fdb", base + "TIENDA.fdb"}), readFrom);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
