@@ -16,8 +16,6 @@
 
 #include <QTimer>
 
-#include <cmath>
-
 namespace lz {
 
 namespace {
@@ -134,54 +132,18 @@ void ScanInput::lookupWithRetry() {
     }
 }
 
-namespace {
-
-// What a scale label comes to at the article's price per kg as shown.
-void priceLabel(PriceResult& result, const ScaleLabel& label) {
-    // The label names an article: a customer's key that happens to match is none of its business.
-    result.Points.reset();
-    if (result.Stage != LookupStage::PriceFinal)
-        return;
-    ScaleSale sale;
-    sale.byWeight = label.kind == ScaleLabel::Kind::Weight;
-    if (sale.byWeight) {
-        sale.grams = label.digits * static_cast<std::int64_t>(std::pow(10, 3 - label.decimals));
-        sale.amount = weighedAmount(label.digits, label.decimals, result.FinalPrice);
-        sale.normalAmount = weighedAmount(label.digits, label.decimals, result.NormalPrice);
-    } else {
-        sale.amount = Money::fromScaled(label.digits, label.decimals);
-        sale.grams = impliedGrams(sale.amount, result.FinalPrice);
-        sale.normalAmount = sale.amount;
-    }
-    result.Scale = sale;
-}
-
-} // namespace
-
 void ScanInput::lookupRun(const QString& code) {
     m.tImagen.setEnabled(false);
     QString error;
     bool article = false;
     {
         IdleRearm rearm(m.tImagen, m.state.TiempoProtector);
-        const ScaleLabel label = readScaleLabel(code, m.state.Basculas);
-        if (label.kind == ScaleLabel::Kind::Misread) {
-            // A digit the scanner misread: nothing to price, the customer scans again.
+        const PriceResult result = m.services.LookupPrice(code);
+        // A scale label the scanner misread: nothing to price, the customer scans again.
+        if (result.Misread)
             m.display.ShowMisread();
-            if (m.services.scanAnswered) {
-                PriceResult misread;
-                misread.Code = code;
-                misread.Stage = LookupStage::KeySearched;
-                QTimer::singleShot(0, m.screen.vArt, [answered = m.services.scanAnswered,
-                                                      misread] { answered(misread); });
-            }
-            return;
-        }
-        const bool isLabel = label.kind != ScaleLabel::Kind::NotALabel;
-        PriceResult result = m.services.LookupPrice(isLabel ? label.articleKey : code);
-        if (isLabel)
-            priceLabel(result, label);
-        m.display.ShowResult(result);
+        else
+            m.display.ShowResult(result);
         // Handed over once the answer is painted: the customer never waits on the journal.
         if (m.services.scanAnswered)
             QTimer::singleShot(0, m.screen.vArt,

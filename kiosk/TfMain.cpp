@@ -110,7 +110,7 @@ void TfMain::setDefaultServices() {
     };
     m_services.InstallDiscountProcedure = [this] { InstallDiscountProcedure(m_db); };
     m_services.LookupPrice = [this](const QString& code) {
-        PriceResult r = LookupPrice(m_db, code, m_context);
+        PriceResult r = LookupScan(m_db, code, m_context, m_state.Basculas);
         m_idleEnd.setEnabled(false);
         m_idleEnd.setEnabled(true);
         return r;

@@ -152,4 +152,52 @@ PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingC
     return LookupPriceStepByStep(db, code, context);
 }
 
+namespace {
+
+// What a scale label comes to at the article's price per kg as shown.
+void priceLabel(PriceResult& result, const ScaleLabel& label) {
+    // The label names an article: a customer's key that happens to match is none of its business.
+    result.Points.reset();
+    if (result.Stage != LookupStage::PriceFinal)
+        return;
+    ScaleSale sale;
+    sale.byWeight = label.kind == ScaleLabel::Kind::Weight;
+    if (sale.byWeight) {
+        std::int64_t grams = label.digits;
+        for (int d = label.decimals; d < 3; ++d)
+            grams *= 10;
+        sale.grams = grams;
+        sale.amount = weighedAmount(label.digits, label.decimals, result.FinalPrice);
+        sale.normalAmount = weighedAmount(label.digits, label.decimals, result.NormalPrice);
+    } else {
+        sale.amount = Money::fromScaled(label.digits, label.decimals);
+        sale.grams = impliedGrams(sale.amount, result.FinalPrice);
+        sale.normalAmount = sale.amount;
+    }
+    result.Scale = sale;
+}
+
+} // namespace
+
+PriceResult LookupScan(CompanyDatabase& db, const QString& code, const PricingContext& context,
+                       std::span<const ScaleLayout> layouts) {
+    const ScaleLabel label = readScaleLabel(code, layouts);
+    switch (label.kind) {
+    case ScaleLabel::Kind::NotALabel:
+        return LookupPrice(db, code, context);
+    case ScaleLabel::Kind::Misread: {
+        PriceResult misread;
+        misread.Code = code;
+        misread.Misread = true;
+        return misread;
+    }
+    case ScaleLabel::Kind::Weight:
+    case ScaleLabel::Kind::Amount:
+        break;
+    }
+    PriceResult result = LookupPrice(db, label.articleKey, context);
+    priceLabel(result, label);
+    return result;
+}
+
 } // namespace lz

@@ -2,6 +2,9 @@
 
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
+#include "pricing/ScaleLabel.h"
+
+#include <span>
 
 namespace lz {
 
@@ -11,6 +14,12 @@ namespace lz {
 // call where this database allows it; on any failure the lookup runs again
 // step by step, which reports the stage reached and the failure itself.
 PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context);
+
+// A scan: a scale label of one of `layouts` is priced by the article key it
+// names (the same one lookup) and what its weight or amount comes to; a label
+// misread is answered without a lookup; any other code is LookupPrice's.
+PriceResult LookupScan(CompanyDatabase& db, const QString& code, const PricingContext& context,
+                       std::span<const ScaleLayout> layouts);
 
 // The same lookup as a sequence of single reads.
 PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,

@@ -51,6 +51,8 @@ struct PriceResult {
     bool Unreachable = false;
     // The code was a scale label: Code is the article key it names.
     std::optional<ScaleSale> Scale;
+    // A scale label with a wrong check or verifier digit: nothing was looked up.
+    bool Misread = false;
 };
 
 // The ids the lookup prices with, resolved once by the settings load.
