@@ -1,10 +1,10 @@
+#include "app/CommandLine.h"
 #include "db/ClientLibrary.h"
 #include "journal/ScanJournal.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
 #include "platform/Program.h"
 #include "pricing/Clock.h"
-#include "report/ReportCommand.h"
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
 #include "screen/MessageBox.h"
@@ -39,12 +39,9 @@ QString pathText(const std::filesystem::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The manager's report reads the journal only: no window, no database.
-    if (lz::asksForReport(argc, argv)) {
-        const QCoreApplication core(argc, argv);
-        return lz::runReportCommand(QCoreApplication::arguments().mid(1), lz::dataFolder(),
-                                    lz::localNow());
-    }
+    // Help, version, the report and a mistyped option end here, with no window.
+    if (const std::optional<int> status = lz::cli::answerCommandLine(argc, argv))
+        return *status;
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
     lz::app::confineCodeSearch();

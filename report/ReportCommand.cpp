@@ -1,5 +1,6 @@
 #include "report/ReportCommand.h"
 
+#include "platform/Console.h"
 #include "platform/FileReplace.h"
 #include "platform/ShellOpen.h"
 #include "report/JournalSummary.h"
@@ -9,9 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include <cstdio>
-#include <cstring>
 
 namespace lz {
 
@@ -47,6 +45,10 @@ bool save(const QString& path, const QByteArray& bytes, QString& problem) {
     return false;
 }
 
+void tell(Said kind, const QString& text) {
+    tellUser(kind, (text + u'\n').toStdU16String(), u"Reporte de consultas");
+}
+
 } // namespace
 
 ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
@@ -73,7 +75,7 @@ ParsedRequest parseReportArguments(const QStringList& arguments, QDate today,
             return {std::nullopt,
                     QStringLiteral("Opción desconocida: %1. Uso: lumbrazetal --reporte "
                                    "[--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] "
-                                   "[--salida ARCHIVO.html]")
+                                   "[--salida ARCHIVO.html] [--abrir]")
                         .arg(arguments[i])};
         if (!hasValue) {
             if (i + 1 >= arguments.size())
@@ -139,27 +141,31 @@ int runReportCommand(const QStringList& arguments, const std::filesystem::path& 
                      const QDateTime& now) {
     const ParsedRequest parsed = parseReportArguments(arguments, now.date(), dataFolder);
     if (!parsed.request) {
-        std::fprintf(stderr, "%s\n", parsed.problem.toLocal8Bit().constData());
+        tell(Said::Problem, parsed.problem);
         return 2;
     }
     const ReportOutcome outcome = writeReport(*parsed.request, dataFolder, now);
     if (!outcome.ok) {
-        std::fprintf(stderr, "%s\n", outcome.problem.toLocal8Bit().constData());
+        tell(Said::Problem, outcome.problem);
         return 1;
     }
-    std::printf("Reporte de consultas: %s\nCódigos no encontrados: %s\n",
-                QDir::toNativeSeparators(outcome.page).toLocal8Bit().constData(),
-                QDir::toNativeSeparators(outcome.csv).toLocal8Bit().constData());
-    if (parsed.request->open)
-        shellOpen(QUrl::fromLocalFile(outcome.page).toString().toStdU16String());
+    const QString written =
+        QStringLiteral("Reporte de consultas: %1\nCódigos no encontrados: %2")
+            .arg(QDir::toNativeSeparators(outcome.page), QDir::toNativeSeparators(outcome.csv));
+    if (!parsed.request->open) {
+        tell(Said::Answer, written);
+        return 0;
+    }
+    // Opened from the Start menu, the browser is the only answer anyone sees:
+    // a page that does not open is a failure, told and in the exit code.
+    tell(Said::Aside, written);
+    if (!shellOpen(QUrl::fromLocalFile(outcome.page).toString().toStdU16String())) {
+        tell(Said::Problem, QStringLiteral("El reporte se escribió, pero no se pudo abrir en el "
+                                           "navegador: %1")
+                                .arg(QDir::toNativeSeparators(outcome.page)));
+        return 4;
+    }
     return 0;
-}
-
-bool asksForReport(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--reporte") == 0)
-            return true;
-    return false;
 }
 
 } // namespace lz

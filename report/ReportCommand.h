@@ -43,11 +43,10 @@ ReportOutcome writeReport(const ReportRequest& request, const std::filesystem::p
 QString notFoundCsvPath(const QString& page);
 
 // `lumbrazetal --reporte …`: no window, no database. 0 when written; the
-// sentence on standard error and a non-zero code otherwise.
+// sentence on standard error (platform/Console) and a non-zero code otherwise:
+// 2 for the arguments, 1 when the page could not be written, 4 when --abrir
+// could not open the written page.
 int runReportCommand(const QStringList& arguments, const std::filesystem::path& dataFolder,
                      const QDateTime& now);
-
-// True when the program's arguments ask for the report.
-bool asksForReport(int argc, char** argv);
 
 } // namespace lz

@@ -69,6 +69,10 @@ for want in libfbclient2 fonts-liberation2 fonts-dejavu-core libqt6widgets6 libc
 done
 grep -q '^Firebird\|firebird' <(dpkg -L lumbrazetal) && fail "the package ships Firebird files"
 [ "$(unit_state)" = disabled ] || fail "the kiosk unit is not installed disabled: $(unit_state)"
+# The installed program's help, asked with no display, names the package's data folder.
+(cd / && env -i PATH=/usr/bin:/bin LANG=C.UTF-8 /usr/bin/lumbrazetal --help) >"$work/help.txt" 2>&1 ||
+  fail "lumbrazetal --help failed: $(cat "$work/help.txt")"
+grep -qxF "  $data" "$work/help.txt" || fail "lumbrazetal --help does not name $data: $(cat "$work/help.txt")"
 
 step "the kiosk-session command"
 sesion activar >"$work/activar.txt" 2>&1 || fail "lumbrazetal-sesion activar failed: $(cat "$work/activar.txt")"

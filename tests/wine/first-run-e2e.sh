@@ -7,10 +7,15 @@
 # restarts itself and prices an article named with ñ and ó. The saved file is
 # read back with GetPrivateProfileStringW under Wine. With "typed" last, the
 # registry holds no connection (a PC without Microsip) and the operator types
-# the server, its port and the data folder in the connection box instead.
-#   first-run-e2e.sh BASE_PREFIX READ_PROFILE_TOOL FIXTURE_TOOL SERVER_DIR WORK_FOLDER [typed]
+# the server, its port and the data folder in the connection box instead. With
+# "local" last, the registry holds Microsip's "Local" connection to the server
+# after another one: the first run's default connection "Local" is chosen
+# without a key pressed in the connection box, and it is what is saved.
+#   first-run-e2e.sh BASE_PREFIX READ_PROFILE_TOOL FIXTURE_TOOL SERVER_DIR WORK_FOLDER [typed|local]
 set -euo pipefail
-base="$1" reader="$2" fixture="$3" server="$4" work="$5" typed="${6:-}"
+base="$1" reader="$2" fixture="$3" server="$4" work="$5" mode="${6:-}"
+typed=""
+[ "$mode" != typed ] || typed=yes
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine-e2e.sh"
 
@@ -25,19 +30,27 @@ failures=0
 copy_wine_prefix "$base" "$work/prefix"
 password="$(cat "$server/password")"
 connection=Tienda
+pick=T
 if [ -n "$typed" ]; then
   # As an operator types it: no closing "/" after the data folder.
   connection="127.0.0.1/$(cat "$server/port"):${data%/}"
+  pick="$connection"
+elif [ "$mode" = local ]; then
+  # Listed after "Bodega", which no server answers, and Microsip's launcher
+  # bar names "Bodega" as the last one used: only the default chooses "Local".
+  microsip_connection Local "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
+  microsip_connection Bodega "127.0.0.1/1" 0 "$data" SYSDBA
+  connection=Local
+  pick=""
 else
   microsip_connection Tienda "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
 fi
 
 launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 await_state "setup ready"
-# A first run's default connection "Local" is none of the registry's, so none
-# is chosen: the operator picks "Tienda" by its first letter, or types one.
-pick=T
-[ -z "$typed" ] || pick="$connection"
+# Otherwise the first run's default connection "Local" is none of the
+# registry's, so none is chosen: the operator picks "Tienda" by its first
+# letter, or types one.
 fill_setup_dialog "$work/dialog.png" SYSDBA "$password" "$pick"
 mark="$(state_mark)"
 press alt+g
@@ -75,6 +88,11 @@ for entry in "${cases[@]}"; do
   got="$(profile "$section" "$key")" || got="(absent)"
   [ "$got" = "$want" ] || fail "$what: [$section] $key reads \"$got\", not \"$want\""
 done
+
+if [ "$mode" = local ]; then
+  finish "pictures: $work/*.png" "the first run under Wine chose and saved Microsip's \"Local\" connection by itself"
+  exit 0
+fi
 
 # The restarted program prices an article named with ñ and ó: the name comes
 # from the database in Windows-1252 and reaches the screen whole. The name is

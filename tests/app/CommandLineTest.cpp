@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+#include "platform/ShellOpen.h"
+#include "report/ReportCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace lz::cli {
+namespace {
+
+TEST(CommandLine, TellsItsOwnOptionsAndQtsFromAnythingElse) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool windows;
+        Action action;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"nothing_starts_the_kiosk", {}, false, Action::Kiosk, ""},
+        {"qt_platform", {"-platform", "xcb"}, false, Action::Kiosk, ""},
+        {"qt_options_two_dashes",
+         {"--platform", "offscreen", "--display", ":1"},
+         false,
+         Action::Kiosk,
+         ""},
+        {"qt_style_with_equals", {"-style=fusion", "-reverse"}, false, Action::Kiosk, ""},
+        {"qt_option_without_its_value", {"-platform"}, false, Action::Unknown, "-platform"},
+        {"platform_with_equals_qt_does_not_read",
+         {"-platform=xcb"},
+         false,
+         Action::Unknown,
+         "-platform=xcb"},
+        {"unknown_after_a_qt_option",
+         {"-platform", "xcb", "--ayuda"},
+         false,
+         Action::Unknown,
+         "--ayuda"},
+        {"the_report_without_dashes", {"reporte"}, false, Action::Unknown, "reporte"},
+        {"single_letter", {"-x"}, false, Action::Unknown, "-x"},
+        {"a_lone_dash", {"-"}, false, Action::Unknown, "-"},
+        {"help", {"--help"}, false, Action::Help, ""},
+        {"help_wins_over_an_unknown_option", {"--ayuda", "-h"}, false, Action::Help, ""},
+        {"help_of_the_report", {"--reporte", "--help"}, false, Action::Help, ""},
+        {"windows_switch_on_windows", {"/?"}, true, Action::Help, ""},
+        {"windows_switch_elsewhere", {"/?"}, false, Action::Unknown, "/?"},
+        {"version", {"--version"}, false, Action::Version, ""},
+        {"version_with_the_report", {"--reporte", "--version"}, false, Action::Version, ""},
+        // The report checks its own options and says what is wrong with them.
+        {"report", {"--desde", "2026-12-01", "--reporte", "--todo"}, false, Action::Report, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Request r = classify(c.arguments, c.windows);
+        EXPECT_EQ(int(r.action), int(c.action));
+        EXPECT_EQ(r.unknown, QString::fromUtf8(c.unknown));
+    }
+}
+
+// Every option the help and the usage name is one the program takes, with the
+// value they show: the texts cannot drift from the parsers.
+TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
+    QTemporaryDir dir;
+    const std::filesystem::path folder(dir.path().toStdU16String());
+    const QString help = helpText(QStringLiteral("C:\\ProgramData\\Lumbrazetal"), true);
+    EXPECT_TRUE(help.contains(QStringLiteral("\n  C:\\ProgramData\\Lumbrazetal\n")));
+    static const QRegularExpression option(QStringLiteral(R"((?<![\w-])(--?[a-z]+|/\?))"));
+    int seen = 0;
+    for (const QString& text : {help, usageText()}) {
+        for (auto it = option.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString name = m.captured(1);
+            SCOPED_TRACE(name.toStdString());
+            ++seen;
+            if (name == u"--reporte" || name == u"--desde" || name == u"--hasta" ||
+                name == u"--salida" || name == u"--abrir") {
+                QStringList arguments{name};
+                if (name == u"--desde" || name == u"--hasta")
+                    arguments << QStringLiteral("2026-12-01");
+                else if (name == u"--salida")
+                    arguments << dir.filePath(QStringLiteral("r.html"));
+                EXPECT_EQ(int(classify(arguments + QStringList{"--reporte"}, true).action),
+                          int(Action::Report));
+                EXPECT_TRUE(parseReportArguments(arguments, QDate(2026, 12, 14), folder).request);
+            } else {
+                EXPECT_NE(int(classify({name}, true).action), int(Action::Unknown));
+                EXPECT_NE(int(classify({name}, true).action), int(Action::Kiosk));
+            }
+        }
+    }
+    EXPECT_GE(seen, 10);
+}
+
+#ifndef _WIN32
+// The Start menu's «Reporte de consultas» asks for the page to be opened: when
+// no browser can be started, the page is still written, but the command fails.
+TEST(CommandLine, AReportNoBrowserOpensIsAFailure) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("reporte.html"));
+    const std::filesystem::path folder(dir.path().toStdU16String());
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
+    setShellOpener(dir.filePath(QStringLiteral("no-hay-navegador")).toStdString());
+    EXPECT_EQ(runReportCommand({"--salida", page, "--abrir"}, folder, now), 4);
+    EXPECT_TRUE(QFileInfo::exists(page));
+    setShellOpener("true");
+    EXPECT_EQ(runReportCommand({"--salida", page, "--abrir"}, folder, now), 0);
+    setShellOpener("xdg-open");
+}
+#endif
+
+} // namespace
+} // namespace lz::cli
