@@ -11,7 +11,8 @@
 // Then, through a relay of its own between the program and the loopback server
 // (on port P + 1), it counts the round trips of a priced and of a not-found
 // scan in a burst, and times each way of looking up with 0.5 ms and 2 ms added
-// to every round trip, as on a shop's LAN and Wi-Fi.
+// to every round trip, as on a shop's LAN and Wi-Fi; and the round trips of a
+// scale label's scan.
 
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
@@ -190,8 +191,47 @@ void countRoundTrips(bench::Relay& relay, CompanyDatabase& db, const Way& way,
                 way.name, priced, customers, missing);
 }
 
+// A scale label's EAN-13: prefix 2, the article's six digits, an amount of 5, the check digit.
+QString scaleLabel(int articleId, int amountCents) {
+    const QString body = QStringLiteral("2%1%2")
+                             .arg(articleId, 6, 10, QChar(u'0'))
+                             .arg(amountCents, 5, 10, QChar(u'0'));
+    return body + QString::number(eanCheckDigit(body));
+}
+
+// The most round trips a scale label's scan took: the label is read where it
+// is scanned, and its article looked up as any code is.
+void countLabelRoundTrips(bench::Relay& relay, CompanyDatabase& db, int articles) {
+    // The catalogue's keys are "75" and 11 digits: "7500000" and the label's six.
+    const ScaleLayouts scales = readScaleLayouts([](const QString& key) -> std::optional<QString> {
+        if (key == u"Etiqueta1")
+            return QStringLiteral("2AAAAAAIIIIIC");
+        if (key == u"Clave1")
+            return QStringLiteral("+7500000");
+        return std::nullopt;
+    });
+    const PricingContext ctx{1, 1, 1};
+    long long most = 0;
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 60; ++i) {
+        const int id = int(rng.bounded(std::min(articles, 999999))) + 1;
+        const long long before = relay.roundTrips();
+        const PriceResult r =
+            LookupScan(db, scaleLabel(id, 100 + i), ctx, scales.layouts);
+        const long long trips = relay.roundTrips() - before;
+        if (!r.ErrorText.isEmpty() || !r.Found || !r.Scale) {
+            std::fprintf(stderr, "the label of article %d was not priced: %s\n", id,
+                         qPrintable(r.ErrorText));
+            std::exit(1);
+        }
+        if (i >= 10)
+            most = std::max(most, trips);
+    }
+    std::printf("    round trips per scale label scan: %lld\n", most);
+}
+
 void runThroughRelay(int relayPort, int serverPort, const QString& database, const Access& access,
-                     const std::vector<Code>& codes, const std::vector<Way>& ways) {
+                     const std::vector<Code>& codes, const std::vector<Way>& ways, int articles) {
     bench::Relay relay(relayPort, serverPort);
     const QString path = QString::fromStdString(relay.prefix()) + database;
     std::vector<std::unique_ptr<CompanyDatabase>> dbs;
@@ -202,6 +242,7 @@ void runThroughRelay(int relayPort, int serverPort, const QString& database, con
     std::printf("\nthrough the relay (burst of %zu scans)\n", codes.size());
     for (std::size_t i = 0; i < ways.size(); ++i)
         countRoundTrips(relay, *dbs[i], ways[i], codes);
+    countLabelRoundTrips(relay, *dbs.back(), articles);
 
     const std::vector<Code> timed(codes.begin(),
                                   codes.begin() + std::min<std::size_t>(codes.size(), 300));
@@ -283,7 +324,8 @@ int main(int argc, char** argv) {
         runVariants("loopback server", server.prefix + served, user, codes);
         runThroughRelay(port + 1, port, served, user, codes,
                         {{"step by step (before)", LookupPriceStepByStep},
-                         {"LookupPrice (one block)", LookupPrice}});
+                         {"LookupPrice (one block)", LookupPrice}},
+                        articles);
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "lookup-bench: %s\n", e.what());
