@@ -1,13 +1,16 @@
 #include "report/ReportCommand.h"
 
 #include "platform/FileReplace.h"
+#include "platform/IniFile.h"
 #include "platform/ShellOpen.h"
 #include "report/JournalSummary.h"
 #include "report/ReportPage.h"
+#include "settings/ArchivoConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <cstdio>
@@ -126,9 +129,17 @@ ReportOutcome writeReport(const ReportRequest& request, const std::filesystem::p
     JournalSummary summary = summarizeJournal(dataFolder, request.from, request.to);
     addLogOutages(summary, dataFolder);
     outcome.rows = summary.rows;
+    for (const UnreadableDay& u : summary.unreadable)
+        outcome.unreadable << QStringLiteral("No se pudo leer %1 (%2): %3.")
+                                  .arg(QDir::toNativeSeparators(u.file),
+                                       u.day.toString(QStringLiteral("dd/MM/yyyy")), u.reason);
+    ReportPlace place;
+    place.kiosk = QSysInfo::machineHostName();
+    if (const auto shop = readIniValue(dataFolder / settingsFileName, u"Lumbrazetal", u"Empresa"))
+        place.shop = QString::fromStdU16String(*shop).trimmed();
     if (!save(outcome.csv, notFoundCsv(summary), outcome.problem))
         return outcome;
-    if (!save(outcome.page, reportPage(summary, made, QFileInfo(outcome.csv).fileName()),
+    if (!save(outcome.page, reportPage(summary, made, QFileInfo(outcome.csv).fileName(), place),
               outcome.problem))
         return outcome;
     outcome.ok = true;
@@ -150,9 +161,11 @@ int runReportCommand(const QStringList& arguments, const std::filesystem::path& 
     std::printf("Reporte de consultas: %s\nCódigos no encontrados: %s\n",
                 QDir::toNativeSeparators(outcome.page).toLocal8Bit().constData(),
                 QDir::toNativeSeparators(outcome.csv).toLocal8Bit().constData());
+    for (const QString& sentence : outcome.unreadable)
+        std::fprintf(stderr, "%s\n", sentence.toLocal8Bit().constData());
     if (parsed.request->open)
         shellOpen(QUrl::fromLocalFile(outcome.page).toString().toStdU16String());
-    return 0;
+    return outcome.unreadable.isEmpty() ? 0 : 3;
 }
 
 bool asksForReport(int argc, char** argv) {

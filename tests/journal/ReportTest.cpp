@@ -11,10 +11,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <filesystem>
 #include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace lz {
 namespace {
@@ -148,7 +157,149 @@ TEST_F(SmallJournal, PageListsMissingCodesFirstAndCountsTheDamage) {
     EXPECT_EQ(read(dir.filePath("reporte-no-encontrados.csv")),
               QString::fromUtf8("\xEF\xBB\xBF"
                                 "código,veces,última vez\r\n"
-                                "123,2,2026-12-14 10:06:00\r\n456,1,2026-12-14 10:05:00\r\n"));
+                                "\"=\"\"123\"\"\",2,2026-12-14 10:06:00\r\n"
+                                "\"=\"\"456\"\"\",1,2026-12-14 10:05:00\r\n"));
+}
+
+// What the manager acts on besides the missing codes, from a journal the
+// kiosk wrote (and one row of the shape before errors had their field).
+class ManagersLists : public ::testing::Test {
+protected:
+    static ScanRecord row(int minute, ScanKind kind, const char* code) {
+        ScanRecord r;
+        r.when = QDateTime(Day, QTime(10, minute));
+        r.kind = kind;
+        r.code = QString::fromUtf8(code);
+        return r;
+    }
+    static ScanRecord article(int minute, const char* code, std::int32_t id, const char* name,
+                              std::int64_t cents) {
+        ScanRecord r = row(minute, ScanKind::Article, code);
+        r.articleId = id;
+        r.description = QString::fromUtf8(name);
+        r.finalPrice = Money::fromCount(cents * 100);
+        return r;
+    }
+    void SetUp() override {
+        ScanRecord failed = row(7, ScanKind::Error, "7501000000011");
+        failed.errorText = QStringLiteral("lock conflict on no wait transaction");
+        QByteArray text = Head;
+        for (const ScanRecord& r : {
+                 article(1, "7501000000005", 1, "Café molido 400 g", 8775),
+                 article(2, "0012345678905", 1, "Café molido 400 g", 8775),
+                 article(3, "7501000000028", 7, "Frijol negro 1 kg", 0),
+                 article(4, "7501000000028", 7, "Frijol negro 1 kg", 0),
+                 row(5, ScanKind::NotFound, "012345678905"), // a UPC-A, check digit right
+                 row(6, ScanKind::NotFound, "7501000000008"), // misread: the digit is 5
+                 row(8, ScanKind::NotFound, "75010554"),      // misread EAN-8: the digit is 3
+                 row(9, ScanKind::NotFound, "75010553"),      // a right EAN-8
+                 failed,
+             })
+            text += journalLine(r);
+        text += Day.toString(Qt::ISODate).toLatin1() + ",10:10:00,7509,error,,,,no\r\n";
+        write(dir.filePath(journalFileName(Day.year(), Day.month(), Day.day())), text);
+        write(dir.filePath("LumbrazetalConfig.ini"),
+              "[Lumbrazetal]\r\nEmpresa=Abarrotes <La Güera>\r\n");
+    }
+    static inline const QDate Day{2026, 12, 14};
+    QTemporaryDir dir;
+};
+
+TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
+    const JournalSummary s = summarizeJournal(fsPath(dir.path()), Day, Day);
+    ASSERT_EQ(s.zeroPriced.size(), 1u);
+    EXPECT_EQ(s.zeroPriced[0].code, "7501000000028");
+    EXPECT_EQ(s.zeroPriced[0].description, "Frijol negro 1 kg");
+    EXPECT_EQ(s.zeroPriced[0].count, 2);
+    ASSERT_EQ(s.errors.size(), 2u);
+    EXPECT_EQ(s.errors[0].code, "7509"); // the later first among equals
+    EXPECT_EQ(s.errors[0].error, "");
+    EXPECT_EQ(s.errors[1].code, "7501000000011");
+    EXPECT_EQ(s.errors[1].error, "lock conflict on no wait transaction");
+    QStringList missing, misread;
+    for (const NotFoundCode& c : s.notFound)
+        missing << c.code;
+    for (const NotFoundCode& c : s.doubtful)
+        misread << c.code;
+    missing.sort();
+    misread.sort();
+    EXPECT_EQ(missing, (QStringList{"012345678905", "75010553"}));
+    EXPECT_EQ(misread, (QStringList{"7501000000008", "75010554"}));
+
+    const QString page = dir.filePath("reporte.html");
+    ASSERT_EQ(runReportCommand({"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
+                               fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0))),
+              0);
+    const QString html = read(page);
+    EXPECT_TRUE(html.contains("Empresa: <b>Abarrotes &lt;La Güera&gt;</b>"));
+    EXPECT_TRUE(html.contains(QStringLiteral("Kiosco (computadora): <b>%1</b>")
+                                  .arg(QSysInfo::machineHostName().toHtmlEscaped())));
+    const auto section = [&](const char* id) {
+        const qsizetype at = html.indexOf(QStringLiteral("<section id=\"%1\"").arg(id));
+        return at < 0 ? QString() : html.mid(at, html.indexOf("</section>", at) - at);
+    };
+    EXPECT_TRUE(section("precio-cero").contains(
+        "<td class=\"code\">7501000000028</td><td>Frijol negro 1 kg</td><td class=\"n\">2</td>"));
+    EXPECT_TRUE(section("errores").contains(
+        "<td class=\"code\">7501000000011</td><td>lock conflict on no wait transaction</td>"));
+    EXPECT_TRUE(section("errores").contains("<td class=\"code\">7509</td>"));
+    EXPECT_TRUE(section("dudosas").contains("<td class=\"code\">75010554</td>"));
+    EXPECT_FALSE(section("no-encontrados").contains("75010554"));
+    // The code of the article's last scan beside its name.
+    EXPECT_TRUE(html.contains("<td class=\"code\">0012345678905</td><td>Café molido 400 g</td>"));
+    const QString csv = read(dir.filePath("reporte-no-encontrados.csv"));
+    EXPECT_TRUE(csv.contains("\"=\"\"012345678905\"\"\",1,"));
+    EXPECT_FALSE(csv.contains("7501000000008")) << "a misread is nothing to add in Microsip";
+}
+
+// A day whose file is there but cannot be read is no day without scans.
+TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& file)> spoil;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        // Refused to root as well: what a broken share or a restore leaves.
+        {"a folder in its place", [](const QString& f) { return QDir().mkpath(f); },
+         "carpeta"},
+    };
+#ifndef _WIN32
+    // A FIFO would hold a reader that opened it until a writer came.
+    cases.push_back({"a FIFO in its place",
+                     [](const QString& f) { return mkfifo(QFile::encodeName(f), 0600) == 0; },
+                     "no es un archivo común"});
+    if (geteuid() != 0)
+        cases.push_back({"another account's file",
+                         [](const QString& f) {
+                             write(f, Head);
+                             return QFile::setPermissions(f, {});
+                         },
+                         "no hay permiso"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        write(dir.filePath("consultas-2026-12-13.csv"),
+              Head + "2026-12-13,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n");
+        const QString file = dir.filePath("consultas-2026-12-14.csv");
+        ASSERT_TRUE(c.spoil(file));
+        const QString page = dir.filePath("reporte.html");
+        const int code = runReportCommand(
+            {"--desde", "2026-12-13", "--hasta", "2026-12-14", "--salida", page},
+            fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(code, 3);
+        const QString html = read(page);
+        const QString named = QStringLiteral("No se pudo leer %1 (14/12/2026): ")
+                                  .arg(QDir::toNativeSeparators(file).toHtmlEscaped());
+        EXPECT_TRUE(html.contains(named)) << html.toStdString();
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.reason)));
+        EXPECT_FALSE(html.contains("dio servicio todo el periodo"));
+        EXPECT_FALSE(html.contains("sin encontrar en estos días"));
+        EXPECT_TRUE(html.contains("faltan 1 día sin leer"));
+        EXPECT_TRUE(html.contains("Café molido 400 g")) << "the readable day is still counted";
+    }
 }
 
 TEST(ReportCommand, BadInputIsSaidInSpanish) {
