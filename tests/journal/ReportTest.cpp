@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <filesystem>
@@ -363,6 +365,194 @@ TEST(ReportPage, LengthsAndPrices) {
     EXPECT_EQ(pesos(123456789), "$1,234,567.89");
     EXPECT_EQ(pesos(5), "$0.05");
 }
+
+#ifndef _WIN32
+// The cells of a spreadsheet's first sheet as LibreOffice shows them, with
+// whether each holds text: a flat OpenDocument file read row by row.
+struct Cell {
+    QString shown;
+    bool text = false;
+};
+std::vector<std::vector<Cell>> sheetCells(const QString& fods) {
+    QFile file(fods);
+    std::vector<std::vector<Cell>> rows;
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.qualifiedName() == u"table:table-row") {
+            rows.emplace_back();
+        } else if (xml.qualifiedName() == u"table:table-cell" && !rows.empty()) {
+            const auto a = xml.attributes();
+            const int repeated =
+                std::max(1, a.value("table:number-columns-repeated").toInt());
+            const bool text = a.value("office:value-type") == u"string";
+            // The pretty printing puts line ends and spaces around the paragraph.
+            const QString shown =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            for (int i = 0; i < std::min(repeated, 16); ++i)
+                rows.back().push_back({shown, text});
+        }
+    }
+    return rows;
+}
+
+// Opened in a spreadsheet, every code cell of the journal and of the
+// not-found CSV is the code scanned, every digit kept and shown as text, and
+// a code that looks like a formula is shown, not run.
+TEST(Spreadsheet, EveryCodeCellIsTheCodeScanned) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice's soffice (libreoffice-calc-nogui) is needed";
+    const QStringList codes = {
+        "012345678905",         // a UPC-A: its leading zero
+        "7501000000005",        // an EAN-13, not 7.50E+12
+        "12345678901234567890", // past a number's 15 digits
+        "0123", "1E5", "12/05", "3-4", "1.50", "-5", "+52", "@SUM(1)",
+        "=HYPERLINK(\"http://ejemplo\",\"x\")", "a,b\"c", "Ñ-01",
+    };
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 14);
+    QByteArray journal = Head;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        ScanRecord r;
+        r.when = QDateTime(day, QTime(10, 0, int(i)));
+        r.kind = ScanKind::NotFound;
+        r.code = codes[i];
+        journal += journalLine(r);
+    }
+    const QString day1 = dir.filePath(journalFileName(2026, 12, 14));
+    write(day1, journal);
+    const ReportRequest request{day, day, dir.filePath("reporte.html"), false};
+    ASSERT_TRUE(writeReport(request, fsPath(dir.path()), QDateTime(day, QTime(20, 0))).ok);
+
+    // Comma separated, UTF-8 (as the byte-order mark tells Excel), formulas evaluated
+    // as a spreadsheet opening the file does.
+    QProcess office;
+    office.start(soffice,
+                 {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
+                  "--headless", "--infilter=CSV:44,34,76,1", "--convert-to", "fods", "--outdir",
+                  dir.filePath("hojas"), day1, dir.filePath("reporte-no-encontrados.csv")});
+    ASSERT_TRUE(office.waitForFinished(120'000)) << "LibreOffice did not finish";
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+
+    struct Sheet {
+        const char* file;
+        int column;
+    };
+    for (const Sheet& sheet : {Sheet{"consultas-2026-12-14.fods", 2},
+                               Sheet{"reporte-no-encontrados.fods", 0}}) {
+        SCOPED_TRACE(sheet.file);
+        const auto rows = sheetCells(QDir(dir.filePath("hojas")).filePath(sheet.file));
+        ASSERT_GT(rows.size(), 1u);
+        QStringList shown;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            if (rows[r].size() <= static_cast<std::size_t>(sheet.column) ||
+                rows[r][sheet.column].shown.isEmpty())
+                continue;
+            const Cell& cell = rows[r][sheet.column];
+            EXPECT_TRUE(cell.text) << "a number, not the code: " << cell.shown.toStdString();
+            shown << cell.shown;
+        }
+        QStringList expected = codes;
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}
+#endif
+
+#ifndef _WIN32
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(120'000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Printed from the browser on Letter and on A4, a table row is never cut
+// across two pages: rows of errors long enough to take several lines each,
+// and enough of them and of codes to fill pages, are each on one page whole.
+TEST(Printed, NoRowIsCutAcrossPages) {
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    ASSERT_FALSE(chromium.isEmpty() || pdftotext.isEmpty() || pdfinfo.isEmpty())
+        << "chromium and poppler-utils are needed";
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 14);
+    QByteArray journal = Head;
+    constexpr int Errors = 40;
+    for (int i = 0; i < 150; ++i) {
+        ScanRecord r;
+        r.when = QDateTime(day, QTime(9, i / 60, i % 60));
+        r.kind = i < Errors ? ScanKind::Error : ScanKind::NotFound;
+        r.code = QStringLiteral("99%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (i < Errors)
+            r.errorText = QStringLiteral("inicio%1 ").arg(i, 2, 10, QLatin1Char('0')) +
+                          QStringLiteral("la consulta no terminó porque el servidor de la base "
+                                         "de datos tardó más de lo permitido en contestar ")
+                              .repeated(2) +
+                          QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'));
+        journal += journalLine(r);
+    }
+    write(dir.filePath(journalFileName(2026, 12, 14)), journal);
+    const QString page = dir.filePath("reporte.html");
+    ASSERT_TRUE(writeReport({day.addDays(-29), day, page, false}, fsPath(dir.path()),
+                            QDateTime(day, QTime(20, 0)))
+                    .ok);
+    const QByteArray html = [&] {
+        QFile f(page);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    struct Paper {
+        const char* size;
+        const char* named; // as pdfinfo names it
+    };
+    for (const Paper& paper : {Paper{"letter", "(letter)"}, Paper{"A4", "(A4)"}}) {
+        SCOPED_TRACE(paper.size);
+        // The paper the printer dialog would pick.
+        const QString sized = dir.filePath(QStringLiteral("reporte-%1.html").arg(paper.size));
+        write(sized, QByteArray(html).replace(
+                         "</head>", QByteArray("<style>@page{size:") + paper.size +
+                                        "}</style></head>"));
+        const QString pdf = dir.filePath(QStringLiteral("reporte-%1.pdf").arg(paper.size));
+        QProcess browser;
+        browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                 "--disable-background-networking", "--disable-component-update",
+                                 "--user-data-dir=" + dir.filePath("perfil"),
+                                 "--no-pdf-header-footer", "--print-to-pdf=" + pdf,
+                                 QUrl::fromLocalFile(sized).toString()});
+        ASSERT_TRUE(browser.waitForFinished(120'000)) << "Chromium did not finish";
+        const QString info = run(pdfinfo, {pdf});
+        EXPECT_TRUE(info.contains(QString::fromUtf8(paper.named))) << info.toStdString();
+        const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                              .match(info)
+                              .captured(1)
+                              .toInt();
+        ASSERT_GE(pages, 3) << "the report must span pages to show anything";
+        std::vector<QString> text;
+        for (int p = 1; p <= pages; ++p)
+            text.push_back(run(pdftotext, {"-f", QString::number(p), "-l", QString::number(p),
+                                           pdf, "-"}));
+        const auto pageOf = [&](const QString& word) {
+            for (int p = 0; p < pages; ++p)
+                if (text[p].contains(word))
+                    return p + 1;
+            return 0;
+        };
+        for (int i = 0; i < Errors; ++i) {
+            const int first = pageOf(QStringLiteral("inicio%1").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_NE(first, 0) << i;
+            EXPECT_EQ(first, pageOf(QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'))))
+                << "row " << i << " is cut across pages";
+        }
+    }
+}
+#endif
 
 // Wine's links are not Windows' (whose writers FileReplaceWin32.cpp keeps off
 // a link by its reparse attribute): the table runs where links are real.
