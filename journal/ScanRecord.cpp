@@ -216,7 +216,8 @@ ScanRecord unavailableRecord(const QDateTime& when) {
 }
 
 QByteArray journalHeader() {
-    return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error\r\n");
+    return QByteArrayLiteral(
+        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -297,8 +298,7 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         return std::nullopt;
     row.rawCode = f[2];
     row.codeQuoted = quoted[2];
-    if (row.codeQuoted && f[2].size() >= 5 && f[2].starts_with("=\"\"") &&
-        f[2].ends_with("\"\"")) {
+    if (row.codeQuoted && f[2].size() >= 5 && f[2].starts_with("=\"\"") && f[2].ends_with("\"\"")) {
         row.rawCode = f[2].substr(3, f[2].size() - 5);
         row.codeFormula = true;
     }

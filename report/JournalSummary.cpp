@@ -132,7 +132,8 @@ public:
         }
         case ScanKind::Error: {
             // Rare: decoded at once.
-            ErrorTally& t = m_errors[{QString::fromUtf8(row.code()), QString::fromUtf8(row.error())}];
+            ErrorTally& t =
+                m_errors[{QString::fromUtf8(row.code()), QString::fromUtf8(row.error())}];
             ++t.count;
             t.last.takeIfLater(row, seconds);
             break;
@@ -163,8 +164,7 @@ public:
         // became text formulas): counted once.
         QHash<QString, std::size_t> seen;
         for (const auto& [raw, t] : m_codes) {
-            const QString code =
-                QString::fromUtf8(JournalRow::codeText(raw, t.quoted, t.formula));
+            const QString code = QString::fromUtf8(JournalRow::codeText(raw, t.quoted, t.formula));
             std::vector<NotFoundCode>& list = checkDigitWrong(code) ? m_s.doubtful : m_s.notFound;
             const auto at = seen.constFind(code);
             if (at == seen.constEnd()) {
@@ -187,8 +187,8 @@ public:
                     {id,
                      QString::fromUtf8(
                          JournalRow::codeText(t.zeroCode, t.zeroCodeQuoted, t.zeroCodeFormula)),
-                     QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)),
-                     t.zeroCount, t.zeroLast.dateTime()});
+                     QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)), t.zeroCount,
+                     t.zeroLast.dateTime()});
         byCountThenLatest(m_s.zeroPriced);
         struct Ranked {
             std::int32_t id;

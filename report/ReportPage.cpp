@@ -122,14 +122,15 @@ table{border-collapse:collapse;width:100%;font-size:15px}
 th,td{text-align:left;padding:6px 10px;border-bottom:1px solid #e3e6ea}
 th{background:#f0f2f5;font-weight:600}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
-td.code{font-family:Consolas,"DejaVu Sans Mono",monospace;font-size:16px}
+td.code{font-family:Consolas,"DejaVu Sans Mono",monospace;font-size:16px;white-space:nowrap}
+td.code.long{white-space:normal}
 .cards{display:flex;flex-wrap:wrap;gap:10px;margin:0 0 18px}
 .card{background:#fff;border-radius:8px;padding:10px 16px;min-width:120px;box-shadow:0 1px 3px rgba(0,0,0,.12)}
 .card b{display:block;font-size:24px}
 .card span{color:#56606b;font-size:14px}
 .none{color:#56606b;font-style:italic}
 svg.chart{width:100%;max-width:100%;height:auto;display:block}
-td{overflow-wrap:anywhere}
+td{overflow-wrap:break-word}
 section.warn{border-left:6px solid #b9770e;background:#fff8e6}
 .place{font-size:17px;margin:0 0 2px}
 .grid{stroke:#e3e6ea;stroke-width:1}
@@ -147,7 +148,7 @@ body{background:#fff}
 main{max-width:none;padding:0}
 section,.card{box-shadow:none;border:1px solid #d0d5db}
 section{padding:10px 14px;margin:0 0 12px}
-tr,.card,svg.chart,.key{break-inside:avoid}
+tr,.card,svg.chart,.key,h2,p{break-inside:avoid}
 thead{display:table-header-group}
 h2,.hint{break-after:avoid}
 *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
@@ -159,9 +160,14 @@ QString tableOf(const QString& head, const QStringList& rows) {
            rows.join(QString()) + QStringLiteral("</tbody></table>");
 }
 
+// A code is read as one word, never broken across lines; only one too long
+// for any column may break.
 QString codeOrNone(const QString& code) {
-    return code.isEmpty() ? QStringLiteral("<td class=\"none\">sin código</td>")
-                          : QStringLiteral("<td class=\"code\">%1</td>").arg(code.toHtmlEscaped());
+    if (code.isEmpty())
+        return QStringLiteral("<td class=\"none\">sin código</td>");
+    return QStringLiteral("<td class=\"%1\">%2</td>")
+        .arg(code.size() > 24 ? QStringLiteral("code long") : QStringLiteral("code"),
+             code.toHtmlEscaped());
 }
 
 } // namespace
@@ -218,9 +224,9 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     }
     const QString unread =
         partial ? QStringLiteral(" en los días que se pudieron leer; faltan %1 sin leer")
-                      .arg(s.unreadable.size() == 1 ? QStringLiteral("1 día")
-                                                    : QStringLiteral("%1 días")
-                                                          .arg(s.unreadable.size()))
+                      .arg(s.unreadable.size() == 1
+                               ? QStringLiteral("1 día")
+                               : QStringLiteral("%1 días").arg(s.unreadable.size()))
                 : QString();
 
     // What the back office acts on comes first.
@@ -237,9 +243,8 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     } else {
         QStringList rows;
         for (const NotFoundCode& c : s.notFound)
-            rows << QStringLiteral("<tr><td class=\"code\">%1</td><td class=\"n\">%2</td>"
-                                   "<td>%3</td></tr>")
-                        .arg(esc(c.code), number(c.count), momentText(c.last));
+            rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
+                        .arg(codeOrNone(c.code), number(c.count), momentText(c.last));
         h += tableOf(QStringLiteral("<th>Código</th><th class=\"n\">Veces</th>"
                                     "<th>Última vez</th>"),
                      rows);
@@ -358,9 +363,8 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     } else {
         QStringList rows;
         for (const NotFoundCode& c : s.doubtful)
-            rows << QStringLiteral("<tr><td class=\"code\">%1</td><td class=\"n\">%2</td>"
-                                   "<td>%3</td></tr>")
-                        .arg(esc(c.code), number(c.count), momentText(c.last));
+            rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
+                        .arg(codeOrNone(c.code), number(c.count), momentText(c.last));
         h += tableOf(QStringLiteral("<th>Código leído</th><th class=\"n\">Veces</th>"
                                     "<th>Última vez</th>"),
                      rows);
@@ -406,7 +410,7 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
 QByteArray notFoundCsv(const JournalSummary& s) {
     QByteArray csv = QByteArrayLiteral("\xEF\xBB\xBF") + "código,veces,última vez\r\n";
     for (const NotFoundCode& c : s.notFound) {
- csv += codeCell(c.code) + ',' + QByteArray::number(c.count) + ',' +
+        csv += codeCell(c.code) + ',' + QByteArray::number(c.count) + ',' +
                c.last.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + "\r\n";
     }
     return csv;

@@ -191,7 +191,7 @@ protected:
                  article(2, "0012345678905", 1, "Café molido 400 g", 8775),
                  article(3, "7501000000028", 7, "Frijol negro 1 kg", 0),
                  article(4, "7501000000028", 7, "Frijol negro 1 kg", 0),
-                 row(5, ScanKind::NotFound, "012345678905"), // a UPC-A, check digit right
+                 row(5, ScanKind::NotFound, "012345678905"),  // a UPC-A, check digit right
                  row(6, ScanKind::NotFound, "7501000000008"), // misread: the digit is 5
                  row(8, ScanKind::NotFound, "75010554"),      // misread EAN-8: the digit is 3
                  row(9, ScanKind::NotFound, "75010553"),      // a right EAN-8
@@ -240,8 +240,9 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
         const qsizetype at = html.indexOf(QStringLiteral("<section id=\"%1\"").arg(id));
         return at < 0 ? QString() : html.mid(at, html.indexOf("</section>", at) - at);
     };
-    EXPECT_TRUE(section("precio-cero").contains(
-        "<td class=\"code\">7501000000028</td><td>Frijol negro 1 kg</td><td class=\"n\">2</td>"));
+    EXPECT_TRUE(section("precio-cero")
+                    .contains("<td class=\"code\">7501000000028</td><td>Frijol negro 1 kg</td><td "
+                              "class=\"n\">2</td>"));
     EXPECT_TRUE(section("errores").contains(
         "<td class=\"code\">7501000000011</td><td>lock conflict on no wait transaction</td>"));
     EXPECT_TRUE(section("errores").contains("<td class=\"code\">7509</td>"));
@@ -263,8 +264,7 @@ TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
     };
     std::vector<Case> cases = {
         // Refused to root as well: what a broken share or a restore leaves.
-        {"a folder in its place", [](const QString& f) { return QDir().mkpath(f); },
-         "carpeta"},
+        {"a folder in its place", [](const QString& f) { return QDir().mkpath(f); }, "carpeta"},
     };
 #ifndef _WIN32
     // A FIFO would hold a reader that opened it until a writer came.
@@ -287,9 +287,9 @@ TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
         const QString file = dir.filePath("consultas-2026-12-14.csv");
         ASSERT_TRUE(c.spoil(file));
         const QString page = dir.filePath("reporte.html");
-        const int code = runReportCommand(
-            {"--desde", "2026-12-13", "--hasta", "2026-12-14", "--salida", page},
-            fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+        const int code =
+            runReportCommand({"--desde", "2026-12-13", "--hasta", "2026-12-14", "--salida", page},
+                             fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_EQ(code, 3);
         const QString html = read(page);
@@ -387,8 +387,7 @@ std::vector<std::vector<Cell>> sheetCells(const QString& fods) {
             rows.emplace_back();
         } else if (xml.qualifiedName() == u"table:table-cell" && !rows.empty()) {
             const auto a = xml.attributes();
-            const int repeated =
-                std::max(1, a.value("table:number-columns-repeated").toInt());
+            const int repeated = std::max(1, a.value("table:number-columns-repeated").toInt());
             const bool text = a.value("office:value-type") == u"string";
             // The pretty printing puts line ends and spaces around the paragraph.
             const QString shown =
@@ -410,8 +409,17 @@ TEST(Spreadsheet, EveryCodeCellIsTheCodeScanned) {
         "012345678905",         // a UPC-A: its leading zero
         "7501000000005",        // an EAN-13, not 7.50E+12
         "12345678901234567890", // past a number's 15 digits
-        "0123", "1E5", "12/05", "3-4", "1.50", "-5", "+52", "@SUM(1)",
-        "=HYPERLINK(\"http://ejemplo\",\"x\")", "a,b\"c", "Ñ-01",
+        "0123",
+        "1E5",
+        "12/05",
+        "3-4",
+        "1.50",
+        "-5",
+        "+52",
+        "@SUM(1)",
+        "=HYPERLINK(\"http://ejemplo\",\"x\")",
+        "a,b\"c",
+        "Ñ-01",
     };
     QTemporaryDir dir;
     const QDate day(2026, 12, 14);
@@ -442,8 +450,8 @@ TEST(Spreadsheet, EveryCodeCellIsTheCodeScanned) {
         const char* file;
         int column;
     };
-    for (const Sheet& sheet : {Sheet{"consultas-2026-12-14.fods", 2},
-                               Sheet{"reporte-no-encontrados.fods", 0}}) {
+    for (const Sheet& sheet :
+         {Sheet{"consultas-2026-12-14.fods", 2}, Sheet{"reporte-no-encontrados.fods", 0}}) {
         SCOPED_TRACE(sheet.file);
         const auto rows = sheetCells(QDir(dir.filePath("hojas")).filePath(sheet.file));
         ASSERT_GT(rows.size(), 1u);
@@ -516,28 +524,25 @@ TEST(Printed, NoRowIsCutAcrossPages) {
         SCOPED_TRACE(paper.size);
         // The paper the printer dialog would pick.
         const QString sized = dir.filePath(QStringLiteral("reporte-%1.html").arg(paper.size));
-        write(sized, QByteArray(html).replace(
-                         "</head>", QByteArray("<style>@page{size:") + paper.size +
-                                        "}</style></head>"));
+        write(sized, QByteArray(html).replace("</head>", QByteArray("<style>@page{size:") +
+                                                             paper.size + "}</style></head>"));
         const QString pdf = dir.filePath(QStringLiteral("reporte-%1.pdf").arg(paper.size));
         QProcess browser;
-        browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                 "--disable-background-networking", "--disable-component-update",
-                                 "--user-data-dir=" + dir.filePath("perfil"),
-                                 "--no-pdf-header-footer", "--print-to-pdf=" + pdf,
-                                 QUrl::fromLocalFile(sized).toString()});
+        browser.start(chromium,
+                      {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                       "--disable-background-networking", "--disable-component-update",
+                       "--user-data-dir=" + dir.filePath("perfil"), "--no-pdf-header-footer",
+                       "--print-to-pdf=" + pdf, QUrl::fromLocalFile(sized).toString()});
         ASSERT_TRUE(browser.waitForFinished(120'000)) << "Chromium did not finish";
         const QString info = run(pdfinfo, {pdf});
         EXPECT_TRUE(info.contains(QString::fromUtf8(paper.named))) << info.toStdString();
-        const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                              .match(info)
-                              .captured(1)
-                              .toInt();
+        const int pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
         ASSERT_GE(pages, 3) << "the report must span pages to show anything";
         std::vector<QString> text;
         for (int p = 1; p <= pages; ++p)
-            text.push_back(run(pdftotext, {"-f", QString::number(p), "-l", QString::number(p),
-                                           pdf, "-"}));
+            text.push_back(
+                run(pdftotext, {"-f", QString::number(p), "-l", QString::number(p), pdf, "-"}));
         const auto pageOf = [&](const QString& word) {
             for (int p = 0; p < pages; ++p)
                 if (text[p].contains(word))

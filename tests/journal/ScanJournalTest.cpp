@@ -235,7 +235,8 @@ TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
     // The reader the write waited for: the row comes through after all.
     QFile reader(file);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(reader.readAll().endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,\r\n"));
+    EXPECT_TRUE(
+        reader.readAll().endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,\r\n"));
 }
 #endif
 

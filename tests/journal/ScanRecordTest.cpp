@@ -55,13 +55,15 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
     const RowCase cases[] = {
         {"article_on_offer",
          scanRecordOf(article("7501000000005", "Café molido 400 g", 877500, true), At),
-         "2026-12-14,09:05:07,\"=\"\"7501000000005\"\"\",artículo,417,Café molido 400 g,87.75,sí,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501000000005\"\"\",artículo,417,Café molido 400 "
+         "g,87.75,sí,\r\n"},
         {"article_price_rounded_as_shown",
          scanRecordOf(article("75", "Chocolate", 535851, false), At),
          "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,\r\n"},
         {"comma_and_quote_quoted",
          scanRecordOf(article("A,1", "Tornillo 1/4\" x 2, caja", 10000, false), At),
-         "2026-12-14,09:05:07,\"=\"\"A,1\"\"\",artículo,417,\"Tornillo 1/4\"\" x 2, caja\",1.00,no,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"A,1\"\"\",artículo,417,\"Tornillo 1/4\"\" x 2, "
+         "caja\",1.00,no,\r\n"},
         {"not_found", scanRecordOf(notFound("9999999999"), At),
          "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,\r\n"},
         {"control_characters_stay_on_one_line", scanRecordOf(notFound("12\n34\t5"), At),
