@@ -186,9 +186,14 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     record.code = r.Code;
     if (!r.ErrorText.isEmpty()) {
         record.kind = r.Unreachable ? ScanKind::Unavailable : ScanKind::Error;
-        if (record.kind == ScanKind::Error)
-            record.errorText = r.ErrorText.left(300);
-        // Until the key search found an article, the code may be a customer's.
+        // Until the key search found an article, the code may be a customer's,
+        // and a server's message may quote it (as the log's line hides it).
+        if (record.kind == ScanKind::Error) {
+            record.errorText = r.ErrorText;
+            if (!r.Found && r.Code.size() >= 3)
+                record.errorText.replace(r.Code, QStringLiteral("…"));
+            record.errorText.truncate(300);
+        }
         if (!r.Found)
             record.code.clear();
     } else if (r.Points) {

@@ -148,6 +148,11 @@ TEST(ScanRecord, CustomerIsNeverIdentified) {
     const QByteArray line = journalLine(scanRecordOf(customer(), At));
     for (const char* identifying : {"C0002", "María", "Pérez", "1,250", "1250"})
         EXPECT_FALSE(line.contains(identifying)) << identifying << " in " << line.toStdString();
+    // Nor by the server's message of a failure before the key was known.
+    PriceResult quoted = failedBeforeTheKey();
+    quoted.ErrorText = QStringLiteral("conversion error from string \"C0002\"");
+    EXPECT_EQ(journalLine(scanRecordOf(quoted, At)).toStdString(),
+              "2026-12-14,09:05:07,,error,,,,no,\"conversion error from string \"\"…\"\"\"\r\n");
 }
 
 TEST(ScanRecord, DamagedLinesAreNoRows) {
