@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -228,18 +229,24 @@ private:
 // FIFO in the file's place would hold the report forever.
 std::optional<QString> openDay(QFile& file) {
     std::error_code ec;
-    const auto status = std::filesystem::status(file.fileName().toStdU16String(), ec);
+    const auto status = std::filesystem::symlink_status(file.fileName().toStdU16String(), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return std::nullopt;
     if (ec)
         return QStringLiteral("el sistema no dejó ver el archivo (error %1)").arg(ec.value());
+    // The kiosk never writes its journal through a link (ScanJournal refuses
+    // one): a link there was put by someone else, and root making the report
+    // must not read where it points.
+    if (status.type() == std::filesystem::file_type::symlink)
+        return QStringLiteral("en su lugar hay un enlace");
     if (status.type() == std::filesystem::file_type::directory)
         return QStringLiteral("en su lugar hay una carpeta");
     if (status.type() != std::filesystem::file_type::regular)
         return QStringLiteral("no es un archivo común");
     if (file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (file.error() == QFileDevice::PermissionsError)
+    // Qt calls a refused open an open error: the permissions say why.
+    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(file.fileName()).isReadable())
         return QStringLiteral("no hay permiso para leerlo");
     return QStringLiteral("el sistema no dejó abrirlo");
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -271,6 +272,15 @@ TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
     cases.push_back({"a FIFO in its place",
                      [](const QString& f) { return mkfifo(QFile::encodeName(f), 0600) == 0; },
                      "no es un archivo común"});
+    // Put there by someone else: the kiosk's journal never writes through a link.
+    cases.push_back({"a link in its place",
+                     [](const QString& f) {
+                         const QString elsewhere = QFileInfo(f).dir().filePath("otro.csv");
+                         write(elsewhere, Head + "2026-12-14,10:00:00,\"=\"\"55\"\"\","
+                                                 "no encontrado,,,,no,\r\n");
+                         return QFile::link(elsewhere, f);
+                     },
+                     "hay un enlace"});
     if (geteuid() != 0)
         cases.push_back({"another account's file",
                          [](const QString& f) {
@@ -301,6 +311,7 @@ TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
         EXPECT_FALSE(html.contains("sin encontrar en estos días"));
         EXPECT_TRUE(html.contains("faltan 1 día sin leer"));
         EXPECT_TRUE(html.contains("Café molido 400 g")) << "the readable day is still counted";
+        EXPECT_FALSE(html.contains("<td class=\"code\">55</td>")) << "read through the link";
     }
 }
 
