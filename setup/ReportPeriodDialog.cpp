@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,7 +14,9 @@ namespace {
 
 QDateEdit* dateBox(QWidget* parent, QDate value, QDate earliest, QDate latest) {
     auto* box = new QDateEdit(parent);
-    // Spelled out, not by the system's locale: the kiosk may run an English Windows.
+    // Spelled out, not by the system's: the kiosk may run an English Windows,
+    // or Linux's C locale, and the calendar would name its months in English.
+    box->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
     box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     box->setCalendarPopup(true);
     box->setDateRange(earliest, latest);
@@ -51,17 +54,17 @@ ReportPeriodDialog::ReportPeriodDialog(QWidget* parent, QDate from, QDate to, QD
     connect(desde, &QDateEdit::dateChanged, this, [this] {
         if (desde->date() > hasta->date())
             hasta->setDate(desde->date());
-        keepInOrder();
+        showLength();
     });
     connect(hasta, &QDateEdit::dateChanged, this, [this] {
         if (hasta->date() < desde->date())
             desde->setDate(hasta->date());
-        keepInOrder();
+        showLength();
     });
-    keepInOrder();
+    showLength();
 }
 
-void ReportPeriodDialog::keepInOrder() {
+void ReportPeriodDialog::showLength() {
     const qint64 days = desde->date().daysTo(hasta->date()) + 1;
     m_days->setText(days == 1 ? QStringLiteral("1 día") : QStringLiteral("%1 días").arg(days));
 }

@@ -34,7 +34,7 @@ public:
                                                       QDate today);
 
 private:
-    void keepInOrder();
+    void showLength();
     QLabel* m_days = nullptr;
 };
 
