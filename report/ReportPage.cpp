@@ -223,11 +223,11 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
                                                      : QStringLiteral("esos días"));
     }
     const QString unread =
-        partial ? QStringLiteral(" en los días que se pudieron leer; faltan %1 sin leer")
-                      .arg(s.unreadable.size() == 1
-                               ? QStringLiteral("1 día")
-                               : QStringLiteral("%1 días").arg(s.unreadable.size()))
-                : QString();
+        !partial ? QString()
+        : s.unreadable.size() == 1
+            ? QStringLiteral(" en los días que se pudieron leer; falta 1 día sin leer")
+            : QStringLiteral(" en los días que se pudieron leer; faltan %1 días sin leer")
+                  .arg(s.unreadable.size());
 
     // What the back office acts on comes first.
     h += QStringLiteral(

@@ -309,7 +309,7 @@ TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
         EXPECT_TRUE(html.contains(QString::fromUtf8(c.reason)));
         EXPECT_FALSE(html.contains("dio servicio todo el periodo"));
         EXPECT_FALSE(html.contains("sin encontrar en estos días"));
-        EXPECT_TRUE(html.contains("faltan 1 día sin leer"));
+        EXPECT_TRUE(html.contains("falta 1 día sin leer"));
         EXPECT_TRUE(html.contains("Café molido 400 g")) << "the readable day is still counted";
         EXPECT_FALSE(html.contains("<td class=\"code\">55</td>")) << "read through the link";
     }
