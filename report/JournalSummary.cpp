@@ -66,8 +66,7 @@ struct ErrorTally {
     Moment last;
 };
 
-// Codes whose part is how often they came and when last, most frequent first,
-// the later one first among equals.
+// Tallies by code: the most frequent first, the later last scan first among equals.
 template <typename T> void byCountThenLatest(std::vector<T>& items) {
     std::sort(items.begin(), items.end(), [](const T& a, const T& b) {
         if (a.count != b.count)

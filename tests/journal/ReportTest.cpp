@@ -196,6 +196,7 @@ protected:
                  row(6, ScanKind::NotFound, "7501000000008"), // misread: the digit is 5
                  row(8, ScanKind::NotFound, "75010554"),      // misread EAN-8: the digit is 3
                  row(9, ScanKind::NotFound, "75010553"),      // a right EAN-8
+                 row(11, ScanKind::NotFound, "012345678901"), // misread UPC-A: the digit is 5
                  failed,
              })
             text += journalLine(r);
@@ -227,7 +228,7 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
     missing.sort();
     misread.sort();
     EXPECT_EQ(missing, (QStringList{"012345678905", "75010553"}));
-    EXPECT_EQ(misread, (QStringList{"7501000000008", "75010554"}));
+    EXPECT_EQ(misread, (QStringList{"012345678901", "7501000000008", "75010554"}));
 
     const QString page = dir.filePath("reporte.html");
     ASSERT_EQ(runReportCommand({"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
