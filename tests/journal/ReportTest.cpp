@@ -202,8 +202,9 @@ protected:
             text += journalLine(r);
         text += Day.toString(Qt::ISODate).toLatin1() + ",10:10:00,7509,error,,,,no\r\n";
         write(dir.filePath(journalFileName(Day.year(), Day.month(), Day.day())), text);
+        // With its mark: Windows reads a file without one in its ANSI code page.
         write(dir.filePath("LumbrazetalConfig.ini"),
-              "[Lumbrazetal]\r\nEmpresa=Abarrotes <La Güera>\r\n");
+              "\xEF\xBB\xBF[Lumbrazetal]\r\nEmpresa=Abarrotes <La Güera>\r\n");
     }
     static inline const QDate Day{2026, 12, 14};
     QTemporaryDir dir;
