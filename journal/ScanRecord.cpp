@@ -7,7 +7,11 @@ namespace lz {
 
 namespace {
 
-constexpr int FieldCount = 8;
+// Rows written before the error field have one field fewer.
+constexpr int FieldCount = 9;
+constexpr int OldFieldCount = 8;
+// Excel refuses a string literal of more characters in a formula.
+constexpr qsizetype FormulaLiteralLimit = 255;
 
 const std::array<const char*, 5> KindNames = {"artículo", "cliente", "no encontrado",
                                               "sin servicio", "error"};
@@ -18,10 +22,15 @@ bool startsLikeFormula(const QString& text) {
     return !text.isEmpty() && QStringLiteral("=+-@").contains(text.front());
 }
 
-void appendField(QByteArray& line, QString text) {
+QString oneLine(QString text) {
     for (QChar& c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = QChar(0xfffd);
+    return text;
+}
+
+void appendField(QByteArray& line, QString text) {
+    text = oneLine(std::move(text));
     if (startsLikeFormula(text))
         text.prepend(QLatin1Char('\''));
     const QByteArray bytes = text.toUtf8();
@@ -52,22 +61,22 @@ QByteArray centsText(Money amount) {
     return text;
 }
 
-// Splits one line into its fields by the CSV rules; false on a quote left open
-// or the wrong number of fields.
-bool splitFields(std::string_view line, std::array<std::string_view, FieldCount>& fields,
-                 std::array<bool, FieldCount>& quoted) {
+// Splits one line into its fields by the CSV rules; the number of fields, 0 on
+// a quote left open or too many fields.
+int splitFields(std::string_view line, std::array<std::string_view, FieldCount>& fields,
+                std::array<bool, FieldCount>& quoted) {
     int n = 0;
     std::size_t i = 0;
     while (true) {
         if (n == FieldCount)
-            return false;
+            return 0;
         quoted[n] = i < line.size() && line[i] == '"';
         if (quoted[n]) {
             const std::size_t start = ++i;
             while (true) {
                 i = line.find('"', i);
                 if (i == std::string_view::npos)
-                    return false;
+                    return 0;
                 if (i + 1 < line.size() && line[i + 1] == '"') {
                     i += 2;
                     continue;
@@ -79,7 +88,7 @@ bool splitFields(std::string_view line, std::array<std::string_view, FieldCount>
             if (i == line.size())
                 break;
             if (line[i] != ',')
-                return false;
+                return 0;
             ++i;
         } else {
             const std::size_t end = line.find(',', i);
@@ -89,7 +98,7 @@ bool splitFields(std::string_view line, std::array<std::string_view, FieldCount>
             i = end + 1;
         }
     }
-    return n == FieldCount;
+    return n;
 }
 
 } // namespace
@@ -101,6 +110,33 @@ QByteArray JournalRow::fieldText(std::string_view field, bool quoted) {
     if (text.startsWith('\'') && text.size() > 1 && QByteArrayView("=+-@").contains(text[1]))
         text.remove(0, 1);
     return text;
+}
+
+QByteArray JournalRow::codeText(std::string_view raw, bool quoted, bool formula) {
+    if (!formula)
+        return fieldText(raw, quoted);
+    // The literal's quotes, doubled in the formula and again by the CSV quoting.
+    QByteArray text(raw.data(), static_cast<qsizetype>(raw.size()));
+    text.replace("\"\"\"\"", "\"");
+    return text;
+}
+
+QByteArray codeCell(const QString& code) {
+    QByteArray cell;
+    if (code.isEmpty())
+        return cell;
+    const QString text = oneLine(code);
+    if (text.size() > FormulaLiteralLimit) {
+        appendField(cell, text);
+        return cell;
+    }
+    QByteArray literal = text.toUtf8();
+    literal.replace('"', "\"\"\"\"");
+    cell.reserve(literal.size() + 8);
+    cell += "\"=\"\"";
+    cell += literal;
+    cell += "\"\"\"";
+    return cell;
 }
 
 namespace {
@@ -150,7 +186,14 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     record.code = r.Code;
     if (!r.ErrorText.isEmpty()) {
         record.kind = r.Unreachable ? ScanKind::Unavailable : ScanKind::Error;
-        // Until the key search found an article, the code may be a customer's.
+        // Until the key search found an article, the code may be a customer's,
+        // and a server's message may quote it (as the log's line hides it).
+        if (record.kind == ScanKind::Error) {
+            record.errorText = r.ErrorText;
+            if (!r.Found && r.Code.size() >= 3)
+                record.errorText.replace(r.Code, QStringLiteral("…"));
+            record.errorText.truncate(300);
+        }
         if (!r.Found)
             record.code.clear();
     } else if (r.Points) {
@@ -178,7 +221,8 @@ ScanRecord unavailableRecord(const QDateTime& when) {
 }
 
 QByteArray journalHeader() {
-    return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta\r\n");
+    return QByteArrayLiteral(
+        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -188,7 +232,7 @@ QByteArray journalLine(const ScanRecord& r) {
     line += ',';
     line += r.when.time().toString(QStringLiteral("HH:mm:ss")).toLatin1();
     line += ',';
-    appendField(line, r.code);
+    line += codeCell(r.code);
     line += ',';
     line += KindNames[static_cast<std::size_t>(r.kind)];
     line += ',';
@@ -202,6 +246,9 @@ QByteArray journalLine(const ScanRecord& r) {
         line += centsText(r.finalPrice);
     line += ',';
     line += r.offer ? "sí" : "no";
+    line += ',';
+    if (r.kind == ScanKind::Error)
+        appendField(line, r.errorText);
     line += "\r\n";
     return line;
 }
@@ -223,7 +270,8 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         line.remove_suffix(1);
     std::array<std::string_view, FieldCount> f;
     std::array<bool, FieldCount> quoted{};
-    if (!splitFields(line, f, quoted))
+    const int fields = splitFields(line, f, quoted);
+    if (fields != FieldCount && fields != OldFieldCount)
         return std::nullopt;
     JournalRow row;
     const std::string_view date = f[0], time = f[1];
@@ -255,6 +303,16 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         return std::nullopt;
     row.rawCode = f[2];
     row.codeQuoted = quoted[2];
+    if (row.codeQuoted && f[2].size() >= 5 && f[2].starts_with("=\"\"") && f[2].ends_with("\"\"")) {
+        row.rawCode = f[2].substr(3, f[2].size() - 5);
+        row.codeFormula = true;
+    }
+    if (fields == FieldCount) {
+        if (row.kind != ScanKind::Error && !f[8].empty())
+            return std::nullopt;
+        row.rawError = f[8];
+        row.errorQuoted = quoted[8];
+    }
     row.rawDescription = f[5];
     row.descriptionQuoted = quoted[5];
     return row;

@@ -32,6 +32,8 @@ struct ScanRecord {
     // The price the customer read, in cents as the screen shows it.
     Money finalPrice;
     bool offer = false;
+    // What went wrong, for an error: the manager's report lists it beside the code.
+    QString errorText;
 };
 
 // The row of a lookup's answer. Only an article carries its id, description and
@@ -43,9 +45,22 @@ ScanRecord unavailableRecord(const QDateTime& when);
 
 // The journal's first line, and one row, each ended by CR LF (as a spreadsheet
 // writes them). Fields are quoted by the CSV rules; control characters become
-// U+FFFD so that a row is always one line.
+// U+FFFD so that a row is always one line. The code is written as a text
+// formula (="0123", see codeCell) so that a spreadsheet keeps its digits. The
+// last field, the error, came later: rows of 8 fields, without it, still read.
 QByteArray journalHeader();
 QByteArray journalLine(const ScanRecord& record);
+
+// A scanned code as one cell of a CSV meant for a spreadsheet, quoted by the
+// CSV rules where needed. Excel turns any field that looks like a number into
+// one, quoted or not (7501000000005 shows as 7.50E+12, 012345678905 loses its
+// zero), and shows a leading apostrophe as part of the text; a field holding
+// the formula ="0123" is the one form Excel, and LibreOffice with it, show as
+// the text 0123. Inside the formula the code is a string literal, so a code
+// that starts like a formula (=, +, -, @) runs nothing. Excel's literals end at
+// 255 characters: a longer code is written as plain text, with an apostrophe
+// before a formula's first character.
+QByteArray codeCell(const QString& code);
 
 // A row as read back. Its text fields are views into the line, as written
 // (quoted fields with their quotes doubled): the report reads a year of rows
@@ -53,20 +68,24 @@ QByteArray journalLine(const ScanRecord& record);
 struct JournalRow {
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0;
-    std::string_view rawCode, rawDescription;
-    bool codeQuoted = false, descriptionQuoted = false;
+    std::string_view rawCode, rawDescription, rawError;
+    bool codeQuoted = false, descriptionQuoted = false, errorQuoted = false;
+    // The code was written as a text formula: rawCode is the literal's inside.
+    bool codeFormula = false;
     ScanKind kind = ScanKind::Error;
     std::int32_t articleId = 0;
     // Cents.
     std::int64_t price = 0;
     bool offer = false;
 
-    QByteArray code() const { return fieldText(rawCode, codeQuoted); }
+    QByteArray code() const { return codeText(rawCode, codeQuoted, codeFormula); }
     QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }
+    QByteArray error() const { return fieldText(rawError, errorQuoted); }
     // Seconds since 0000-03-01, for ordering and lengths: no time zone, no QDateTime.
     std::int64_t secondsSinceEpoch() const;
     // A field's text as it was before it was written.
     static QByteArray fieldText(std::string_view raw, bool quoted);
+    static QByteArray codeText(std::string_view raw, bool quoted, bool formula);
 };
 
 // One line without its line end; nothing when it is no row (the header, a line

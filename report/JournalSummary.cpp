@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +44,7 @@ struct Moment {
 
 struct CodeTally {
     int count = 0;
-    bool quoted = false;
+    bool quoted = false, formula = false;
     Moment last;
 };
 
@@ -49,9 +52,30 @@ struct ArticleTally {
     int count = 0;
     Moment last;
     std::int64_t price = 0;
-    std::string description;
-    bool quoted = false;
+    std::string description, code;
+    bool quoted = false, codeQuoted = false, codeFormula = false;
+    // Scans shown at 0.00.
+    int zeroCount = 0;
+    Moment zeroLast;
+    std::string zeroCode;
+    bool zeroCodeQuoted = false, zeroCodeFormula = false;
 };
+
+struct ErrorTally {
+    int count = 0;
+    Moment last;
+};
+
+// Tallies by code: the most frequent first, the later last scan first among equals.
+template <typename T> void byCountThenLatest(std::vector<T>& items) {
+    std::sort(items.begin(), items.end(), [](const T& a, const T& b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.last != b.last)
+            return a.last > b.last;
+        return a.code < b.code;
+    });
+}
 
 struct ViewHash {
     using is_transparent = void;
@@ -75,7 +99,9 @@ public:
             ++m_s.notFoundPerDay[static_cast<std::size_t>(dayIndex)];
             auto it = m_codes.find(row.rawCode);
             if (it == m_codes.end())
-                it = m_codes.emplace(std::string(row.rawCode), CodeTally{0, row.codeQuoted, {}})
+                it = m_codes
+                         .emplace(std::string(row.rawCode),
+                                  CodeTally{0, row.codeQuoted, row.codeFormula, {}})
                          .first;
             ++it->second.count;
             it->second.last.takeIfLater(row, seconds);
@@ -89,7 +115,27 @@ public:
                 t.price = row.price;
                 t.description.assign(row.rawDescription);
                 t.quoted = row.descriptionQuoted;
+                t.code.assign(row.rawCode);
+                t.codeQuoted = row.codeQuoted;
+                t.codeFormula = row.codeFormula;
             }
+            if (row.price == 0) {
+                ++t.zeroCount;
+                if (seconds >= t.zeroLast.seconds) {
+                    t.zeroLast.takeIfLater(row, seconds);
+                    t.zeroCode.assign(row.rawCode);
+                    t.zeroCodeQuoted = row.codeQuoted;
+                    t.zeroCodeFormula = row.codeFormula;
+                }
+            }
+            break;
+        }
+        case ScanKind::Error: {
+            // Rare: decoded at once.
+            ErrorTally& t =
+                m_errors[{QString::fromUtf8(row.code()), QString::fromUtf8(row.error())}];
+            ++t.count;
+            t.last.takeIfLater(row, seconds);
             break;
         }
         default:
@@ -114,16 +160,36 @@ public:
     void finish() {
         if (m_open)
             m_s.outages.push_back(*m_open);
-        for (const auto& [raw, t] : m_codes)
-            m_s.notFound.push_back({QString::fromUtf8(JournalRow::fieldText(raw, t.quoted)),
-                                    t.count, t.last.dateTime()});
-        std::sort(m_s.notFound.begin(), m_s.notFound.end(), [](const auto& a, const auto& b) {
-            if (a.count != b.count)
-                return a.count > b.count;
-            if (a.last != b.last)
-                return a.last > b.last;
-            return a.code < b.code;
-        });
+        // One code may have been written in two ways (before and after codes
+        // became text formulas): counted once.
+        QHash<QString, std::size_t> seen;
+        for (const auto& [raw, t] : m_codes) {
+            const QString code = QString::fromUtf8(JournalRow::codeText(raw, t.quoted, t.formula));
+            std::vector<NotFoundCode>& list = checkDigitWrong(code) ? m_s.doubtful : m_s.notFound;
+            const auto at = seen.constFind(code);
+            if (at == seen.constEnd()) {
+                seen.insert(code, list.size());
+                list.push_back({code, t.count, t.last.dateTime()});
+            } else {
+                NotFoundCode& c = list[*at];
+                c.count += t.count;
+                c.last = std::max(c.last, t.last.dateTime());
+            }
+        }
+        byCountThenLatest(m_s.notFound);
+        byCountThenLatest(m_s.doubtful);
+        for (const auto& [key, t] : m_errors)
+            m_s.errors.push_back({key.first, key.second, t.count, t.last.dateTime()});
+        byCountThenLatest(m_s.errors);
+        for (const auto& [id, t] : m_articles)
+            if (t.zeroCount > 0)
+                m_s.zeroPriced.push_back(
+                    {id,
+                     QString::fromUtf8(
+                         JournalRow::codeText(t.zeroCode, t.zeroCodeQuoted, t.zeroCodeFormula)),
+                     QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)), t.zeroCount,
+                     t.zeroLast.dateTime()});
+        byCountThenLatest(m_s.zeroPriced);
         struct Ranked {
             std::int32_t id;
             const ArticleTally* tally;
@@ -139,23 +205,59 @@ public:
                                   return a.tally->count > b.tally->count;
                               return a.id < b.id;
                           });
-        for (std::size_t i = 0; i < top; ++i)
-            m_s.topArticles.push_back({ranked[i].id,
-                                       QString::fromUtf8(JournalRow::fieldText(
-                                           ranked[i].tally->description, ranked[i].tally->quoted)),
-                                       ranked[i].tally->count, ranked[i].tally->price});
+        for (std::size_t i = 0; i < top; ++i) {
+            const ArticleTally& t = *ranked[i].tally;
+            m_s.topArticles.push_back(
+                {ranked[i].id,
+                 QString::fromUtf8(JournalRow::codeText(t.code, t.codeQuoted, t.codeFormula)),
+                 QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)), t.count,
+                 t.price});
+        }
     }
 
 private:
     JournalSummary& m_s;
     std::unordered_map<std::string, CodeTally, ViewHash, std::equal_to<>> m_codes;
     std::unordered_map<std::int32_t, ArticleTally> m_articles;
+    std::map<std::pair<QString, QString>, ErrorTally> m_errors;
     std::optional<Outage> m_open;
 };
 
-void readDay(const QString& path, const JournalSummary& s, Tally& tally, JournalSummary& out) {
+// Why a day's file that is there could not be read, or nothing when it was
+// opened (or is not there: a day the kiosk was off). Asked before opening: a
+// FIFO in the file's place would hold the report forever.
+std::optional<QString> openDay(QFile& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file.fileName().toStdU16String(), ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return std::nullopt;
+    if (ec)
+        return QStringLiteral("el sistema no dejó ver el archivo (error %1)").arg(ec.value());
+    // The kiosk never writes its journal through a link (ScanJournal refuses
+    // one): a link there was put by someone else, and root making the report
+    // must not read where it points.
+    if (status.type() == std::filesystem::file_type::symlink)
+        return QStringLiteral("en su lugar hay un enlace");
+    if (status.type() == std::filesystem::file_type::directory)
+        return QStringLiteral("en su lugar hay una carpeta");
+    if (status.type() != std::filesystem::file_type::regular)
+        return QStringLiteral("no es un archivo común");
+    if (file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Qt calls a refused open an open error: the permissions say why.
+    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(file.fileName()).isReadable())
+        return QStringLiteral("no hay permiso para leerlo");
+    return QStringLiteral("el sistema no dejó abrirlo");
+}
+
+void readDay(QDate day, const QString& path, const JournalSummary& s, Tally& tally,
+             JournalSummary& out) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (const auto why = openDay(file)) {
+        out.unreadable.push_back({day, path, *why});
+        return;
+    }
+    if (!file.isOpen())
         return;
     ++out.files;
     const qint64 size = file.size();
@@ -166,6 +268,12 @@ void readDay(const QString& path, const JournalSummary& s, Tally& tally, Journal
     } else {
         copy = file.readAll();
         data = copy.constData();
+        // A broken share: what was read is not the day.
+        if (file.error() != QFileDevice::NoError || copy.size() < size) {
+            --out.files;
+            out.unreadable.push_back({day, path, QStringLiteral("falló la lectura a la mitad")});
+            return;
+        }
     }
     const std::size_t length = data == copy.constData() ? static_cast<std::size_t>(copy.size())
                                                         : static_cast<std::size_t>(size);
@@ -215,6 +323,22 @@ void readDay(const QString& path, const JournalSummary& s, Tally& tally, Journal
 
 } // namespace
 
+bool checkDigitWrong(const QString& code) {
+    const qsizetype n = code.size();
+    if (n != 8 && n != 12 && n != 13)
+        return false;
+    int sum = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = code[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        // Weighted 3 and 1 from the digit before the check digit leftwards.
+        if (i < n - 1)
+            sum += (c - u'0') * ((n - 1 - i) % 2 == 1 ? 3 : 1);
+    }
+    return (10 - sum % 10) % 10 != code[n - 1].unicode() - u'0';
+}
+
 int JournalSummary::scans() const {
     int total = 0;
     for (int n : perKind)
@@ -232,7 +356,8 @@ JournalSummary summarizeJournal(const std::filesystem::path& folder, QDate from,
     Tally tally(s);
     const QDir dir(qtPath(folder));
     for (QDate day = from; day <= to; day = day.addDays(1))
-        readDay(dir.filePath(journalFileName(day.year(), day.month(), day.day())), s, tally, s);
+        readDay(day, dir.filePath(journalFileName(day.year(), day.month(), day.day())), s, tally,
+                s);
     tally.finish();
     return s;
 }

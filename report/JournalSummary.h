@@ -22,10 +22,37 @@ struct NotFoundCode {
 
 struct ArticleCount {
     std::int32_t articleId = 0;
+    // The code of its last scan: an article may have several.
+    QString code;
     QString description;
     int count = 0;
     // Cents, the price of the article's last scan.
     std::int64_t lastPrice = 0;
+};
+
+// An article the kiosk showed at 0.00: a price missing in Microsip.
+struct ZeroPriced {
+    std::int32_t articleId = 0;
+    QString code, description;
+    int count = 0;
+    QDateTime last;
+};
+
+// Scans that ended in an error, by code and error. The code is empty when the
+// error came before the code was known to be an article's: it may have been a
+// customer's, whose key the journal never keeps.
+struct ErrorCode {
+    QString code, error;
+    int count = 0;
+    QDateTime last;
+};
+
+// A day whose file is there but could not be read: its scans are unknown.
+struct UnreadableDay {
+    QDate day;
+    QString file;
+    // Why, in Spanish.
+    QString reason;
 };
 
 // A time the kiosk could not price. The journal knows when a scan first met
@@ -49,6 +76,13 @@ struct JournalSummary {
     std::array<int, 5> perKind{};
     // Most frequent first; the later last scan first among equals.
     std::vector<NotFoundCode> notFound;
+    // Not-found EAN-13, EAN-8 and UPC-A codes whose check digit is wrong: the
+    // scanner misread them, there is nothing to add in Microsip. Not in notFound.
+    std::vector<NotFoundCode> doubtful;
+    // Most frequent first, like the rest.
+    std::vector<ZeroPriced> zeroPriced;
+    std::vector<ErrorCode> errors;
+    std::vector<UnreadableDay> unreadable;
     // The 20 most scanned articles, most frequent first.
     std::vector<ArticleCount> topArticles;
     std::vector<Outage> outages;
@@ -61,12 +95,16 @@ struct JournalSummary {
 };
 
 // Reads the day files of the folder from `from` to `to`; a missing day is a
-// day without scans.
+// day without scans, one that is there but cannot be read is in `unreadable`.
 JournalSummary summarizeJournal(const std::filesystem::path& folder, QDate from, QDate to);
 
 // Adds the periods the technician's log (lumbrazetal.log and its older files
 // in `folder`) shows without the database, joining those that overlap the
 // journal's. The log is read loosely: a line it cannot place is passed over.
 void addLogOutages(JournalSummary& summary, const std::filesystem::path& folder);
+
+// True for a code of 8, 12 or 13 digits (EAN-8, UPC-A, EAN-13) whose last
+// digit is not the check digit of the others.
+bool checkDigitWrong(const QString& code);
 
 } // namespace lz

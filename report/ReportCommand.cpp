@@ -2,13 +2,16 @@
 
 #include "platform/Console.h"
 #include "platform/FileReplace.h"
+#include "platform/IniFile.h"
 #include "platform/ShellOpen.h"
 #include "report/JournalSummary.h"
 #include "report/ReportPage.h"
+#include "settings/ArchivoConfig.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace lz {
@@ -128,9 +131,17 @@ ReportOutcome writeReport(const ReportRequest& request, const std::filesystem::p
     JournalSummary summary = summarizeJournal(dataFolder, request.from, request.to);
     addLogOutages(summary, dataFolder);
     outcome.rows = summary.rows;
+    for (const UnreadableDay& u : summary.unreadable)
+        outcome.unreadable << QStringLiteral("No se pudo leer %1 (%2): %3.")
+                                  .arg(QDir::toNativeSeparators(u.file),
+                                       u.day.toString(QStringLiteral("dd/MM/yyyy")), u.reason);
+    ReportPlace place;
+    place.kiosk = QSysInfo::machineHostName();
+    if (const auto shop = readIniValue(dataFolder / settingsFileName, u"Lumbrazetal", u"Empresa"))
+        place.shop = QString::fromStdU16String(*shop).trimmed();
     if (!save(outcome.csv, notFoundCsv(summary), outcome.problem))
         return outcome;
-    if (!save(outcome.page, reportPage(summary, made, QFileInfo(outcome.csv).fileName()),
+    if (!save(outcome.page, reportPage(summary, made, QFileInfo(outcome.csv).fileName(), place),
               outcome.problem))
         return outcome;
     outcome.ok = true;
@@ -150,11 +161,18 @@ int runReportCommand(const QStringList& arguments, const std::filesystem::path& 
         return 1;
     }
     const QString written =
-        QStringLiteral("Reporte de consultas: %1\nCódigos no encontrados: %2")
+        QStringLiteral("Reporte de consultas: %1
+Códigos no encontrados: %2")
             .arg(QDir::toNativeSeparators(outcome.page), QDir::toNativeSeparators(outcome.csv));
+    // Days that could not be read are named on the page, and here: a period
+    // that looks complete and is not would mislead the manager.
+    const int exitCode = outcome.unreadable.isEmpty() ? 0 : 3;
     if (!parsed.request->open) {
         tell(Said::Answer, written);
-        return 0;
+        if (exitCode != 0)
+            tell(Said::Problem, outcome.unreadable.join(u'
+'));
+        return exitCode;
     }
     // Opened from the Start menu, the browser is the only answer anyone sees:
     // a page that does not open is a failure, told and in the exit code.
@@ -165,7 +183,10 @@ int runReportCommand(const QStringList& arguments, const std::filesystem::path& 
                                 .arg(QDir::toNativeSeparators(outcome.page)));
         return 4;
     }
-    return 0;
+    if (exitCode != 0)
+        tell(Said::Problem, outcome.unreadable.join(u'
+'));
+    return exitCode;
 }
 
 } // namespace lz

@@ -1,5 +1,6 @@
 #include "report/ReportPage.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -121,13 +122,17 @@ table{border-collapse:collapse;width:100%;font-size:15px}
 th,td{text-align:left;padding:6px 10px;border-bottom:1px solid #e3e6ea}
 th{background:#f0f2f5;font-weight:600}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
-td.code{font-family:Consolas,"DejaVu Sans Mono",monospace;font-size:16px}
+td.code{font-family:Consolas,"DejaVu Sans Mono",monospace;font-size:16px;white-space:nowrap}
+td.code.long{white-space:normal}
 .cards{display:flex;flex-wrap:wrap;gap:10px;margin:0 0 18px}
 .card{background:#fff;border-radius:8px;padding:10px 16px;min-width:120px;box-shadow:0 1px 3px rgba(0,0,0,.12)}
 .card b{display:block;font-size:24px}
 .card span{color:#56606b;font-size:14px}
 .none{color:#56606b;font-style:italic}
-svg.chart{width:100%;height:auto;display:block}
+svg.chart{width:100%;max-width:100%;height:auto;display:block}
+td{overflow-wrap:break-word}
+section.warn{border-left:6px solid #b9770e;background:#fff8e6}
+.place{font-size:17px;margin:0 0 2px}
 .grid{stroke:#e3e6ea;stroke-width:1}
 .axis{stroke:#8a939c;stroke-width:1}
 .bar{fill:#2e6fb7}
@@ -137,7 +142,33 @@ svg.chart{width:100%;height:auto;display:block}
 .key{font-size:14px;color:#56606b;margin:4px 0 0}
 .key i{display:inline-block;width:12px;height:12px;margin:0 4px 0 12px;vertical-align:-1px}
 footer{color:#56606b;font-size:13px;margin-top:8px}
+@page{margin:14mm 12mm}
+@media print{
+body{background:#fff}
+main{max-width:none;padding:0}
+section,.card{box-shadow:none;border:1px solid #d0d5db}
+section{padding:10px 14px;margin:0 0 12px}
+tr,.card,svg.chart,.key,h2,p{break-inside:avoid}
+thead{display:table-header-group}
+h2,.hint{break-after:avoid}
+*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+}
 )";
+
+QString tableOf(const QString& head, const QStringList& rows) {
+    return QStringLiteral("<table><thead><tr>") + head + QStringLiteral("</tr></thead><tbody>") +
+           rows.join(QString()) + QStringLiteral("</tbody></table>");
+}
+
+// A code is read as one word, never broken across lines; only one too long
+// for any column may break.
+QString codeOrNone(const QString& code) {
+    if (code.isEmpty())
+        return QStringLiteral("<td class=\"none\">sin código</td>");
+    return QStringLiteral("<td class=\"%1\">%2</td>")
+        .arg(code.size() > 24 ? QStringLiteral("code long") : QStringLiteral("code"),
+             code.toHtmlEscaped());
+}
 
 } // namespace
 
@@ -161,7 +192,7 @@ QString lengthText(std::int64_t seconds) {
 }
 
 QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
-                      const QString& notFoundCsvName) {
+                      const QString& notFoundCsvName, const ReportPlace& place) {
     QString h;
     h.reserve(64 * 1024);
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"es-MX\"><head><meta charset=\"utf-8\">"
@@ -170,9 +201,33 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
              .arg(dayText(s.from), dayText(s.to));
     h += QString::fromUtf8(Style);
     h += QStringLiteral("</style></head><body><main>");
-    h += QStringLiteral("<h1>Consultas del kiosco de precios</h1><p class=\"sub\">Del %1 al %2 "
-                        "&middot; hecho el %3</p>")
-             .arg(dayText(s.from), dayText(s.to), momentText(made));
+    h += QStringLiteral("<h1>Consultas del kiosco de precios</h1><p class=\"place\">Empresa: "
+                        "<b>%1</b> &middot; Kiosco (computadora): <b>%2</b></p>"
+                        "<p class=\"sub\">Del %3 al %4 &middot; hecho el %5</p>")
+             .arg(place.shop.isEmpty() ? QStringLiteral("sin configurar") : esc(place.shop),
+                  place.kiosk.isEmpty() ? QStringLiteral("sin nombre") : esc(place.kiosk),
+                  dayText(s.from), dayText(s.to), momentText(made));
+
+    // Days that could not be read come before all: every figure below lacks them.
+    const bool partial = !s.unreadable.empty();
+    if (partial) {
+        QString list;
+        for (const UnreadableDay& u : s.unreadable)
+            list += QStringLiteral("<li>No se pudo leer %1 (%2): %3.</li>")
+                        .arg(esc(QDir::toNativeSeparators(u.file)), dayText(u.day), esc(u.reason));
+        h += QStringLiteral("<section class=\"warn\" id=\"no-leidos\"><h2>Días que no se "
+                            "pudieron leer</h2><ul>%1</ul><p class=\"hint\">Las cifras de este "
+                            "reporte no incluyen %2. Revise los permisos del archivo (o la "
+                            "carpeta compartida) y vuelva a hacer el reporte.</p></section>")
+                 .arg(list, s.unreadable.size() == 1 ? QStringLiteral("ese día")
+                                                     : QStringLiteral("esos días"));
+    }
+    const QString unread =
+        !partial ? QString()
+        : s.unreadable.size() == 1
+            ? QStringLiteral(" en los días que se pudieron leer; falta 1 día sin leer")
+            : QStringLiteral(" en los días que se pudieron leer; faltan %1 días sin leer")
+                  .arg(s.unreadable.size());
 
     // What the back office acts on comes first.
     h += QStringLiteral(
@@ -183,15 +238,34 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
              "este reporte.</p>")
              .arg(esc(notFoundCsvName));
     if (s.notFound.empty()) {
-        h += QStringLiteral("<p class=\"none\">Ningún código sin encontrar en estos días.</p>");
+        h += QStringLiteral("<p class=\"none\">Ningún código sin encontrar%1.</p>")
+                 .arg(partial ? unread : QStringLiteral(" en estos días"));
     } else {
-        h += QStringLiteral("<table><thead><tr><th>Código</th><th class=\"n\">Veces</th>"
-                            "<th>Última vez</th></tr></thead><tbody>");
+        QStringList rows;
         for (const NotFoundCode& c : s.notFound)
-            h += QStringLiteral("<tr><td class=\"code\">%1</td><td class=\"n\">%2</td>"
-                                "<td>%3</td></tr>")
-                     .arg(esc(c.code), number(c.count), momentText(c.last));
-        h += QStringLiteral("</tbody></table>");
+            rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
+                        .arg(codeOrNone(c.code), number(c.count), momentText(c.last));
+        h += tableOf(QStringLiteral("<th>Código</th><th class=\"n\">Veces</th>"
+                                    "<th>Última vez</th>"),
+                     rows);
+    }
+    h += QStringLiteral("</section>");
+
+    h += QStringLiteral("<section id=\"precio-cero\"><h2>Artículos mostrados a $0.00</h2>"
+                        "<p class=\"hint\">El kiosco los encontró pero su precio en Microsip es "
+                        "cero: falta capturar el precio en la lista de precios del kiosco.</p>");
+    if (s.zeroPriced.empty()) {
+        h += QStringLiteral("<p class=\"none\">Ningún artículo mostrado a $0.00%1.</p>")
+                 .arg(partial ? unread : QStringLiteral(" en estos días"));
+    } else {
+        QStringList rows;
+        for (const ZeroPriced& z : s.zeroPriced)
+            rows << QStringLiteral("<tr>%1<td>%2</td><td class=\"n\">%3</td><td>%4</td></tr>")
+                        .arg(codeOrNone(z.code), esc(z.description), number(z.count),
+                             momentText(z.last));
+        h += tableOf(QStringLiteral("<th>Código</th><th>Artículo</th><th class=\"n\">Veces</th>"
+                                    "<th>Última vez</th>"),
+                     rows);
     }
     h += QStringLiteral("</section>");
 
@@ -239,23 +313,70 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     if (s.topArticles.empty()) {
         h += QStringLiteral("<p class=\"none\">Ningún artículo consultado en estos días.</p>");
     } else {
-        h += QStringLiteral("<table><thead><tr><th class=\"n\">#</th><th>Artículo</th>"
-                            "<th class=\"n\">Consultas</th><th class=\"n\">Último precio "
-                            "mostrado</th></tr></thead><tbody>");
+        QStringList rows;
         int rank = 0;
         for (const ArticleCount& a : s.topArticles)
-            h += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td class=\"n\">%3</td>"
-                                "<td class=\"n\">%4</td></tr>")
-                     .arg(++rank)
-                     .arg(esc(a.description), number(a.count), pesos(a.lastPrice));
-        h += QStringLiteral("</tbody></table>");
+            rows << QStringLiteral("<tr><td class=\"n\">%1</td>%2<td>%3</td><td class=\"n\">%4"
+                                   "</td><td class=\"n\">%5</td></tr>")
+                        .arg(++rank)
+                        .arg(codeOrNone(a.code), esc(a.description), number(a.count),
+                             pesos(a.lastPrice));
+        h += tableOf(QStringLiteral("<th class=\"n\">#</th><th>Código escaneado</th>"
+                                    "<th>Artículo</th><th class=\"n\">Consultas</th>"
+                                    "<th class=\"n\">Último precio mostrado</th>"),
+                     rows);
+    }
+    h += QStringLiteral("</section>");
+
+    h += QStringLiteral("<section id=\"errores\"><h2>Consultas con error</h2><p class=\"hint\">"
+                        "El kiosco no pudo mostrar el precio por un error. Si se repite, pase "
+                        "esta lista al técnico. Un error antes de saber si el código era de un "
+                        "artículo queda sin código: pudo ser la tarjeta de un cliente.</p>");
+    if (s.errors.empty()) {
+        h += QStringLiteral("<p class=\"none\">Ninguna consulta con error%1.</p>")
+                 .arg(partial ? unread : QStringLiteral(" en estos días"));
+    } else {
+        QStringList rows;
+        for (const ErrorCode& e : s.errors)
+            rows << QStringLiteral("<tr>%1<td>%2</td><td class=\"n\">%3</td><td>%4</td></tr>")
+                        .arg(codeOrNone(e.code),
+                             e.error.isEmpty()
+                                 ? QStringLiteral("<span class=\"none\">sin detalle (anotado por "
+                                                  "una versión anterior del kiosco)</span>")
+                                 : esc(e.error),
+                             number(e.count), momentText(e.last));
+        h += tableOf(QStringLiteral("<th>Código</th><th>Error</th><th class=\"n\">Veces</th>"
+                                    "<th>Última vez</th>"),
+                     rows);
+    }
+    h += QStringLiteral("</section>");
+
+    h += QStringLiteral("<section id=\"dudosas\"><h2>Lecturas dudosas</h2><p class=\"hint\">"
+                        "Códigos EAN-13, EAN-8 o UPC-A cuyo dígito verificador (el último) no "
+                        "corresponde: el lector los leyó mal, no hay nada que dar de alta en "
+                        "Microsip y no están en la lista de códigos no encontrados. Si se repiten "
+                        "muchas, limpie la ventana del lector. Si alguno es una clave propia de "
+                        "la tienda, dela de alta como los demás.</p>");
+    if (s.doubtful.empty()) {
+        h += QStringLiteral("<p class=\"none\">Ninguna lectura dudosa%1.</p>")
+                 .arg(partial ? unread : QStringLiteral(" en estos días"));
+    } else {
+        QStringList rows;
+        for (const NotFoundCode& c : s.doubtful)
+            rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
+                        .arg(codeOrNone(c.code), number(c.count), momentText(c.last));
+        h += tableOf(QStringLiteral("<th>Código leído</th><th class=\"n\">Veces</th>"
+                                    "<th>Última vez</th>"),
+                     rows);
     }
     h += QStringLiteral("</section>");
 
     h += QStringLiteral("<section><h2>Tiempo sin servicio</h2><p class=\"hint\">Ratos en que el "
                         "kiosco no pudo consultar precios porque no alcanzaba la base de datos de "
                         "Microsip.</p>");
-    if (s.outages.empty()) {
+    if (s.outages.empty() && partial) {
+        h += QStringLiteral("<p class=\"none\">Sin cortes del servicio%1.</p>").arg(unread);
+    } else if (s.outages.empty()) {
         h += QStringLiteral("<p class=\"none\">El kiosco dio servicio todo el periodo.</p>");
     } else {
         h += QStringLiteral("<table><thead><tr><th>Desde</th><th>Hasta</th><th class=\"n\">"
@@ -289,12 +410,7 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
 QByteArray notFoundCsv(const JournalSummary& s) {
     QByteArray csv = QByteArrayLiteral("\xEF\xBB\xBF") + "código,veces,última vez\r\n";
     for (const NotFoundCode& c : s.notFound) {
-        QByteArray code = c.code.toUtf8();
-        if (!code.isEmpty() && QByteArrayView("=+-@").contains(code.front()))
-            code.prepend('\'');
-        if (code.contains(',') || code.contains('"'))
-            code = '"' + code.replace("\"", "\"\"") + '"';
-        csv += code + ',' + QByteArray::number(c.count) + ',' +
+        csv += codeCell(c.code) + ',' + QByteArray::number(c.count) + ',' +
                c.last.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + "\r\n";
     }
     return csv;

@@ -1,6 +1,7 @@
 #include "setup/SetupServices.h"
 
 #include "platform/ShellOpen.h"
+#include "setup/ReportPeriodDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -30,6 +31,7 @@ SetupServices SetupServices::real() {
         return colour;
     };
     s.openAddress = [](const QString& address) { shellOpen(address.toStdU16String()); };
+    s.chooseReportPeriod = &ReportPeriodDialog::ask;
     return s;
 }
 

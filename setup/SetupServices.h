@@ -3,11 +3,13 @@
 #include "connect/DescubreConexiones.h"
 
 #include <QColor>
+#include <QDate>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -26,6 +28,11 @@ struct SetupServices {
     std::function<std::optional<QString>(QWidget* parent, const QString& start)> chooseFile;
     std::function<std::optional<QColor>(QWidget* parent, const QColor& start)> chooseColour;
     std::function<void(const QString& address)> openAddress;
+    // The days the manager's report covers, proposed from `from` to `to`; nothing when
+    // the operator cancels.
+    std::function<std::optional<std::pair<QDate, QDate>>(QWidget* parent, QDate from, QDate to,
+                                                         QDate today)>
+        chooseReportPeriod;
     // Where the scan journal lies and the manager's report goes; the data folder when empty.
     std::function<std::filesystem::path()> journalFolder;
 

@@ -130,8 +130,9 @@ void TfConecta::FormCreate() {
 
     auto* buttons = new QHBoxLayout;
     bReporte = new QPushButton(QStringLiteral("Reporte de consultas"), this);
-    bReporte->setToolTip(QStringLiteral("Lo que los clientes consultaron en los últimos 30 días, "
-                                        "con los códigos no encontrados"));
+    bReporte->setToolTip(QStringLiteral("Lo que los clientes consultaron en los días que elija "
+                                        "(los últimos 30 si no los cambia), con los códigos no "
+                                        "encontrados"));
     buttons->addWidget(bReporte);
     buttons->addStretch(1);
     bSave = new QPushButton(QStringLiteral("&Guardar"), this);
@@ -650,10 +651,24 @@ void TfConecta::bReporteClick() {
     const std::filesystem::path folder =
         m_services.journalFolder ? m_services.journalFolder() : dataFolder();
     const QDateTime now = localNow();
+    const QDate today = now.date();
+    std::optional<std::pair<QDate, QDate>> period{{today.addDays(-29), today}};
+    if (m_services.chooseReportPeriod)
+        period = m_services.chooseReportPeriod(this, period->first, period->second, today);
+    if (!period)
+        return;
+    // The command line's checks, so that both refuse the same periods.
+    const ParsedRequest parsed =
+        parseReportArguments({QStringLiteral("--desde"), period->first.toString(Qt::ISODate),
+                              QStringLiteral("--hasta"), period->second.toString(Qt::ISODate)},
+                             today, folder);
+    if (!parsed.request) {
+        showMessage(parsed.problem, Caption, mb::IconError);
+        return;
+    }
     ReportOutcome outcome;
     {
         BusyCursor busy;
-        const ParsedRequest parsed = parseReportArguments({}, now.date(), folder);
         outcome = writeReport(*parsed.request, folder, now);
     }
     if (!outcome.ok) {
@@ -661,6 +676,10 @@ void TfConecta::bReporteClick() {
         return;
     }
     m_services.openAddress(QUrl::fromLocalFile(outcome.page).toString());
+    if (!outcome.unreadable.isEmpty())
+        showMessage(outcome.unreadable.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\nEl reporte no incluye esos días."),
+                    Caption, mb::IconError);
 }
 
 } // namespace lz

@@ -73,7 +73,8 @@ public:
     // Also Esc and the window's close box.
     void bCancelClick();
     void Image1Click();
-    // Writes the manager's report of the last 30 days and opens it in the browser.
+    // Asks for the days (the last 30 unless the operator picks others), writes
+    // the manager's report of them and opens it in the browser.
     void bReporteClick();
 
     WindowTimer& tCuenta() { return m_tCuenta; }

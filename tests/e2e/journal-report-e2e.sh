@@ -75,9 +75,11 @@ check "the outage's scan is in the journal as without service, with no code" \
 check "the log's line of the outage's scan names no code" \
   bash -c "grep -q 'Consulta fallida de un código aún sin identificar' '$work/kiosk/lumbrazetal.log' &&
            ! grep -q 7501000000006 '$work/kiosk/lumbrazetal.log'"
-check "the scan after the outage is priced in the journal" grep -q ',7501000000001,artículo,' "$journal"
+# Codes are text formulas (="0123", quoted by the CSV rules), which a spreadsheet shows as the code.
+check "the scan after the outage is priced in the journal" \
+  grep -qF ',"=""7501000000001""",artículo,' "$journal"
 check "the offer is in the journal with its final price" \
-  grep -qE ',7501000000005,artículo,[0-9]+,[^,]+,87\.75,sí' "$journal"
+  grep -qE ',"=""7501000000005""",artículo,[0-9]+,[^,]+,87\.75,sí' "$journal"
 
 page="$work/reporte.html"
 check "--reporte writes the page" "$work/kiosk/lumbrazetal" --reporte --salida "$page"
@@ -94,6 +96,10 @@ chrome=(chromium --headless --no-sandbox --disable-gpu --disable-background-netw
   --window-size=1280,1700)
 "${chrome[@]}" --dump-dom "file://$page" >"$work/reporte-dom.html" 2>"$work/chromium.log"
 "${chrome[@]}" --screenshot="$work/reporte.png" "file://$page" 2>>"$work/chromium.log" >/dev/null
+# The page as the manager prints it, its first page pictured.
+"${chrome[@]}" --no-pdf-header-footer --print-to-pdf="$work/reporte.pdf" "file://$page" \
+  2>>"$work/chromium.log" >/dev/null
+pdftoppm -r 60 -f 1 -l 1 -png "$work/reporte.pdf" "$work/reporte-impreso" 2>>"$work/chromium.log" || true
 rm -rf "$profile"
 dom="$work/reporte-dom.html"
 check "Chromium's DOM lists 9999999999 as not found twice" \
@@ -103,7 +109,10 @@ check "the missing codes come before the charts" \
 check "the page identifies no customer" bash -c "! grep -qE 'C0002|María|Fernández' '$dom'"
 check "the page shows the outage" grep -q 'Tiempo sin servicio' "$dom"
 check "the page counts the outage's scan" bash -c "grep -o '<td class=\"n\">[0-9]*</td></tr></tbody></table></section><footer' '$dom' | grep -q '>1<'"
+check "the page names the shop and the kiosk" \
+  grep -qF "Empresa: <b>TIENDA</b> · Kiosco (computadora): <b>$(hostname)</b>" "$dom"
 check "the screenshot was taken" test -s "$work/reporte.png"
+check "the page was printed" test -s "$work/reporte.pdf"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; page: $page, picture: $work/reporte.png"

@@ -11,10 +11,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 #include <filesystem>
 #include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace lz {
 namespace {
@@ -148,7 +160,161 @@ TEST_F(SmallJournal, PageListsMissingCodesFirstAndCountsTheDamage) {
     EXPECT_EQ(read(dir.filePath("reporte-no-encontrados.csv")),
               QString::fromUtf8("\xEF\xBB\xBF"
                                 "código,veces,última vez\r\n"
-                                "123,2,2026-12-14 10:06:00\r\n456,1,2026-12-14 10:05:00\r\n"));
+                                "\"=\"\"123\"\"\",2,2026-12-14 10:06:00\r\n"
+                                "\"=\"\"456\"\"\",1,2026-12-14 10:05:00\r\n"));
+}
+
+// What the manager acts on besides the missing codes, from a journal the
+// kiosk wrote (and one row of the shape before errors had their field).
+class ManagersLists : public ::testing::Test {
+protected:
+    static ScanRecord row(int minute, ScanKind kind, const char* code) {
+        ScanRecord r;
+        r.when = QDateTime(Day, QTime(10, minute));
+        r.kind = kind;
+        r.code = QString::fromUtf8(code);
+        return r;
+    }
+    static ScanRecord article(int minute, const char* code, std::int32_t id, const char* name,
+                              std::int64_t cents) {
+        ScanRecord r = row(minute, ScanKind::Article, code);
+        r.articleId = id;
+        r.description = QString::fromUtf8(name);
+        r.finalPrice = Money::fromCount(cents * 100);
+        return r;
+    }
+    void SetUp() override {
+        ScanRecord failed = row(7, ScanKind::Error, "7501000000011");
+        failed.errorText = QStringLiteral("lock conflict on no wait transaction");
+        QByteArray text = Head;
+        for (const ScanRecord& r : {
+                 article(1, "7501000000005", 1, "Café molido 400 g", 8775),
+                 article(2, "0012345678905", 1, "Café molido 400 g", 8775),
+                 article(3, "7501000000028", 7, "Frijol negro 1 kg", 0),
+                 article(4, "7501000000028", 7, "Frijol negro 1 kg", 0),
+                 row(5, ScanKind::NotFound, "012345678905"),  // a UPC-A, check digit right
+                 row(6, ScanKind::NotFound, "7501000000008"), // misread: the digit is 5
+                 row(8, ScanKind::NotFound, "75010554"),      // misread EAN-8: the digit is 3
+                 row(9, ScanKind::NotFound, "75010553"),      // a right EAN-8
+                 row(11, ScanKind::NotFound, "012345678901"), // misread UPC-A: the digit is 5
+                 failed,
+             })
+            text += journalLine(r);
+        text += Day.toString(Qt::ISODate).toLatin1() + ",10:10:00,7509,error,,,,no\r\n";
+        write(dir.filePath(journalFileName(Day.year(), Day.month(), Day.day())), text);
+        // With its mark: Windows reads a file without one in its ANSI code page.
+        write(dir.filePath("LumbrazetalConfig.ini"),
+              "\xEF\xBB\xBF[Lumbrazetal]\r\nEmpresa=Abarrotes <La Güera>\r\n");
+    }
+    static inline const QDate Day{2026, 12, 14};
+    QTemporaryDir dir;
+};
+
+TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
+    const JournalSummary s = summarizeJournal(fsPath(dir.path()), Day, Day);
+    ASSERT_EQ(s.zeroPriced.size(), 1u);
+    EXPECT_EQ(s.zeroPriced[0].code, "7501000000028");
+    EXPECT_EQ(s.zeroPriced[0].description, "Frijol negro 1 kg");
+    EXPECT_EQ(s.zeroPriced[0].count, 2);
+    ASSERT_EQ(s.errors.size(), 2u);
+    EXPECT_EQ(s.errors[0].code, "7509"); // the later first among equals
+    EXPECT_EQ(s.errors[0].error, "");
+    EXPECT_EQ(s.errors[1].code, "7501000000011");
+    EXPECT_EQ(s.errors[1].error, "lock conflict on no wait transaction");
+    QStringList missing, misread;
+    for (const NotFoundCode& c : s.notFound)
+        missing << c.code;
+    for (const NotFoundCode& c : s.doubtful)
+        misread << c.code;
+    missing.sort();
+    misread.sort();
+    EXPECT_EQ(missing, (QStringList{"012345678905", "75010553"}));
+    EXPECT_EQ(misread, (QStringList{"012345678901", "7501000000008", "75010554"}));
+
+    const QString page = dir.filePath("reporte.html");
+    ASSERT_EQ(runReportCommand({"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
+                               fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0))),
+              0);
+    const QString html = read(page);
+    EXPECT_TRUE(html.contains("Empresa: <b>Abarrotes &lt;La Güera&gt;</b>"));
+    EXPECT_TRUE(html.contains(QStringLiteral("Kiosco (computadora): <b>%1</b>")
+                                  .arg(QSysInfo::machineHostName().toHtmlEscaped())));
+    const auto section = [&](const char* id) {
+        const qsizetype at = html.indexOf(QStringLiteral("<section id=\"%1\"").arg(id));
+        return at < 0 ? QString() : html.mid(at, html.indexOf("</section>", at) - at);
+    };
+    EXPECT_TRUE(section("precio-cero")
+                    .contains("<td class=\"code\">7501000000028</td><td>Frijol negro 1 kg</td><td "
+                              "class=\"n\">2</td>"));
+    EXPECT_TRUE(section("errores").contains(
+        "<td class=\"code\">7501000000011</td><td>lock conflict on no wait transaction</td>"));
+    EXPECT_TRUE(section("errores").contains("<td class=\"code\">7509</td>"));
+    EXPECT_TRUE(section("dudosas").contains("<td class=\"code\">75010554</td>"));
+    EXPECT_FALSE(section("no-encontrados").contains("75010554"));
+    // The code of the article's last scan beside its name.
+    EXPECT_TRUE(html.contains("<td class=\"code\">0012345678905</td><td>Café molido 400 g</td>"));
+    const QString csv = read(dir.filePath("reporte-no-encontrados.csv"));
+    EXPECT_TRUE(csv.contains("\"=\"\"012345678905\"\"\",1,"));
+    EXPECT_FALSE(csv.contains("7501000000008")) << "a misread is nothing to add in Microsip";
+}
+
+// A day whose file is there but cannot be read is no day without scans.
+TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& file)> spoil;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        // Refused to root as well: what a broken share or a restore leaves.
+        {"a folder in its place", [](const QString& f) { return QDir().mkpath(f); }, "carpeta"},
+    };
+#ifndef _WIN32
+    // A FIFO would hold a reader that opened it until a writer came.
+    cases.push_back({"a FIFO in its place",
+                     [](const QString& f) { return mkfifo(QFile::encodeName(f), 0600) == 0; },
+                     "no es un archivo común"});
+    // Put there by someone else: the kiosk's journal never writes through a link.
+    cases.push_back({"a link in its place",
+                     [](const QString& f) {
+                         const QString elsewhere = QFileInfo(f).dir().filePath("otro.csv");
+                         write(elsewhere, Head + "2026-12-14,10:00:00,\"=\"\"55\"\"\","
+                                                 "no encontrado,,,,no,\r\n");
+                         return QFile::link(elsewhere, f);
+                     },
+                     "hay un enlace"});
+    if (geteuid() != 0)
+        cases.push_back({"another account's file",
+                         [](const QString& f) {
+                             write(f, Head);
+                             return QFile::setPermissions(f, {});
+                         },
+                         "no hay permiso"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        write(dir.filePath("consultas-2026-12-13.csv"),
+              Head + "2026-12-13,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n");
+        const QString file = dir.filePath("consultas-2026-12-14.csv");
+        ASSERT_TRUE(c.spoil(file));
+        const QString page = dir.filePath("reporte.html");
+        const int code =
+            runReportCommand({"--desde", "2026-12-13", "--hasta", "2026-12-14", "--salida", page},
+                             fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(code, 3);
+        const QString html = read(page);
+        const QString named = QStringLiteral("No se pudo leer %1 (14/12/2026): ")
+                                  .arg(QDir::toNativeSeparators(file).toHtmlEscaped());
+        EXPECT_TRUE(html.contains(named)) << html.toStdString();
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.reason)));
+        EXPECT_FALSE(html.contains("dio servicio todo el periodo"));
+        EXPECT_FALSE(html.contains("sin encontrar en estos días"));
+        EXPECT_TRUE(html.contains("falta 1 día sin leer"));
+        EXPECT_TRUE(html.contains("Café molido 400 g")) << "the readable day is still counted";
+        EXPECT_FALSE(html.contains("<td class=\"code\">55</td>")) << "read through the link";
+    }
 }
 
 TEST(ReportCommand, BadInputIsSaidInSpanish) {
@@ -212,6 +378,199 @@ TEST(ReportPage, LengthsAndPrices) {
     EXPECT_EQ(pesos(123456789), "$1,234,567.89");
     EXPECT_EQ(pesos(5), "$0.05");
 }
+
+#ifndef _WIN32
+// The cells of a spreadsheet's first sheet as LibreOffice shows them, with
+// whether each holds text: a flat OpenDocument file read row by row.
+struct Cell {
+    QString shown;
+    bool text = false;
+};
+std::vector<std::vector<Cell>> sheetCells(const QString& fods) {
+    QFile file(fods);
+    std::vector<std::vector<Cell>> rows;
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.qualifiedName() == u"table:table-row") {
+            rows.emplace_back();
+        } else if (xml.qualifiedName() == u"table:table-cell" && !rows.empty()) {
+            const auto a = xml.attributes();
+            const int repeated = std::max(1, a.value("table:number-columns-repeated").toInt());
+            const bool text = a.value("office:value-type") == u"string";
+            // The pretty printing puts line ends and spaces around the paragraph.
+            const QString shown =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            for (int i = 0; i < std::min(repeated, 16); ++i)
+                rows.back().push_back({shown, text});
+        }
+    }
+    return rows;
+}
+
+// Opened in a spreadsheet, every code cell of the journal and of the
+// not-found CSV is the code scanned, every digit kept and shown as text, and
+// a code that looks like a formula is shown, not run.
+TEST(Spreadsheet, EveryCodeCellIsTheCodeScanned) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice's soffice (libreoffice-calc-nogui) is needed";
+    const QStringList codes = {
+        "012345678905",         // a UPC-A: its leading zero
+        "7501000000005",        // an EAN-13, not 7.50E+12
+        "12345678901234567890", // past a number's 15 digits
+        "0123",
+        "1E5",
+        "12/05",
+        "3-4",
+        "1.50",
+        "-5",
+        "+52",
+        "@SUM(1)",
+        "=HYPERLINK(\"http://ejemplo\",\"x\")",
+        "a,b\"c",
+        "Ñ-01",
+    };
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 14);
+    QByteArray journal = Head;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        ScanRecord r;
+        r.when = QDateTime(day, QTime(10, 0, int(i)));
+        r.kind = ScanKind::NotFound;
+        r.code = codes[i];
+        journal += journalLine(r);
+    }
+    const QString day1 = dir.filePath(journalFileName(2026, 12, 14));
+    write(day1, journal);
+    const ReportRequest request{day, day, dir.filePath("reporte.html"), false};
+    ASSERT_TRUE(writeReport(request, fsPath(dir.path()), QDateTime(day, QTime(20, 0))).ok);
+
+    // Comma separated, UTF-8 (as the byte-order mark tells Excel), formulas evaluated
+    // as a spreadsheet opening the file does.
+    QProcess office;
+    office.start(soffice,
+                 {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
+                  "--headless", "--infilter=CSV:44,34,76,1", "--convert-to", "fods", "--outdir",
+                  dir.filePath("hojas"), day1, dir.filePath("reporte-no-encontrados.csv")});
+    ASSERT_TRUE(office.waitForFinished(120'000)) << "LibreOffice did not finish";
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
+
+    struct Sheet {
+        const char* file;
+        int column;
+    };
+    for (const Sheet& sheet :
+         {Sheet{"consultas-2026-12-14.fods", 2}, Sheet{"reporte-no-encontrados.fods", 0}}) {
+        SCOPED_TRACE(sheet.file);
+        const auto rows = sheetCells(QDir(dir.filePath("hojas")).filePath(sheet.file));
+        ASSERT_GT(rows.size(), 1u);
+        QStringList shown;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            if (rows[r].size() <= static_cast<std::size_t>(sheet.column) ||
+                rows[r][sheet.column].shown.isEmpty())
+                continue;
+            const Cell& cell = rows[r][sheet.column];
+            EXPECT_TRUE(cell.text) << "a number, not the code: " << cell.shown.toStdString();
+            shown << cell.shown;
+        }
+        QStringList expected = codes;
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}
+#endif
+
+#ifndef _WIN32
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(120'000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Printed from the browser on Letter and on A4, a table row is never cut
+// across two pages: rows of errors long enough to take several lines each,
+// and enough of them and of codes to fill pages, are each on one page whole.
+TEST(Printed, NoRowIsCutAcrossPages) {
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    ASSERT_FALSE(chromium.isEmpty() || pdftotext.isEmpty() || pdfinfo.isEmpty())
+        << "chromium and poppler-utils are needed";
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 14);
+    QByteArray journal = Head;
+    constexpr int Errors = 40;
+    for (int i = 0; i < 150; ++i) {
+        ScanRecord r;
+        r.when = QDateTime(day, QTime(9, i / 60, i % 60));
+        r.kind = i < Errors ? ScanKind::Error : ScanKind::NotFound;
+        r.code = QStringLiteral("99%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (i < Errors)
+            r.errorText = QStringLiteral("inicio%1 ").arg(i, 2, 10, QLatin1Char('0')) +
+                          QStringLiteral("la consulta no terminó porque el servidor de la base "
+                                         "de datos tardó más de lo permitido en contestar ")
+                              .repeated(2) +
+                          QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'));
+        journal += journalLine(r);
+    }
+    write(dir.filePath(journalFileName(2026, 12, 14)), journal);
+    const QString page = dir.filePath("reporte.html");
+    ASSERT_TRUE(writeReport({day.addDays(-29), day, page, false}, fsPath(dir.path()),
+                            QDateTime(day, QTime(20, 0)))
+                    .ok);
+    const QByteArray html = [&] {
+        QFile f(page);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    struct Paper {
+        const char* size;
+        const char* named; // as pdfinfo names it
+    };
+    for (const Paper& paper : {Paper{"letter", "(letter)"}, Paper{"A4", "(A4)"}}) {
+        SCOPED_TRACE(paper.size);
+        // The paper the printer dialog would pick.
+        const QString sized = dir.filePath(QStringLiteral("reporte-%1.html").arg(paper.size));
+        write(sized, QByteArray(html).replace("</head>", QByteArray("<style>@page{size:") +
+                                                             paper.size + "}</style></head>"));
+        const QString pdf = dir.filePath(QStringLiteral("reporte-%1.pdf").arg(paper.size));
+        QProcess browser;
+        browser.start(chromium,
+                      {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                       "--disable-background-networking", "--disable-component-update",
+                       "--user-data-dir=" + dir.filePath("perfil"), "--no-pdf-header-footer",
+                       "--print-to-pdf=" + pdf, QUrl::fromLocalFile(sized).toString()});
+        ASSERT_TRUE(browser.waitForFinished(120'000)) << "Chromium did not finish";
+        const QString info = run(pdfinfo, {pdf});
+        EXPECT_TRUE(info.contains(QString::fromUtf8(paper.named))) << info.toStdString();
+        const int pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+        ASSERT_GE(pages, 3) << "the report must span pages to show anything";
+        std::vector<QString> text;
+        for (int p = 1; p <= pages; ++p)
+            text.push_back(
+                run(pdftotext, {"-f", QString::number(p), "-l", QString::number(p), pdf, "-"}));
+        const auto pageOf = [&](const QString& word) {
+            for (int p = 0; p < pages; ++p)
+                if (text[p].contains(word))
+                    return p + 1;
+            return 0;
+        };
+        for (int i = 0; i < Errors; ++i) {
+            const int first = pageOf(QStringLiteral("inicio%1").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_NE(first, 0) << i;
+            EXPECT_EQ(first, pageOf(QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'))))
+                << "row " << i << " is cut across pages";
+        }
+    }
+}
+#endif
 
 // Wine's links are not Windows' (whose writers FileReplaceWin32.cpp keeps off
 // a link by its reparse attribute): the table runs where links are real.

@@ -55,30 +55,35 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
     const RowCase cases[] = {
         {"article_on_offer",
          scanRecordOf(article("7501000000005", "Café molido 400 g", 877500, true), At),
-         "2026-12-14,09:05:07,7501000000005,artículo,417,Café molido 400 g,87.75,sí\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501000000005\"\"\",artículo,417,Café molido 400 "
+         "g,87.75,sí,\r\n"},
         {"article_price_rounded_as_shown",
          scanRecordOf(article("75", "Chocolate", 535851, false), At),
-         "2026-12-14,09:05:07,75,artículo,417,Chocolate,53.59,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,\r\n"},
         {"comma_and_quote_quoted",
          scanRecordOf(article("A,1", "Tornillo 1/4\" x 2, caja", 10000, false), At),
-         "2026-12-14,09:05:07,\"A,1\",artículo,417,\"Tornillo 1/4\"\" x 2, caja\",1.00,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"A,1\"\"\",artículo,417,\"Tornillo 1/4\"\" x 2, "
+         "caja\",1.00,no,\r\n"},
         {"not_found", scanRecordOf(notFound("9999999999"), At),
-         "2026-12-14,09:05:07,9999999999,no encontrado,,,,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,\r\n"},
         {"control_characters_stay_on_one_line", scanRecordOf(notFound("12\n34\t5"), At),
-         "2026-12-14,09:05:07,12\xEF\xBF\xBD"
+         "2026-12-14,09:05:07,\"=\"\"12\xEF\xBF\xBD"
          "34\xEF\xBF\xBD"
-         "5,no encontrado,,,,no\r\n"},
+         "5\"\"\",no encontrado,,,,no,\r\n"},
+        // A string literal inside the text formula: it runs nothing.
         {"formula_never_runs", scanRecordOf(notFound("=HYPERLINK(1)"), At),
-         "2026-12-14,09:05:07,'=HYPERLINK(1),no encontrado,,,,no\r\n"},
-        {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"=HYPERLINK(1)\"\"\",no encontrado,,,,no,\r\n"},
+        {"quote_in_the_code", scanRecordOf(notFound("1\"2"), At),
+         "2026-12-14,09:05:07,\"=\"\"1\"\"\"\"2\"\"\",no encontrado,,,,no,\r\n"},
+        {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no,\r\n"},
         {"lookup_error", scanRecordOf(failed(false), At),
-         "2026-12-14,09:05:07,7501,error,,,,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",error,,,,no,lock conflict\r\n"},
         {"database_out_of_reach", scanRecordOf(failed(true), At),
-         "2026-12-14,09:05:07,7501,sin servicio,,,,no\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",sin servicio,,,,no,\r\n"},
         {"unavailable_knows_no_code", unavailableRecord(At),
-         "2026-12-14,09:05:07,,sin servicio,,,,no\r\n"},
+         "2026-12-14,09:05:07,,sin servicio,,,,no,\r\n"},
         {"error_before_the_key_keeps_no_code", scanRecordOf(failedBeforeTheKey(), At),
-         "2026-12-14,09:05:07,,error,,,,no\r\n"},
+         "2026-12-14,09:05:07,,error,,,,no,lock conflict\r\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +99,7 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
                                                           .replace(QChar('\t'), QChar(0xfffd)));
         }
         EXPECT_EQ(QString::fromUtf8(row->description()), c.record.description);
+        EXPECT_EQ(QString::fromUtf8(row->error()), c.record.errorText);
         EXPECT_EQ(row->hour, 9);
         EXPECT_EQ(row->second, 7);
         if (c.record.kind == ScanKind::Article) {
@@ -102,10 +108,51 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
     }
 }
 
+// Rows written before codes became text formulas and errors got their field
+// read as they did: a journal that spans the update is one journal.
+TEST(ScanRecord, RowsOfTheEarlierShapeStillRead) {
+    struct Case {
+        const char* line;
+        const char* code;
+        ScanKind kind;
+    };
+    const Case cases[] = {
+        {"2026-12-14,09:05:07,0123,artículo,417,Café,87.75,sí", "0123", ScanKind::Article},
+        {"2026-12-14,09:05:07,\"A,1\",no encontrado,,,,no", "A,1", ScanKind::NotFound},
+        {"2026-12-14,09:05:07,'=HYPERLINK(1),no encontrado,,,,no", "=HYPERLINK(1)",
+         ScanKind::NotFound},
+        {"2026-12-14,09:05:07,7501,error,,,,no", "7501", ScanKind::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto row = parseJournalLine(c.line);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->code().toStdString(), c.code);
+        EXPECT_EQ(row->kind, c.kind);
+        EXPECT_TRUE(row->error().isEmpty());
+    }
+}
+
+// Past Excel's 255 characters of a literal, a code is plain text, with the
+// apostrophe before a formula's first character.
+TEST(ScanRecord, ACodeLongerThanALiteralIsPlainText) {
+    const QString code = QLatin1Char('=') + QString(255, QLatin1Char('9'));
+    const QByteArray line = journalLine(scanRecordOf(notFound(code), At));
+    EXPECT_TRUE(line.contains(",'" + code.toLatin1() + ",no encontrado,")) << line.toStdString();
+    const auto row = parseJournalLine(std::string_view(line.constData(), line.size() - 2));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(QString::fromUtf8(row->code()), code);
+}
+
 TEST(ScanRecord, CustomerIsNeverIdentified) {
     const QByteArray line = journalLine(scanRecordOf(customer(), At));
     for (const char* identifying : {"C0002", "María", "Pérez", "1,250", "1250"})
         EXPECT_FALSE(line.contains(identifying)) << identifying << " in " << line.toStdString();
+    // Nor by the server's message of a failure before the key was known.
+    PriceResult quoted = failedBeforeTheKey();
+    quoted.ErrorText = QStringLiteral("conversion error from string \"C0002\"");
+    EXPECT_EQ(journalLine(scanRecordOf(quoted, At)).toStdString(),
+              "2026-12-14,09:05:07,,error,,,,no,\"conversion error from string \"\"…\"\"\"\r\n");
 }
 
 TEST(ScanRecord, DamagedLinesAreNoRows) {
@@ -121,7 +168,8 @@ TEST(ScanRecord, DamagedLinesAreNoRows) {
         "2026-13-14,09:05:07,7501,no encontrado,,,,no",
         "14/12/2026,09:05:07,7501,no encontrado,,,,no",
         "2026-12-14,25:05:07,7501,no encontrado,,,,no",
-        "2026-12-14,09:05:07,7501,no encontrado,,,,no,extra",
+        "2026-12-14,09:05:07,7501,no encontrado,,,,no,solo un error lleva texto",
+        "2026-12-14,09:05:07,7501,error,,,,no,lock conflict,extra",
         "2026-12-14,09:05:07,7501,no encontrado,,,,",
         "2026-12-14,09:05:07,7501,no encontrado,12,,,no",
     };

@@ -11,10 +11,12 @@
 #include "setup/ColorButton.h"
 #include "setup/FaceBox.h"
 #include "setup/LookupBox.h"
+#include "setup/ReportPeriodDialog.h"
 #include "setup/SecondsBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -845,7 +847,11 @@ TEST_F(SetupDialog, TheReportButtonWritesTheManagersPageAndOpensIt) {
     TfConecta& d = open();
     QTest::mouseClick(d.bReporte, Qt::LeftButton);
     const QString page = QDir(folder.path()).filePath("reporte-consultas.html");
-    EXPECT_EQ(QStringList{"open:" + QUrl::fromLocalFile(page).toString()}, asked);
+    // The last 30 days are proposed.
+    EXPECT_EQ((QStringList{"period:" + today.addDays(-29).toString(Qt::ISODate) + ":" +
+                               today.toString(Qt::ISODate),
+                           "open:" + QUrl::fromLocalFile(page).toString()}),
+              asked);
     QFile written(page);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
@@ -857,9 +863,58 @@ TEST_F(SetupDialog, TheReportButtonWritesTheManagersPageAndOpensIt) {
     dialog.reset();
     TfConecta& again = open();
     QTest::mouseClick(again.bReporte, Qt::LeftButton);
-    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(asked.join(' ').contains("open:"));
     ASSERT_FALSE(boxes.boxes().isEmpty());
     EXPECT_TRUE(boxes.boxes().back().text.startsWith("No se pudo escribir"));
+}
+
+// The operator picks the report's days; cancelling writes nothing.
+TEST_F(SetupDialog, TheReportCoversTheDaysTheOperatorPicks) {
+    const QDate today = localNow().date();
+    const QDate picked = today.addDays(-40);
+    QFile day(
+        QDir(folder.path()).filePath(journalFileName(picked.year(), picked.month(), picked.day())));
+    ASSERT_TRUE(day.open(QIODevice::WriteOnly));
+    day.write("\xEF\xBB\xBF" + journalHeader() + picked.toString(Qt::ISODate).toLatin1() +
+              ",10:00:00,7508888,no encontrado,,,,no\r\n");
+    day.close();
+    const QString page = QDir(folder.path()).filePath("reporte-consultas.html");
+    periodPick = std::pair{picked, picked.addDays(1)};
+    TfConecta& d = open();
+    QTest::mouseClick(d.bReporte, Qt::LeftButton);
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray html = written.readAll();
+    EXPECT_TRUE(html.contains("<td class=\"code\">7508888</td>"));
+    EXPECT_TRUE(html.contains("Del " + picked.toString("dd/MM/yyyy").toLatin1() + " al " +
+                              picked.addDays(1).toString("dd/MM/yyyy").toLatin1()));
+    written.close();
+
+    QFile::remove(page);
+    asked.clear();
+    periodCancelled = true;
+    QTest::mouseClick(d.bReporte, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("period:"));
+    EXPECT_FALSE(QFile::exists(page));
+}
+
+// The real period dialog: the last 30 days proposed, the first day never past
+// the last, no day after today.
+TEST_F(SetupDialog, ThePeriodDialogKeepsItsDaysInOrder) {
+    const QDate today(2026, 12, 14);
+    ReportPeriodDialog p(nullptr, today.addDays(-29), today, today);
+    EXPECT_EQ(p.from(), QDate(2026, 11, 15));
+    EXPECT_EQ(p.to(), today);
+    EXPECT_EQ(p.hasta->maximumDate(), today);
+    p.desde->setDate(QDate(2026, 12, 10));
+    p.hasta->setDate(QDate(2026, 12, 1));
+    EXPECT_EQ(p.from(), QDate(2026, 12, 1));
+    EXPECT_EQ(p.to(), QDate(2026, 12, 1));
+    p.hasta->setDate(QDate(2027, 1, 5));
+    EXPECT_EQ(p.to(), today);
+    QTimer::singleShot(0, &p, [&p] { QTest::mouseClick(p.aceptar, Qt::LeftButton); });
+    EXPECT_EQ(p.exec(), QDialog::Accepted);
 }
 
 TEST_F(SetupDialog, AFailedDiscoveryIsToldAndTheOpeningGoesOn) {

@@ -66,6 +66,12 @@ protected:
             return colourPick;
         };
         s.openAddress = [this](const QString& address) { asked << "open:" + address; };
+        s.chooseReportPeriod = [this](QWidget*, QDate from, QDate to, QDate) {
+            asked << "period:" + from.toString(Qt::ISODate) + ":" + to.toString(Qt::ISODate);
+            if (periodCancelled)
+                return std::optional<std::pair<QDate, QDate>>();
+            return periodPick ? periodPick : std::optional{std::pair{from, to}};
+        };
         s.journalFolder = [this] { return std::filesystem::path(journalFolder.toStdU16String()); };
         return s;
     }
@@ -98,6 +104,9 @@ protected:
     DiscoveryResult found;
     std::optional<QString> pick;
     std::optional<QColor> colourPick;
+    // The report's days the operator picks; those proposed when empty.
+    std::optional<std::pair<QDate, QDate>> periodPick;
+    bool periodCancelled = false;
     QStringList asked;
     // Where the report button reads the journal and writes its page.
     QString journalFolder = folder.path();
