@@ -254,7 +254,8 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
                     ? QStringLiteral("El procedimiento QUELVARA_GET_DSCTO_ART de la base es otro y "
                                      "no se pudo reemplazar; mientras tanto los precios usan el "
                                      "del programa:")
-                    : QStringLiteral("No se pudo instalar el procedimiento QUELVARA_GET_DSCTO_ART:"))
+                    : QStringLiteral(
+                          "No se pudo instalar el procedimiento QUELVARA_GET_DSCTO_ART:"))
             << failure;
         if (installed == Installed::Other)
             event::discountHeldByAnother(failure);

@@ -74,7 +74,8 @@ bool LookupBlock::ready(CompanyDatabase& db) {
     try {
         m_available = build(db);
         if (!m_available)
-            fellBack(QStringLiteral("los procedimientos de esta base de datos no son los que espera"));
+            fellBack(
+                QStringLiteral("los procedimientos de esta base de datos no son los que espera"));
     } catch (const Error& e) {
         // Not this database's procedures, or a failure that may pass: the
         // step-by-step lookup serves it until the block is tried again.

@@ -127,7 +127,8 @@ TEST_F(StartSequence, ASecondsValueTheKioskCannotUseTakesItsDefaultAndIsLogged) 
         EXPECT_EQ(w.tImagen().interval(), 3);
         EXPECT_EQ(w.state().TiempoProtector, 6);
         ASSERT_EQ(g_logged.size(), 2) << g_logged.join('|').toStdString();
-        EXPECT_TRUE(g_logged[0].startsWith("Configuración: SegsEntre=«" + QString::fromUtf8(text) + "»"))
+        EXPECT_TRUE(
+            g_logged[0].startsWith("Configuración: SegsEntre=«" + QString::fromUtf8(text) + "»"))
             << g_logged[0].toStdString();
         EXPECT_TRUE(g_logged[1].startsWith("Configuración: SegsIniciar="));
         window.reset();
@@ -149,7 +150,9 @@ TEST_F(StartSequence, WhatTheKioskSetAsideIsInTheTechniciansLog) {
         std::function<void(TfMain&)> then;
         QString line;
     } cases[] = {
-        {"a seconds value", standardSettings() + "[Imagenes]\r\nSegsIniciar=diez\r\n", {},
+        {"a seconds value",
+         standardSettings() + "[Imagenes]\r\nSegsIniciar=diez\r\n",
+         {},
          "Configuración: SegsIniciar=«diez» no es un número de segundos; se usa el valor "
          "predeterminado, 6."},
         {"a broken picture", standardSettings() + "imagenes=" + pictures + "\r\n",
