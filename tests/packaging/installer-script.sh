@@ -105,7 +105,7 @@ grep -qE '^[[:space:]]*InstallDirRegKey HKLM' <<<"$code" || fail "no InstallDirR
 grep -qF '!insertmacro MUI_LANGUAGE "SpanishInternational"' <<<"$code" ||
   fail "the pages are not in the Spanish of Mexico (SpanishInternational)"
 [ "$(grep -c 'MUI_LANGUAGE' <<<"$code")" -eq 1 ] || fail "a language besides Spanish"
-grep -qi 'ordenador' <<<"$code" && fail "\"ordenador\" in the installer's texts (Mexico says \"computadora\")"
+grep -qiE 'ordenador|rat[oó]n' <<<"$code" && fail "Spain's \"ordenador\" or \"ratón\" in the installer's texts (Mexico says \"computadora\", \"mouse\")"
 # Each choice of the components pages says what it is.
 grep -q 'MUI_COMPONENTSPAGE_NODESC' <<<"$code" && fail "the components page shows no descriptions"
 while read -r id; do
