@@ -8,6 +8,7 @@
 #include "screen/Application.h"
 #include "screen/EndSignals.h"
 #include "screen/MessageBox.h"
+#include "screen/QtTranslation.h"
 #include "service/Events.h"
 #include "service/LogFile.h"
 #include "service/TechnicianLog.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
                                              qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
     }
     QApplication application(argc, argv);
+    lz::app::installQtTranslation();
     const lz::app::EndSignalForwarding endSignals;
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
                               lz::app::TechnicianLog::Limits{}, logFile && logFile->isOpen());
         settingsFile = pathText(folder / lz::settingsFileName);
     } catch (const lz::Error& e) {
-        qWarning("no data folder for the log: %s", e.what());
+        qWarning("Sin carpeta de datos, no hay registro del técnico: %s", e.what());
     }
     // Without a Firebird client no price can be read: say what is missing and
     // where the program looked, and end.

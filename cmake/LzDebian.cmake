@@ -54,8 +54,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time (db/ClientLibrary), so dpkg-shlibdeps cannot see it; the
-# fonts are the screen's default faces; the group is made with addgroup.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2, fonts-liberation2, fonts-dejavu-core, adduser")
+# fonts are the screen's default faces; Qt's own texts in Spanish come from
+# Qt's translations (screen/QtTranslation); the group is made with addgroup.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libfbclient2, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n, adduser")
 # The kiosk session's compositor and Qt's Wayland platform under it; Xwayland
 # because cage will not start without it. A desktop PC runs without them.
 # xdg-utils: the desktop entry's guide and report open in the desktop's browser.

@@ -24,6 +24,21 @@ install(CODE "
   set(LZ_DEPLOY_OBJDUMP \"${LZ_OBJDUMP}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/LzDeployRuntime.cmake\")
 ")
+# Qt's own texts in Spanish (screen/QtTranslation), in "translations" beside
+# the program. A Qt for MinGW built without its translations takes Debian's
+# (qt6-translations-l10n): a .qm file is the same on every platform.
+# (Not find_file: a cross build looks for files under its target's root only.)
+set(LZ_QT_SPANISH_QM "")
+foreach(dir ${LZ_QT_PREFIX}/translations /usr/share/qt6/translations)
+  if(NOT LZ_QT_SPANISH_QM AND EXISTS ${dir}/qtbase_es.qm)
+    set(LZ_QT_SPANISH_QM ${dir}/qtbase_es.qm)
+  endif()
+endforeach()
+if(NOT LZ_QT_SPANISH_QM)
+  message(FATAL_ERROR "No qtbase_es.qm in ${LZ_QT_PREFIX}/translations or /usr/share/qt6/translations: "
+          "install Debian's qt6-translations-l10n (scripts/setup).")
+endif()
+install(FILES ${LZ_QT_SPANISH_QM} DESTINATION translations)
 include(LzGuide)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/LEEME.txt ${LZ_GUIDE_HTML} DESTINATION .)
 

@@ -37,10 +37,8 @@ std::int32_t secondsKey(const QString& name) {
         return *seconds;
     const std::int32_t fallback =
         strictInteger(readerDefault(SettingsReader::Load, name).value_or(QString()));
-    qCWarning(lzSettings).noquote()
-        << QStringLiteral("%1=\"%2\" is no count of seconds; %3 is used")
-               .arg(name, text)
-               .arg(fallback);
+    event::settingReplaced(name, text, QStringLiteral("un número de segundos"),
+                           QString::number(fallback));
     return fallback;
 }
 

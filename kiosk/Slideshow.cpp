@@ -4,6 +4,7 @@
 #include "kiosk/ResultDisplay.h"
 #include "screen/PictureBox.h"
 #include "screen/WindowTimer.h"
+#include "service/Events.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -177,8 +178,7 @@ void Slideshow::continueChange() {
 
 void Slideshow::skip(const Source& source, const QString& why) {
     // Once per file as it is: the log, never a box in front of a customer.
-    qWarning().noquote() << QStringLiteral("The slideshow skips \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(source.path), why);
+    event::pictureSkipped(QDir::toNativeSeparators(source.path), why);
     m_broken.insert(source.path, source);
 }
 

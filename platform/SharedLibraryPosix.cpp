@@ -14,7 +14,7 @@ SharedLibrary SharedLibrary::load(const std::filesystem::path& file) {
     library.m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!library.m_handle) {
         const char* reason = dlerror();
-        library.m_error = reason ? reason : "dlopen failed";
+        library.m_error = reason ? reason : "el sistema no pudo cargar la biblioteca";
     }
     return library;
 }

@@ -251,9 +251,11 @@ void InstallDiscountProcedure(CompanyDatabase& db) {
     } else if (failure != db.discount.logged) {
         qCWarning(lzDb).noquote()
             << (installed == Installed::Other
-                    ? "QUELVARA_GET_DSCTO_ART holds another body and could not be replaced; "
-                      "prices use our own body in its place until it can be:"
-                    : "QUELVARA_GET_DSCTO_ART could not be installed:")
+                    ? QStringLiteral("El procedimiento QUELVARA_GET_DSCTO_ART de la base es otro y "
+                                     "no se pudo reemplazar; mientras tanto los precios usan el "
+                                     "del programa:")
+                    : QStringLiteral(
+                          "No se pudo instalar el procedimiento QUELVARA_GET_DSCTO_ART:"))
             << failure;
         if (installed == Installed::Other)
             event::discountHeldByAnother(failure);

@@ -74,7 +74,8 @@ bool LookupBlock::ready(CompanyDatabase& db) {
     try {
         m_available = build(db);
         if (!m_available)
-            fellBack(QStringLiteral("this database's procedures do not fit it"));
+            fellBack(
+                QStringLiteral("los procedimientos de esta base de datos no son los que espera"));
     } catch (const Error& e) {
         // Not this database's procedures, or a failure that may pass: the
         // step-by-step lookup serves it until the block is tried again.
@@ -90,7 +91,9 @@ void LookupBlock::fellBack(const QString& why) {
     if (why == m_logged)
         return;
     m_logged = why;
-    qCWarning(lzDb).noquote() << "Lookups run step by step for now:" << why;
+    qCWarning(lzDb).noquote() << QStringLiteral("Por ahora las consultas de precio se hacen paso a "
+                                                "paso (más viajes al servidor, mismos precios):")
+                              << why;
 }
 
 bool LookupBlock::build(CompanyDatabase& db) {

@@ -21,7 +21,8 @@ void line(const QString& text) {
 }
 
 // Trouble the program goes on through; at warning level, so that a rule that
-// hides the information lines still lets it through to the standard error.
+// hides the information lines still lets it through, and the technician's log
+// passes it on to the standard error too (service/TechnicianLog.h).
 void trouble(const QString& text) {
     qCWarning(lzEvent).noquote() << text;
 }
@@ -138,6 +139,18 @@ void journalRemoveFailed(const QString& file) {
 
 void ended(int exitCode) {
     line(QStringLiteral("Fin del programa (código %1)").arg(exitCode));
+}
+
+void pictureSkipped(const QString& file, const QString& why) {
+    trouble(QStringLiteral("No se puede mostrar la imagen «%1» de la presentación: %2 Se omite "
+                           "mientras el archivo no cambie.")
+                .arg(file, why));
+}
+
+void settingReplaced(const QString& key, const QString& value, const QString& expected,
+                     const QString& used) {
+    trouble(QStringLiteral("Configuración: %1=«%2» no es %3; se usa el valor predeterminado, %4.")
+                .arg(key, value, expected, used));
 }
 
 void exitRefused() {

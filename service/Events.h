@@ -61,6 +61,15 @@ void journalWritten(const QString& file);
 void journalRemoveFailed(const QString& file);
 void ended(int exitCode);
 
+// What the kiosk set aside and went on without. Both also go to the standard
+// error (systemd's journal), whatever the log takes.
+// A picture of the slideshow it cannot show; it is skipped until the file changes.
+void pictureSkipped(const QString& file, const QString& why);
+// A settings value it cannot use (not what it should be, e.g. "un número de
+// segundos") and the default it takes in its place.
+void settingReplaced(const QString& key, const QString& value, const QString& expected,
+                     const QString& used);
+
 // The operator's gates: a way out of the kiosk refused for a wrong password,
 // and a sign-in to the setup nobody finished, closed by itself.
 void exitRefused();

@@ -36,7 +36,7 @@ LogFile::LogFile(const QString& path) {
     const int fd = openForAppend(std::filesystem::path(path.toStdU16String()), 0666, error);
     if (fd < 0 || !file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                               QFileDevice::AutoCloseHandle)) {
-        qWarning("the log file %s cannot be written: %s", qUtf8Printable(path),
+        qWarning("No se puede escribir el archivo de registro %s: %s", qUtf8Printable(path),
                  fd < 0 ? systemErrorText(error).c_str() : qUtf8Printable(file->errorString()));
         if (fd >= 0)
             closeDescriptor(fd);

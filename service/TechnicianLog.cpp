@@ -223,7 +223,9 @@ void takeEvents(QtMsgType type, const QMessageLogContext& context, const QString
         }
         if (writer)
             writer->append({QDateTime::currentMSecsSinceEpoch(), message});
-        if (!g_passEventsOn)
+        // (QtMsgType is no scale: QtInfoMsg comes after QtFatalMsg.)
+        const bool trouble = type == QtWarningMsg || type == QtCriticalMsg;
+        if (!g_passEventsOn && !trouble)
             return;
     }
     if (g_previous)

@@ -36,9 +36,11 @@ public:
     static constexpr char FileName[] = "lumbrazetal.log";
 
     // Takes the lz.evento lines from now on; the other lines go on to the
-    // handler that was in place. The events go on too only when asked: Qt's
-    // own handler writes to the standard error while the caller waits, which
-    // a scan must not.
+    // handler that was in place. The information events go on too only when
+    // asked: Qt's own handler writes to the standard error while the caller
+    // waits, which a scan must not. The warnings (trouble the kiosk goes on
+    // through, rare) always go on: systemd's journal, where a technician looks
+    // first, shows them too.
     explicit TechnicianLog(const QString& path, Limits limits = {}, bool passEventsOn = false);
     // Writes what is queued, waiting for it a bounded time, and gives the
     // messages back to the handler it had before.

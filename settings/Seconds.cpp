@@ -4,8 +4,6 @@
 
 namespace lz {
 
-Q_LOGGING_CATEGORY(lzSettings, "lz.settings", QtWarningMsg)
-
 std::optional<std::int32_t> parseSeconds(const QString& text) {
     const std::optional<std::int32_t> value = parseStrictInteger(text);
     if (!value || *value < 0)

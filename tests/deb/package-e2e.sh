@@ -112,6 +112,8 @@ import -window root "$work/installed.png"
 stop_pid "$KIOSK_PID"
 stop_xvfb
 compare_tables reference installed
+# Qt's own texts in Spanish: the package's dependency brought Qt's translation.
+grep -F "traducción de Qt" "$work/installed.log" && fail "the installed program found no Qt translation"
 # What the program wrote went to its data folder, closed to others.
 placement="$data/lumbrazetal.ini"
 if [ -f "$placement" ]; then

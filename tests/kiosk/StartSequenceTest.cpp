@@ -1,5 +1,11 @@
 #include "tests/kiosk/StartSequenceFixture.h"
 
+#include "kiosk/Slideshow.h"
+#include "service/TechnicianLog.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+
 namespace lz::test {
 
 TEST_F(StartSequence, ConfiguredKioskRunsWithItsLooksAndPrices) {
@@ -98,7 +104,7 @@ TEST_F(StartSequence, AnUnreadableColourCanBeCorrectedInTheEditor) {
 namespace {
 QStringList g_logged;
 void recordSettingsLog(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (qstrcmp(context.category, "lz.settings") == 0)
+    if (qstrcmp(context.category, "lz.evento") == 0 && text.startsWith("Configuración: "))
         g_logged << text;
 }
 } // namespace
@@ -121,9 +127,57 @@ TEST_F(StartSequence, ASecondsValueTheKioskCannotUseTakesItsDefaultAndIsLogged) 
         EXPECT_EQ(w.tImagen().interval(), 3);
         EXPECT_EQ(w.state().TiempoProtector, 6);
         ASSERT_EQ(g_logged.size(), 2) << g_logged.join('|').toStdString();
-        EXPECT_TRUE(g_logged[0].startsWith("SegsEntre=\"" + QString::fromUtf8(text) + "\""));
-        EXPECT_TRUE(g_logged[1].startsWith("SegsIniciar="));
+        EXPECT_TRUE(
+            g_logged[0].startsWith("Configuración: SegsEntre=«" + QString::fromUtf8(text) + "»"))
+            << g_logged[0].toStdString();
+        EXPECT_TRUE(g_logged[1].startsWith("Configuración: SegsIniciar="));
         window.reset();
+    }
+}
+
+// What the kiosk set aside and went on without is what a technician asks
+// about later: it reaches the technician's log, in Spanish.
+TEST_F(StartSequence, WhatTheKioskSetAsideIsInTheTechniciansLog) {
+    const QString pictures = folder.filePath("fotos");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QFile broken(pictures + "/rota.jpg");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no es una imagen");
+    broken.close();
+    const struct {
+        const char* what;
+        QString settings;
+        std::function<void(TfMain&)> then;
+        QString line;
+    } cases[] = {
+        {"a seconds value",
+         standardSettings() + "[Imagenes]\r\nSegsIniciar=diez\r\n",
+         {},
+         "Configuración: SegsIniciar=«diez» no es un número de segundos; se usa el valor "
+         "predeterminado, 6."},
+        {"a broken picture", standardSettings() + "imagenes=" + pictures + "\r\n",
+         [](TfMain& w) {
+             w.tImagen().fire();
+             w.slideshow().waitForDecoding();
+         },
+         "No se puede mostrar la imagen «" + QDir::toNativeSeparators(pictures + "/rota.jpg") +
+             "» de la presentación: la imagen no se pudo leer. Se omite mientras el archivo no "
+             "cambie."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("%1.log").arg(c.what));
+        {
+            app::TechnicianLog log(path);
+            writeSettings(c.settings);
+            TfMain& w = start();
+            if (c.then)
+                c.then(w);
+            window.reset();
+            ASSERT_TRUE(log.flush());
+        }
+        const QStringList lines = technicianLogEvents(path);
+        EXPECT_EQ(lines.filter(c.line).size(), 1) << lines.join('\n').toStdString();
     }
 }
 

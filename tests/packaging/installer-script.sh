@@ -101,8 +101,17 @@ grep -qF "!define LZ_END_REQUEST \"Local\\$program_name\"" <<<"$code" ||
 grep -qF 'InstallDir "$PROGRAMFILES64\Lumbrazetal"' <<<"$code" ||
   fail "the default folder is not under the 64-bit Program Files"
 grep -qE '^[[:space:]]*InstallDirRegKey HKLM' <<<"$code" || fail "no InstallDirRegKey: an upgrade forgets the folder"
-grep -qF '!insertmacro MUI_LANGUAGE "Spanish"' <<<"$code" || fail "the pages are not in Spanish"
+# The Spanish of Mexico: NSIS's "Spanish" is Spain's ("ordenador").
+grep -qF '!insertmacro MUI_LANGUAGE "SpanishInternational"' <<<"$code" ||
+  fail "the pages are not in the Spanish of Mexico (SpanishInternational)"
 [ "$(grep -c 'MUI_LANGUAGE' <<<"$code")" -eq 1 ] || fail "a language besides Spanish"
+grep -qiE 'ordenador|rat[oó]n' <<<"$code" && fail "Spain's \"ordenador\" or \"ratón\" in the installer's texts (Mexico says \"computadora\", \"mouse\")"
+# Each choice of the components pages says what it is.
+grep -q 'MUI_COMPONENTSPAGE_NODESC' <<<"$code" && fail "the components page shows no descriptions"
+while read -r id; do
+  [ -z "$id" ] && continue
+  grep -qE "MUI_DESCRIPTION_TEXT \\\$\{$id\} \"[^\"]{20,}\"" <<<"$code" || fail "the component $id has no description"
+done < <(grep -oE '^[[:space:]]*Section (/o )?"[^-][^"]*" +[A-Za-z]+' <<<"$code" | awk '{print $NF}')
 grep -qE '^[[:space:]]*BrandingText " "' <<<"$code" || fail "the Nullsoft branding line stays"
 grep -qE 'CreateShortCut .*Uninstall\.lnk' <<<"$code" && fail "CPack's English \"Uninstall.lnk\" shortcut is made"
 for english in "is already installed" "Do you want to uninstall" "Choose Install Location" \

@@ -399,7 +399,7 @@ TEST(LookupInOneCall, IsTriedAgainAfterAFailureAndTheFallbackIsLoggedOnce) {
         EXPECT_FALSE(LookupPrice(kiosk, "A1", {1, 1, 1}).ErrorText.isEmpty());
         EXPECT_FALSE(kiosk.lookupBlock.available());
     }
-    EXPECT_EQ(log.lines().filter("step by step").size(), 1) << log.lines().join('|').toStdString();
+    EXPECT_EQ(log.lines().filter("paso a paso").size(), 1) << log.lines().join('|').toStdString();
 
     CompanyDatabase other;
     other.fbDatabase.setDatabaseName(path);

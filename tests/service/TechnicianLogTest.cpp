@@ -201,6 +201,34 @@ TEST_F(TechnicianLogTest, RollsOverAtOneMebibyteAndKeepsTheFiveNewestFiles) {
     EXPECT_EQ(expected, count);
 }
 
+// The journal of systemd, read from the standard error, shows what the kiosk
+// set aside too; the lines of every scan stay in the log alone.
+TEST(TechnicianLogHandOn, TroubleGoesOnToTheStandardErrorTheRestStays) {
+    static QStringList handedOn;
+    handedOn.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { handedOn << text; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(TechnicianLog::FileName);
+    {
+        TechnicianLog log(path);
+        event::pictureSkipped("/fotos/rota.jpg", "el archivo está dañado o no es una imagen.");
+        event::settingReplaced("SegsEntre", "diez", "un número de segundos", "3");
+        event::lookupFailed("7501000000005", 0, "Sin precio");
+        qInfo("not an event");
+        ASSERT_TRUE(log.flush());
+    }
+    qInstallMessageHandler(previous);
+    const QStringList trouble = {
+        "No se puede mostrar la imagen «/fotos/rota.jpg» de la presentación: el archivo está "
+        "dañado o no es una imagen. Se omite mientras el archivo no cambie.",
+        "Configuración: SegsEntre=«diez» no es un número de segundos; se usa el valor "
+        "predeterminado, 3."};
+    EXPECT_EQ(handedOn, trouble + QStringList{"not an event"});
+    EXPECT_EQ(test::technicianLogEvents(path),
+              trouble + QStringList{"Consulta fallida del código «7501000000005»: Sin precio"});
+}
+
 // The kiosk goes on with a log it cannot write: the lines are dropped, and a
 // while later, once it can write again, the log says how many were lost.
 TEST_F(TechnicianLogTest, AnUnwritableLogDropsItsLinesAndTriesAgainLater) {

@@ -21,6 +21,7 @@ install_windows_kiosk "$installer"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 for f in fbclient.dll firebird.msg licencias/IPLicense.txt licencias/IDPLicense.txt guia-del-operador.html \
+         translations/qtbase_es.qm \
          desinstalar.exe; do
   [ -f "$WIN_KIOSK_DIR/$f" ] || fail "the installer put no $f in $WIN_KIOSK_DIR"
 done
