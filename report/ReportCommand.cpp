@@ -161,8 +161,7 @@ int runReportCommand(const QStringList& arguments, const std::filesystem::path& 
         return 1;
     }
     const QString written =
-        QStringLiteral("Reporte de consultas: %1
-Códigos no encontrados: %2")
+        QStringLiteral("Reporte de consultas: %1\nCódigos no encontrados: %2")
             .arg(QDir::toNativeSeparators(outcome.page), QDir::toNativeSeparators(outcome.csv));
     // Days that could not be read are named on the page, and here: a period
     // that looks complete and is not would mislead the manager.
@@ -170,8 +169,7 @@ Códigos no encontrados: %2")
     if (!parsed.request->open) {
         tell(Said::Answer, written);
         if (exitCode != 0)
-            tell(Said::Problem, outcome.unreadable.join(u'
-'));
+            tell(Said::Problem, outcome.unreadable.join(u'\n'));
         return exitCode;
     }
     // Opened from the Start menu, the browser is the only answer anyone sees:
@@ -184,8 +182,7 @@ Códigos no encontrados: %2")
         return 4;
     }
     if (exitCode != 0)
-        tell(Said::Problem, outcome.unreadable.join(u'
-'));
+        tell(Said::Problem, outcome.unreadable.join(u'\n'));
     return exitCode;
 }
 
