@@ -8,8 +8,12 @@ namespace lz {
 namespace {
 
 // Rows written before the error field have one field fewer.
-constexpr int FieldCount = 9;
+constexpr int FieldCount = 11;
+constexpr int ErrorFieldCount = 9;
 constexpr int OldFieldCount = 8;
+
+// The scale-label mark's texts, by ScaleMark.
+constexpr std::array<std::string_view, 3> ScaleNames = {"", "etiqueta", "lectura dudosa"};
 // Excel refuses a string literal of more characters in a formula.
 constexpr qsizetype FormulaLiteralLimit = 255;
 
@@ -184,6 +188,14 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     ScanRecord record;
     record.when = when;
     record.code = r.Code;
+    if (r.Misread) {
+        // Counted with the scanner's other misreads, not among the codes to fix.
+        record.kind = ScanKind::NotFound;
+        record.scale = ScaleMark::Misread;
+        return record;
+    }
+    if (r.FromLabel)
+        record.scale = ScaleMark::Label;
     if (!r.ErrorText.isEmpty()) {
         record.kind = r.Unreachable ? ScanKind::Unavailable : ScanKind::Error;
         // Until the key search found an article, the code may be a customer's,
@@ -205,8 +217,10 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
         record.kind = ScanKind::Article;
         record.articleId = r.ArticleID;
         record.description = r.Description;
-        record.finalPrice = r.FinalPrice;
+        record.finalPrice = r.Scale ? r.Scale->amount : r.FinalPrice;
         record.offer = r.OnOffer;
+        if (r.Scale)
+            record.grams = r.Scale->grams;
     } else {
         record.kind = ScanKind::Error;
     }
@@ -222,7 +236,7 @@ ScanRecord unavailableRecord(const QDateTime& when) {
 
 QByteArray journalHeader() {
     return QByteArrayLiteral(
-        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error\r\n");
+        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error,kg,báscula\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -249,6 +263,12 @@ QByteArray journalLine(const ScanRecord& r) {
     line += ',';
     if (r.kind == ScanKind::Error)
         appendField(line, r.errorText);
+    line += ',';
+    if (r.grams)
+        line += QByteArray::number(*r.grams / 1000) + '.' +
+                QByteArray::number(*r.grams % 1000).rightJustified(3, '0');
+    line += ',';
+    line += ScaleNames[static_cast<std::size_t>(r.scale)];
     line += "\r\n";
     return line;
 }
@@ -271,7 +291,7 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
     std::array<std::string_view, FieldCount> f;
     std::array<bool, FieldCount> quoted{};
     const int fields = splitFields(line, f, quoted);
-    if (fields != FieldCount && fields != OldFieldCount)
+    if (fields != FieldCount && fields != ErrorFieldCount && fields != OldFieldCount)
         return std::nullopt;
     JournalRow row;
     const std::string_view date = f[0], time = f[1];
@@ -308,6 +328,14 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         row.codeFormula = true;
     }
     if (fields == FieldCount) {
+        std::size_t mark = 0;
+        while (mark < ScaleNames.size() && f[10] != ScaleNames[mark])
+            ++mark;
+        if (mark == ScaleNames.size())
+            return std::nullopt;
+        row.scale = static_cast<ScaleMark>(mark);
+    }
+    if (fields >= ErrorFieldCount) {
         if (row.kind != ScanKind::Error && !f[8].empty())
             return std::nullopt;
         row.rawError = f[8];

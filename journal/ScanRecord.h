@@ -19,6 +19,10 @@ enum class ScanKind { Article, Customer, NotFound, Unavailable, Error };
 // "artículo", "cliente", "no encontrado", "sin servicio", "error".
 QString scanKindText(ScanKind kind);
 
+// A row's part in the shop's scale labels: none, a label read (its article's
+// key is the row's code), or a label the scanner misread (the raw label).
+enum class ScaleMark { None, Label, Misread };
+
 // One answered scan: one line of the day's journal.
 struct ScanRecord {
     QDateTime when;
@@ -34,6 +38,10 @@ struct ScanRecord {
     bool offer = false;
     // What went wrong, for an error: the manager's report lists it beside the code.
     QString errorText;
+    // A scale label: its article's key is the code, finalPrice what was paid,
+    // and the weight in grams (given or implied) when there is one.
+    ScaleMark scale = ScaleMark::None;
+    std::optional<std::int64_t> grams;
 };
 
 // The row of a lookup's answer. Only an article carries its id, description and
@@ -47,7 +55,8 @@ ScanRecord unavailableRecord(const QDateTime& when);
 // writes them). Fields are quoted by the CSV rules; control characters become
 // U+FFFD so that a row is always one line. The code is written as a text
 // formula (="0123", see codeCell) so that a spreadsheet keeps its digits. The
-// last field, the error, came later: rows of 8 fields, without it, still read.
+// error field came later, then the weight in kg and the scale-label mark: rows
+// of 8 fields (before the error) and of 9 (before the label fields) still read.
 QByteArray journalHeader();
 QByteArray journalLine(const ScanRecord& record);
 
@@ -77,6 +86,7 @@ struct JournalRow {
     // Cents.
     std::int64_t price = 0;
     bool offer = false;
+    ScaleMark scale = ScaleMark::None;
 
     QByteArray code() const { return codeText(rawCode, codeQuoted, codeFormula); }
     QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }

@@ -196,6 +196,7 @@ PriceResult LookupScan(CompanyDatabase& db, const QString& code, const PricingCo
         break;
     }
     PriceResult result = LookupPrice(db, label.articleKey, context);
+    result.FromLabel = true;
     priceLabel(result, label);
     return result;
 }

@@ -53,6 +53,8 @@ struct PriceResult {
     std::optional<ScaleSale> Scale;
     // A scale label with a wrong check or verifier digit: nothing was looked up.
     bool Misread = false;
+    // The code was a scale label, found or not: Code is the key it names.
+    bool FromLabel = false;
 };
 
 // The ids the lookup prices with, resolved once by the settings load.

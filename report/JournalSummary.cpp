@@ -46,6 +46,8 @@ struct CodeTally {
     int count = 0;
     bool quoted = false, formula = false;
     Moment last;
+    // A scale label's article key found in no article; a label misread.
+    bool label = false, misread = false;
 };
 
 struct ArticleTally {
@@ -105,6 +107,8 @@ public:
                          .first;
             ++it->second.count;
             it->second.last.takeIfLater(row, seconds);
+            it->second.label |= row.scale == ScaleMark::Label;
+            it->second.misread |= row.scale == ScaleMark::Misread;
             break;
         }
         case ScanKind::Article: {
@@ -165,15 +169,17 @@ public:
         QHash<QString, std::size_t> seen;
         for (const auto& [raw, t] : m_codes) {
             const QString code = QString::fromUtf8(JournalRow::codeText(raw, t.quoted, t.formula));
-            std::vector<NotFoundCode>& list = checkDigitWrong(code) ? m_s.doubtful : m_s.notFound;
+            std::vector<NotFoundCode>& list =
+                t.misread || checkDigitWrong(code) ? m_s.doubtful : m_s.notFound;
             const auto at = seen.constFind(code);
             if (at == seen.constEnd()) {
                 seen.insert(code, list.size());
-                list.push_back({code, t.count, t.last.dateTime()});
+                list.push_back({code, t.count, t.last.dateTime(), t.label});
             } else {
                 NotFoundCode& c = list[*at];
                 c.count += t.count;
                 c.last = std::max(c.last, t.last.dateTime());
+                c.scaleLabel |= t.label;
             }
         }
         byCountThenLatest(m_s.notFound);

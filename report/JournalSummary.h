@@ -18,6 +18,8 @@ struct NotFoundCode {
     QString code;
     int count = 0;
     QDateTime last;
+    // The article key a scale label named: the article, not a bar code, is missing.
+    bool scaleLabel = false;
 };
 
 struct ArticleCount {

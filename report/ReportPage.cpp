@@ -242,9 +242,13 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
                  .arg(partial ? unread : QStringLiteral(" en estos días"));
     } else {
         QStringList rows;
-        for (const NotFoundCode& c : s.notFound)
+        for (const NotFoundCode& c : s.notFound) {
+            QString code = codeOrNone(c.code);
+            if (c.scaleLabel)
+                code.insert(code.size() - 5, QStringLiteral(" <small>(etiqueta de báscula)</small>"));
             rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
-                        .arg(codeOrNone(c.code), number(c.count), momentText(c.last));
+                        .arg(code, number(c.count), momentText(c.last));
+        }
         h += tableOf(QStringLiteral("<th>Código</th><th class=\"n\">Veces</th>"
                                     "<th>Última vez</th>"),
                      rows);

@@ -86,7 +86,7 @@ set_user KIOSCO "$password"
 start_kiosk "$work/kiosk/lumbrazetal"
 scan 7501000000005 || fail "KIOSCO's kiosk did not answer an article"
 scan C0002 || fail "KIOSCO's kiosk did not answer a customer's card"
-grep -qE ',7501000000005,artículo,[0-9]+,[^,]+,87\.75,sí' "$journal" ||
+grep -qE ',"=""7501000000005""",artículo,[0-9]+,[^,]+,87\.75,sí' "$journal" ||
   fail "KIOSCO's kiosk did not price the coffee at 87.75 on offer"
 grep -q ',,cliente,' "$journal" || fail "KIOSCO's kiosk did not show the customer's points"
 # The role asked for at every attach is not KIOSCO's: Firebird let it in with none.
@@ -121,7 +121,7 @@ done
 # coffee_priced N: the journal holds N scans of the coffee priced with the
 # program's own discount (15 % off), not another body's.
 coffee_priced() {
-  [ "$(grep -cE ',7501000000005,artículo,[0-9]+,[^,]+,87\.75,sí' "$journal")" -eq "$1" ]
+  [ "$(grep -cE ',"=""7501000000005""",artículo,[0-9]+,[^,]+,87\.75,sí' "$journal")" -eq "$1" ]
 }
 # rescan WHAT CODE: a new start of the kiosk (its rights are read at the
 # attach) scans CODE.
@@ -151,7 +151,7 @@ coffee_priced 2 || fail "beside another discount body KIOSCO's kiosk did not pri
 echo "REVOKE EXECUTE ON PROCEDURE GET_POLS_DSCTO_ART FROM USER KIOSCO; COMMIT;" |
   isql_as SYSDBA "$sysdba" "${data}TIENDA.fdb" >/dev/null
 rescan "without a right" 7501000000004
-grep -q ',7501000000004,error,' "$journal" || fail "the scan without EXECUTE on GET_POLS_DSCTO_ART did not fail"
+grep -q ',"=""7501000000004""",error,' "$journal" || fail "the scan without EXECUTE on GET_POLS_DSCTO_ART did not fail"
 grep -q "Consulta fallida del código «7501000000004».*no permission for EXECUTE access to PROCEDURE GET_POLS_DSCTO_ART" "$log" ||
   fail "the log does not name the missing right"
 
@@ -164,7 +164,7 @@ coffee_priced 3 || fail "with the role KIOSCO's kiosk did not price the coffee a
 # KIOSCO cannot install, every scan fails.
 echo "DROP PROCEDURE QUELVARA_GET_DSCTO_ART; COMMIT;" | isql_as SYSDBA "$sysdba" "${data}TIENDA.fdb" >/dev/null
 rescan "without the discount procedure" 7501000000003
-grep -q ',7501000000003,error,' "$journal" || fail "the scan without the discount procedure did not fail"
+grep -q ',"=""7501000000003""",error,' "$journal" || fail "the scan without the discount procedure did not fail"
 grep -q "QUELVARA_GET_DSCTO_ART no instalado: .*There is no privilege for this operation" "$log" ||
   fail "the log does not say that KIOSCO could not install the discount procedure"
 grep -q "Consulta fallida del código «7501000000003».*Procedure unknown -QUELVARA_GET_DSCTO_ART" "$log" ||

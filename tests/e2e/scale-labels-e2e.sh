@@ -52,5 +52,13 @@ shows "a misread label" vPrecio ""
 shows "a misread label" vTotal "= 174.58|"
 import -window root "$work/screen-misread.png"
 
+# The journal keeps the article's key, the amount and the weight, not the label;
+# the misread label goes with the misreads.
+journal="$work/kiosk/consultas-$(date +%F).csv"
+for want in '"=""1031""",artículo,31,Manzana roja,51.83,no,,1.234,etiqueta' \
+            '"=""1033""",artículo,33,Jitomate saladet,35.00,no,,1.250,etiqueta' \
+            '"=""2010311012349""",no encontrado,,,,no,,,lectura dudosa'; do
+  grep -qF -- "$want" "$journal" || fail "the journal has no line with $want"
+done
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"
 finish "screens: $work/screen-*.png" "the labels were priced and summed; screens: $work/screen-*.png"

@@ -184,6 +184,12 @@ protected:
         return r;
     }
     void SetUp() override {
+        // A scale label whose article key is in no article, and one misread
+        // (its EAN check digit right, its verifier wrong).
+        ScanRecord label = row(12, ScanKind::NotFound, "0999");
+        label.scale = ScaleMark::Label;
+        ScanRecord labelMisread = row(13, ScanKind::NotFound, "2100421012342");
+        labelMisread.scale = ScaleMark::Misread;
         ScanRecord failed = row(7, ScanKind::Error, "7501000000011");
         failed.errorText = QStringLiteral("lock conflict on no wait transaction");
         QByteArray text = Head;
@@ -198,6 +204,9 @@ protected:
                  row(9, ScanKind::NotFound, "75010553"),      // a right EAN-8
                  row(11, ScanKind::NotFound, "012345678901"), // misread UPC-A: the digit is 5
                  failed,
+                 label,
+                 label,
+                 labelMisread,
              })
             text += journalLine(r);
         text += Day.toString(Qt::ISODate).toLatin1() + ",10:10:00,7509,error,,,,no\r\n";
@@ -228,8 +237,11 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
         misread << c.code;
     missing.sort();
     misread.sort();
-    EXPECT_EQ(missing, (QStringList{"012345678905", "75010553"}));
-    EXPECT_EQ(misread, (QStringList{"012345678901", "7501000000008", "75010554"}));
+    EXPECT_EQ(missing, (QStringList{"012345678905", "0999", "75010553"}));
+    EXPECT_EQ(misread,
+              (QStringList{"012345678901", "2100421012342", "7501000000008", "75010554"}));
+    for (const NotFoundCode& c : s.notFound)
+        EXPECT_EQ(c.scaleLabel, c.code == "0999") << c.code.toStdString();
 
     const QString page = dir.filePath("reporte.html");
     ASSERT_EQ(runReportCommand({"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
@@ -240,7 +252,7 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
     EXPECT_TRUE(html.contains(QStringLiteral("Kiosco (computadora): <b>%1</b>")
                                   .arg(QSysInfo::machineHostName().toHtmlEscaped())));
     const auto section = [&](const char* id) {
-        const qsizetype at = html.indexOf(QStringLiteral("<section id=\"%1\"").arg(id));
+        const qsizetype at = html.indexOf(QStringLiteral(" id=\"%1\"").arg(id));
         return at < 0 ? QString() : html.mid(at, html.indexOf("</section>", at) - at);
     };
     EXPECT_TRUE(section("precio-cero")
@@ -251,6 +263,9 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
     EXPECT_TRUE(section("errores").contains("<td class=\"code\">7509</td>"));
     EXPECT_TRUE(section("dudosas").contains("<td class=\"code\">75010554</td>"));
     EXPECT_FALSE(section("no-encontrados").contains("75010554"));
+    EXPECT_TRUE(section("no-encontrados")
+                    .contains("<td class=\"code\">0999 <small>(etiqueta de báscula)</small></td>"
+                              "<td class=\"n\">2</td>"));
     // The code of the article's last scan beside its name.
     EXPECT_TRUE(html.contains("<td class=\"code\">0012345678905</td><td>Café molido 400 g</td>"));
     const QString csv = read(dir.filePath("reporte-no-encontrados.csv"));
