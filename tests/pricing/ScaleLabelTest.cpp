@@ -18,9 +18,9 @@ ScaleLayouts layoutsOf(const QMap<QString, QString>& keys) {
     });
 }
 
-// Four layouts of the kinds shops print: an amount after a 1-digit prefix, a
+// Five layouts of the kinds shops print: an amount after a 1-digit prefix, a
 // weight with its verifier after 20, a weight in hundredths of a kg, an
-// amount of 4 digits with its verifier.
+// amount of 4 digits with its verifier, a weight of 4 digits without one.
 const ScaleLayouts Shop = layoutsOf({
     {"Etiqueta1", "2AAAAAAIIIIIC"},
     {"Etiqueta2", "20AAAAVPPPPPC"},
@@ -31,6 +31,7 @@ const ScaleLayouts Shop = layoutsOf({
     {"Clave3", "sin ceros"},
     {"Etiqueta4", "22AAAAAVIIIIC"},
     {"Clave4", "+B"},
+    {"Etiqueta5", "24AAAAAAPPPPC"},
 });
 
 } // namespace
@@ -62,6 +63,8 @@ TEST(ScaleLabel, LabelsAreReadByTheirLayout) {
         {"2100077001509", Kind::Weight, "77", 150, 2, 3},
         // 22: 28.75 with its verifier 9, the key after a fixed text.
         {"2212345928750", Kind::Amount, "B12345", 2875, 2, 4},
+        // 24: 1.234 kg in 4 digits, no verifier.
+        {"2400050012349", Kind::Weight, "000500", 1234, 3, 5},
         // Zero weight is a label; what it costs is for the display.
         {"2000420000008", Kind::Weight, "0042", 0, 3, 2},
         // A wrong EAN check digit, a wrong verifier (its check digit right).
