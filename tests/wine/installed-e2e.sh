@@ -42,8 +42,8 @@ copy_wine_prefix "$base" "$work/no-client" no
 launch_windows_kiosk LANG=es_MX.UTF-8
 box="$(await "$KIOSK_PID" "the missing-client message" any_window)" || box=""
 if [ -n "$box" ]; then
-  read_until "$box" missing-client fbclient.dll 6 ||
-    fail "the missing-client message does not name fbclient.dll; it reads: $(picture_text "$work/missing-client.png" ocr 6 -resize 150% | tr '\n' ' ')"
+  read_until "$box" missing-client "«Cliente" 6 ||
+    fail "the missing-client message does not point to the installer's «Cliente de Firebird»; it reads: $(picture_text "$work/missing-client.png" ocr 6 -resize 150% | tr '\n' ' ')"
   # Qt's own texts (the box's button) in Spanish: the installed translation was found.
   grep -F "traducción de Qt" "$KIOSK_LOG" && fail "the program found no Qt translation in $WIN_KIOSK_DIR"
   xdotool windowfocus "$box" 2>/dev/null || true
