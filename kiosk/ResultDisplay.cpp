@@ -80,17 +80,8 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
 }
 
 void ResultDisplay::ShowMisread() {
-    KioskScreen& s = m_screen;
     ++m_resultsShown;
-    s.vArt->setText(QStringLiteral("Vuelva a escanear la etiqueta"));
-    s.vPrecio->setText({});
-    s.vUnidad->setText({});
-    s.vDescuento->setText({});
-    s.vOferta->setVisible(false);
-    s.Imagen->setVisible(false);
-    s.lbQuelvara->setVisible(false);
-    reportTexts();
-    state::reportPainted(*s.vArt, "result shown");
+    showNotice(QStringLiteral("Vuelva a escanear la etiqueta"));
 }
 
 QString ResultDisplay::perKg(Money price) const {
@@ -102,8 +93,12 @@ QString ResultDisplay::kilograms(std::int64_t grams) const {
 }
 
 void ResultDisplay::ShowUnavailable() {
+    showNotice(UnavailableNotice);
+}
+
+void ResultDisplay::showNotice(const QString& text) {
     KioskScreen& s = m_screen;
-    s.vArt->setText(UnavailableNotice);
+    s.vArt->setText(text);
     s.vPrecio->setText({});
     s.vUnidad->setText({});
     s.vDescuento->setText({});

@@ -50,6 +50,8 @@ public:
     bool MostrarDescr = false;
 
 private:
+    // The text alone in place of the result; the running sum is kept.
+    void showNotice(const QString& text);
     // A price per kg, and a weight in kg, as the unit element shows them.
     QString perKg(Money price) const;
     QString kilograms(std::int64_t grams) const;
