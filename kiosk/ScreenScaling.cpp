@@ -1,14 +1,20 @@
 #include "kiosk/ScreenScaling.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <algorithm>
 
 namespace lz {
 
 namespace {
-// How far the total reaches up into the tape's last line.
+// How far the total reaches up into the tape's last line, which is empty:
+// never further than that line's height, or it would sit on the rule above.
 constexpr int TotalOverlap = 30;
+
+int totalOverlap(const QWidget& tape) {
+    return std::min(TotalOverlap, QFontMetrics(tape.font()).lineSpacing());
+}
 // Room kept between the running list and the result beside it.
 constexpr int Gap = 10;
 // The running list never shrinks below this, wherever it was put.
@@ -87,7 +93,8 @@ void ScreenScaling::limitTape() {
     }
     // The total reaches below the list's end by its height less the overlap,
     // and stays inside the client area.
-    const int height = m_window.height() - tape.y() + TotalOverlap - s.vTotal->height();
+    const int height =
+        m_window.height() - tape.y() + totalOverlap(*s.vAcumulados) - s.vTotal->height();
     tape.setMaximumExtent(
         QSize(std::max(MinTapeSide, right - left), std::max(MinTapeSide, height)));
 }
@@ -97,7 +104,8 @@ void ScreenScaling::glueTotal() {
         return;
     const QRect tape = m_screen.vAcumulados->geometry();
     // Setting the same bounds again is a no-op in the toolkit, so this settles.
-    m_screen.vTotal->setGeometry(tape.left(), tape.top() + tape.height() - TotalOverlap,
+    m_screen.vTotal->setGeometry(tape.left(),
+                                 tape.top() + tape.height() - totalOverlap(*m_screen.vAcumulados),
                                  tape.width(), m_screen.vTotal->height());
 }
 

@@ -35,8 +35,8 @@ text="$(screen_text "$work/screen-coffee.png")"
 expect_on_screen "the coffee" "$text" "Café molido 400" "Oferta"
 
 # Chocolate, two compounding policies capped at 12 %: 60.90 less 12 % = 53.59,
-# and the tape lists both. (Its total overlaps the rule until the layout keeps
-# it under the list, so OCR cannot read it; the display tests check it.)
+# and the tape lists both. (The total's bold digits under the rule read less
+# surely; the display tests check it.)
 scan 7501000000006
 text="$(screen_text "$work/screen-chocolate.png")"
 expect_on_screen "the chocolate" "$text" "Chocolate en tableta" "+ 87.75" "+ 53.59"

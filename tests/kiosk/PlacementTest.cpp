@@ -157,6 +157,10 @@ TEST_F(PlacementTest, TheTotalFollowsTheTapeExceptInLayoutMode) {
     start();
     ShadowLabel* tape = screen().vAcumulados;
     ShadowLabel* total = screen().vTotal;
+    // A large face: the total reaches 30 pixels up into the tape's empty last line.
+    QFont large = tape->font();
+    large.setPixelSize(48);
+    tape->setFont(large);
     auto glued = [&] {
         const QRect t = tape->geometry();
         return QRect(t.left(), t.bottom() + 1 - 30, t.width(), total->height());
@@ -173,6 +177,25 @@ TEST_F(PlacementTest, TheTotalFollowsTheTapeExceptInLayoutMode) {
     tape->move(300, 200);
     tape->setText(QStringLiteral("Suma1"));
     EXPECT_EQ(kept, total->geometry());
+}
+
+// With a face whose lines are under 30 pixels high the total would sit on the
+// rule above the tape's empty last line: it starts below the rule instead.
+TEST_F(PlacementTest, TheTotalStaysUnderTheTapesRuleWhateverItsFace) {
+    start();
+    ShadowLabel* tape = screen().vAcumulados;
+    ShadowLabel* total = screen().vTotal;
+    for (const int pixels : {11, 16, 24, 29}) {
+        SCOPED_TRACE(pixels);
+        QFont face = tape->font();
+        face.setPixelSize(pixels);
+        tape->setFont(face);
+        tape->setText(QStringLiteral("+ 87.75\r+ 53.59\r––––––––\r"));
+        const QRect t = tape->geometry();
+        const int emptyLine = QFontMetrics(face).lineSpacing();
+        EXPECT_GE(total->geometry().top(), t.bottom() + 1 - emptyLine);
+        EXPECT_LE(total->geometry().top(), t.bottom() + 1);
+    }
 }
 
 TEST_F(PlacementTest, ReadingTakesIntegersKeepsTheRestAndWritingKeepsOtherLines) {
