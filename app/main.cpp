@@ -98,8 +98,14 @@ int main(int argc, char** argv) {
     lz::ScanJournal journal(lz::dataFolder(), [] { return lz::localNow().date(); });
     lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
-        services.scanAnswered = [&journal](const lz::PriceResult& result) {
-            journal.record(lz::scanRecordOf(result, lz::localNow()));
+        services.scanAnswered = [&journal](const lz::PriceResult& result,
+                                           const lz::ScanAnswer& answer) {
+            lz::ScanRecord record = lz::scanRecordOf(result, answer.when);
+            record.picture = answer.picture == lz::PictureOutcome::Found ? lz::PictureMark::Shown
+                             : answer.picture == lz::PictureOutcome::Missing
+                                 ? lz::PictureMark::Missing
+                                 : lz::PictureMark::Unknown;
+            journal.record(record);
         };
         services.scanUnanswered = [&journal] {
             journal.record(lz::unavailableRecord(lz::localNow()));

@@ -129,9 +129,10 @@ void run(const Conditions& how, const QString& database, const Access& access,
         s.terminate = [] {};
         s.restart = [] {};
         if (ScanJournal* journal = how.journal) {
-            s.scanAnswered = [journal, &journalOn](const PriceResult& result) {
+            s.scanAnswered = [journal, &journalOn](const PriceResult& result,
+                                                   const ScanAnswer& answer) {
                 if (journalOn)
-                    journal->record(scanRecordOf(result, localNow()));
+                    journal->record(scanRecordOf(result, answer.when));
             };
             s.scanUnanswered = [journal, &journalOn] {
                 if (journalOn)

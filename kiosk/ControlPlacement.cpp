@@ -73,8 +73,8 @@ int clampedBound(int which, std::int64_t value) {
 // The elements an arrangement scales; the full-window pictures, the exit zone
 // and the save button keep places of their own.
 QList<QWidget*> scaledElements(const KioskScreen& s) {
-    return {s.vArt,       s.vPrecio, s.vUnidad,    s.vOferta,
-            s.vDescuento, s.vTotal,  s.lbQuelvara, s.vAcumulados};
+    return {s.vArt,   s.vPrecio,     s.vUnidad,     s.vOferta, s.vDescuento,
+            s.vTotal, s.lbQuelvara, s.vAcumulados, s.vFoto};
 }
 
 } // namespace
@@ -98,6 +98,7 @@ void ControlPlacement::ReadControlPlacement() {
     if (!fileExists())
         return;
     const std::filesystem::path file = path();
+    m_photoPlaced = false;
     for (QWidget* element : m_screen.inOrder()) {
         if (element == m_screen.bSavePos)
             continue;
@@ -107,6 +108,8 @@ void ControlPlacement::ReadControlPlacement() {
                 readProfileValue(file, section, BoundKeys[which]);
             if (!text)
                 continue;
+            if (element == m_screen.vFoto)
+                m_photoPlaced = true;
             if (const auto value = parseStrictInteger(QString::fromStdU16String(*text)))
                 setBound(*element, which, clampedBound(which, *value));
         }
@@ -132,14 +135,15 @@ void ControlPlacement::fitTo(QSize client) {
     const qreal fy = qreal(client.height()) / m_madeOn.height();
     for (auto it = m_arranged.cbegin(); it != m_arranged.cend(); ++it) {
         const QRect r = it.value();
-        auto* label = static_cast<ShadowLabel*>(it.key());
-        if (label->autoSize()) {
+        QWidget* element = it.key();
+        auto* label = qobject_cast<ShadowLabel*>(element);
+        if (label && label->autoSize()) {
             // A list takes the size of its text: its right edge and top scale.
             const int right = qRound((r.x() + r.width()) * fx);
             label->move(right - label->width(), qRound(r.y() * fy));
             continue;
         }
-        label->setGeometry(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
+        element->setGeometry(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
                            qRound(r.height() * fy));
     }
 }
@@ -163,22 +167,28 @@ void ControlPlacement::WriteControlPlacement() {
 
 QList<QWidget*> ControlPlacement::movableElements() const {
     const KioskScreen& s = m_screen;
-    return {s.vAcumulados, s.vPrecio, s.vArt, s.vOferta, s.vUnidad, s.vDescuento};
+    return {s.vAcumulados, s.vPrecio, s.vArt, s.vOferta, s.vUnidad, s.vDescuento, s.vFoto};
+}
+
+template <typename Element> void ControlPlacement::attachDrag(Element* element) {
+    // A drag goes on after the button is let go, until a release.
+    element->setMouseTracking(true);
+    connect(element, &Element::mousePressed, this, [this, element](QMouseEvent* e) {
+        ControlMouseDown(*element, e->globalPosition().toPoint());
+    });
+    connect(element, &Element::mouseMoved, this, [this, element](QMouseEvent* e) {
+        ControlMouseMove(*element, e->modifiers(), e->globalPosition().toPoint());
+    });
+    connect(element, &Element::mouseReleased, this,
+            [this, element](QMouseEvent*) { ControlMouseUp(*element); });
 }
 
 void ControlPlacement::attachMouseHandlers() {
     for (QWidget* element : movableElements()) {
-        auto* label = static_cast<ShadowLabel*>(element);
-        // A drag goes on after the button is let go, until a release.
-        label->setMouseTracking(true);
-        connect(label, &ShadowLabel::mousePressed, this, [this, label](QMouseEvent* e) {
-            ControlMouseDown(*label, e->globalPosition().toPoint());
-        });
-        connect(label, &ShadowLabel::mouseMoved, this, [this, label](QMouseEvent* e) {
-            ControlMouseMove(*label, e->modifiers(), e->globalPosition().toPoint());
-        });
-        connect(label, &ShadowLabel::mouseReleased, this,
-                [this, label](QMouseEvent*) { ControlMouseUp(*label); });
+        if (auto* label = qobject_cast<ShadowLabel*>(element))
+            attachDrag(label);
+        else if (auto* photo = qobject_cast<ArticlePhoto*>(element))
+            attachDrag(photo);
     }
 }
 
@@ -214,6 +224,8 @@ void ControlPlacement::ControlMouseUp(QWidget& element) {
     setScreenCursor(ScreenCursor::Default);
     element.releaseMouse();
     m_state.inReposition = false;
+    if (&element == m_screen.vFoto)
+        m_photoPlaced = true;
     // What the operator arranged is the arrangement from now on.
     if (!m_madeOn.isEmpty())
         keepArrangement(m_screen.Imagen->size());
@@ -229,6 +241,10 @@ void ShowLayoutPreview(KioskScreen& s, KioskState& state) {
     const QColor frame = toQColor(HotLight);
     for (ShadowLabel* label : {s.vArt, s.vOferta, s.vPrecio, s.vDescuento, s.vUnidad})
         label->setFrameColor(frame);
+    s.vFoto->setImage({});
+    s.vFoto->setFrameColor(frame);
+    s.vFoto->setPlaceholder(QStringLiteral("Foto"));
+    s.vFoto->setVisible(true);
     s.Imagen->setVisible(false);
     s.lbQuelvara->setVisible(false);
     s.vTotal->setText({});

@@ -51,8 +51,12 @@ public:
     void ControlMouseUp(QWidget& element);
 
     QList<QWidget*> movableElements() const;
+    // The file places the article's picture: a file saved before the picture
+    // existed leaves it to the screen's own rule, beside the price.
+    bool photoPlaced() const { return m_photoPlaced; }
 
 private:
+    template <typename Element> void attachDrag(Element* element);
     // Takes the elements' present bounds as the arrangement, made for client.
     void keepArrangement(QSize client);
 
@@ -63,6 +67,7 @@ private:
     // was made for; empty while the file gives no size.
     QSize m_madeOn;
     QHash<QWidget*, QRect> m_arranged;
+    bool m_photoPlaced = false;
 };
 
 // Sample texts and framed labels, so the operator sees every label's extent

@@ -90,6 +90,9 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.bCerrar = new ShadowLabel(window);
     s.bCerrar->setGeometry(368, 0, 100, 100);
 
+    s.vFoto = new ArticlePhoto(window);
+    s.vFoto->setGeometry(40, 200, 230, 300);
+
     s.bSavePos = new QPushButton(window);
     s.bSavePos->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
     s.bSavePos->setIconSize({16, 16});
@@ -100,7 +103,7 @@ KioskScreen KioskScreen::create(QWidget* window) {
     // The placement file names each element's section by its name.
     const char* const names[] = {"Imagen",      "ImagenFdo", "vArt",       "vPrecio",    "vUnidad",
                                  "vClave",      "vOferta",   "lbQuelvara", "vDescuento", "vTotal",
-                                 "vAcumulados", "bCerrar",   "bSavePos"};
+                                 "vAcumulados", "bCerrar",   "vFoto",      "bSavePos"};
     const QList<QWidget*> elements = s.inOrder();
     for (qsizetype i = 0; i < elements.size(); ++i)
         elements[i]->setObjectName(QLatin1String(names[i]));
@@ -109,7 +112,7 @@ KioskScreen KioskScreen::create(QWidget* window) {
 
 QList<QWidget*> KioskScreen::inOrder() const {
     return {Imagen,     ImagenFdo,  vArt,   vPrecio,     vUnidad, vClave,  vOferta,
-            lbQuelvara, vDescuento, vTotal, vAcumulados, bCerrar, bSavePos};
+            lbQuelvara, vDescuento, vTotal, vAcumulados, bCerrar, vFoto,   bSavePos};
 }
 
 } // namespace lz

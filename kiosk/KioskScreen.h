@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/ArticlePhoto.h"
 #include "screen/PictureBox.h"
 #include "screen/ShadowLabel.h"
 
@@ -7,7 +8,7 @@
 
 namespace lz {
 
-// The thirteen elements of the kiosk window, in the order they are created
+// The fourteen elements of the kiosk window, in the order they are created
 // (the placement file lists them in this order). The window owns them.
 struct KioskScreen {
     PictureBox* Imagen = nullptr;
@@ -22,6 +23,8 @@ struct KioskScreen {
     ShadowLabel* vTotal = nullptr;
     ShadowLabel* vAcumulados = nullptr;
     ShadowLabel* bCerrar = nullptr;
+    // The scanned article's picture, beside its price.
+    ArticlePhoto* vFoto = nullptr;
     QPushButton* bSavePos = nullptr;
 
     // Creates the elements on the window with their designed bounds, fonts and texts.

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "kiosk/SetupDialog.h"
+#include "kiosk/ArticlePictures.h"
 #include "pricing/PriceResult.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 namespace lz {
+
+// A scan answered: when, and whether its article has a picture (unknown where
+// the pictures are off, or their answer did not come in time).
+struct ScanAnswer {
+    QDateTime when;
+    PictureOutcome picture = PictureOutcome::Unknown;
+};
 
 // What the kiosk window asks of the parts around it: the settings load, the
 // database side, the placement file, the splash and the slideshow, and the
@@ -21,8 +30,13 @@ struct KioskServices {
     std::function<void()> InstallDiscountProcedure;
     // One code priced with the window's company database and pricing context.
     std::function<PriceResult(const QString& code)> LookupPrice;
-    // A scan's answer is on the screen; the journal keeps it (nothing by default).
-    std::function<void(const PriceResult& result)> scanAnswered;
+    // A scan's answer is on the screen; the journal keeps it (nothing by default),
+    // with when it was answered and, once known, whether its article has a picture.
+    std::function<void(const PriceResult& result, const ScanAnswer& answer)> scanAnswered;
+    // Brings the priced article's picture beside its price, after the price is
+    // painted; answer is called once with what became of it.
+    std::function<void(const PriceResult& result, std::function<void(PictureOutcome)> answer)>
+        articlePicture;
     // A scan met the company database out of reach: nothing is known of its
     // code (it may be a customer's), so the journal is not given it.
     std::function<void()> scanUnanswered;

@@ -3,6 +3,7 @@
 #include "pricing/ScaleLabel.h"
 
 #include <QPoint>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -31,6 +32,10 @@ struct KioskState {
     // The layouts of the shop's scale labels, from the settings.
     std::vector<ScaleLayout> Basculas;
     int ImagenIdx = 0;
+    // The article's picture beside its price, and the folder of pictures
+    // named by code that stands in where the database has none.
+    bool MostrarFoto = false;
+    QString CarpetaFotos;
     bool inReposition = false;
     QPoint oldPos;
 };

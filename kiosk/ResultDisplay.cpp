@@ -17,6 +17,9 @@ ResultDisplay::ResultDisplay(KioskScreen& screen, QLocale locale)
 void ResultDisplay::ShowResult(const PriceResult& r) {
     KioskScreen& s = m_screen;
     ++m_resultsShown;
+    // An earlier article's picture never stands beside this price; this
+    // article's own follows once it is painted.
+    s.vFoto->setImage({});
     if (r.Stage >= LookupStage::KeySearched && !r.Found) {
         s.vArt->setText(QStringLiteral("* No encontrado *"));
         s.vPrecio->setText({});
@@ -103,6 +106,7 @@ void ResultDisplay::showNotice(const QString& text) {
     s.vUnidad->setText({});
     s.vDescuento->setText({});
     s.vOferta->setVisible(false);
+    s.vFoto->setImage({});
     // Nothing stands over the notice.
     s.Imagen->setVisible(false);
     s.lbQuelvara->setVisible(false);
@@ -119,6 +123,11 @@ void ResultDisplay::reportTexts() const {
         {"vOferta", s.vOferta},   {"vDescuento", s.vDescuento},   {"vAcumulados", s.vAcumulados},
         {"vTotal", s.vTotal},
     };
+    const QImage& photo = s.vFoto->image();
+    qCDebug(lzScreen).noquote() << "vFoto"
+                                << (s.vFoto->isHidden() ? QStringLiteral("(hidden)")
+                                    : photo.isNull()    ? QString()
+                                                        : QStringLiteral("%1x%2").arg(photo.width()).arg(photo.height()));
     for (const auto& [name, label] : shown) {
         QString text = label->isHidden() ? QStringLiteral("(hidden)") : label->text();
         text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|'));
@@ -135,6 +144,7 @@ void ResultDisplay::ResetDisplay(const QString& text) {
     s.vAcumulados->setText({});
     s.vTotal->setText({});
     s.vOferta->setVisible(false);
+    s.vFoto->setImage({});
 }
 
 void ResultDisplay::resetRunningSum() {

@@ -9,6 +9,7 @@
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/SettingsEditor.h"
 #include "platform/Error.h"
+#include "pricing/Clock.h"
 #include "screen/Application.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
@@ -144,10 +145,24 @@ void ScanInput::lookupRun(const QString& code) {
             m.display.ShowMisread();
         else
             m.display.ShowResult(result);
-        // Handed over once the answer is painted: the customer never waits on the journal.
-        if (m.services.scanAnswered)
+        // Handed over once the answer is painted: the customer never waits on the
+        // journal. A priced article's row waits for its picture's answer, which
+        // comes within seconds whatever happens.
+        const QDateTime when = localNow();
+        const bool priced = !result.Misread && result.Found && result.ErrorText.isEmpty() &&
+                            result.Stage == LookupStage::PriceFinal;
+        if (priced && m.services.articlePicture) {
+            m.services.articlePicture(
+                result, [answered = m.services.scanAnswered, result, when](PictureOutcome o) {
+                    if (answered)
+                        answered(result, {when, o});
+                });
+        } else if (m.services.scanAnswered) {
             QTimer::singleShot(0, m.screen.vArt,
-                               [answered = m.services.scanAnswered, result] { answered(result); });
+                               [answered = m.services.scanAnswered, result, when] {
+                                   answered(result, {when, PictureOutcome::Unknown});
+                               });
+        }
         error = result.ErrorText;
         // Found only by the key search: a failure before it, or in the
         // customer search after it, leaves a code that may be a customer's.

@@ -23,9 +23,10 @@ constexpr int MinTapeSide = 40;
 
 ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
                              std::function<bool()> placementSaved,
-                             std::function<void(QSize)> fitPlacement)
+                             std::function<void(QSize)> fitPlacement,
+                             std::function<bool()> photoPlaced)
     : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)),
-      m_fitPlacement(std::move(fitPlacement)) {
+      m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)) {
     // The tape grows with every scan and may be dragged: the total follows it
     // whenever it moves or changes size.
     m_screen.vAcumulados->installEventFilter(this);
@@ -57,6 +58,8 @@ void ScreenScaling::FormResize() {
     } else if (m_fitPlacement) {
         m_fitPlacement(m_window.size());
     }
+    if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
+        placePhoto();
     s.bCerrar->move(W() - s.bCerrar->width(), s.bCerrar->y());
     limitTape();
     glueTotal();
@@ -80,13 +83,32 @@ void ScreenScaling::fitVertically() {
     m_fittedTop = std::pair(s.vArt->y(), top);
 }
 
+void ScreenScaling::placePhoto() {
+    KioskScreen& s = m_screen;
+    const QRect client = m_window.rect();
+    const QRect price = s.vPrecio->geometry();
+    const int bottom = std::max({price.bottom(), s.vUnidad->geometry().bottom(),
+                                 s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()});
+    // Beside the price: from the window's edge to the price, as tall as the result.
+    const QRect beside =
+        QRect(QPoint(Gap, price.top()), QPoint(price.left() - Gap, bottom)) & client;
+    // Under the result, as wide as the price, at most as tall as it is wide.
+    const int top = bottom + Gap;
+    const int height = std::min(price.width(), client.bottom() - Gap - top);
+    const QRect under = QRect(price.left(), top, price.width(), height) & client;
+    // Whichever shows a square picture larger.
+    auto side = [](const QRect& r) { return r.isValid() ? std::min(r.width(), r.height()) : 0; };
+    s.vFoto->setGeometry(side(under) > side(beside) ? under : beside);
+}
+
 void ScreenScaling::limitTape() {
     KioskScreen& s = m_screen;
     ShadowLabel& tape = *s.vAcumulados;
     const int right = tape.x() + tape.width();
     // Beside whatever of the result stands to its left.
     int left = 0;
-    for (ShadowLabel* label : {s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento}) {
+    for (QWidget* label : std::initializer_list<QWidget*>{s.vPrecio, s.vUnidad, s.vOferta,
+                                                          s.vDescuento, s.vFoto}) {
         const int end = label->x() + label->width() + Gap;
         if (end < right)
             left = std::max(left, end);

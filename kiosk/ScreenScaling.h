@@ -20,7 +20,8 @@ public:
     // placementSaved tells whether the operator's arrangement rules;
     // fitPlacement lays that arrangement out for a client area of the given size.
     ScreenScaling(QWidget& window, KioskScreen& screen, std::function<bool()> placementSaved,
-                  std::function<void(QSize)> fitPlacement = {});
+                  std::function<void(QSize)> fitPlacement = {},
+                  std::function<bool()> photoPlaced = {});
 
     // Runs at every change of the client area's size.
     void FormResize();
@@ -37,11 +38,15 @@ private:
     // Where the proportional layout would end below the client area, scales
     // its places and heights so that it ends inside.
     void fitVertically();
+    // The article's picture beside the price, in the room the result leaves:
+    // to the left of the price on a wide screen, under the result on a tall one.
+    void placePhoto();
 
     QWidget& m_window;
     KioskScreen& m_screen;
     std::function<bool()> m_placementSaved;
     std::function<void(QSize)> m_fitPlacement;
+    std::function<bool()> m_photoPlaced;
     // The description's top as fitted to a short screen, and as it was before.
     std::optional<std::pair<int, int>> m_fittedTop;
 };

@@ -111,6 +111,9 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
     addRow(e, "Nor", d.nor, QStringLiteral("Precio normal"));
     e.push_back({L, "TextoOferta", d.textoOferta, QStringLiteral("Aviso Oferta")});
     addRow(e, "Oferta", d.oferta, QStringLiteral("Aviso Oferta"));
+    e.push_back({L, "MostrarFoto", flagToString(d.mostrarFoto),
+                 QStringLiteral("Mostrar la foto del artículo")});
+    e.push_back({L, "fotos", d.fotos, QStringLiteral("Carpeta de fotos")});
     e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
     e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
     e.push_back({I, "Fondo", d.fondo, QStringLiteral("Fondo")});
@@ -139,8 +142,7 @@ void refuse(const QString& text) {
 // The folder the installer and the package make for the slideshow's pictures,
 // in the data folder beside the settings file: what a first run proposes.
 QString proposedPictureFolder() {
-    return QDir::toNativeSeparators(QFileInfo(ArchivoConfig).absolutePath() +
-                                    QStringLiteral("/imagenes"));
+    return besideSettings(QStringLiteral("imagenes"));
 }
 
 } // namespace
@@ -164,6 +166,10 @@ DesignValues SettingsEditor::readDesign() {
     d.moverElementos = flag("MoverElementos");
     d.mostrarSuma = flag("MostrarSuma");
     d.mostrarDescr = flag("MostrarDescr");
+    // A first run proposes the article's picture; a kiosk with settings keeps
+    // what it had, which before the pictures was none.
+    d.mostrarFoto = QFileInfo::exists(ArchivoConfig) ? flag("MostrarFoto") : true;
+    d.fotos = readSettingValue(L, QStringLiteral("fotos")).value_or(besideSettings("fotos"));
     for (int n = 1; n <= MaxScaleLayouts; ++n) {
         const QString number = QString::number(n);
         auto value = [&](const char* key) {

@@ -135,6 +135,11 @@ bool SettingsLoad::load() {
     if (!background.isEmpty())
         m.screen.ImagenFdo->loadFromFile(background);
     m.screen.bSavePos->setVisible(stringToFlag(key("MoverElementos")));
+    m.state.MostrarFoto = stringToFlag(key("MostrarFoto"));
+    m.state.CarpetaFotos = readSettingValue(sectionLumbrazetal, QStringLiteral("fotos"))
+                               .value_or(besideSettings(QStringLiteral("fotos")));
+    m.screen.vFoto->setImage({});
+    m.screen.vFoto->setVisible(m.state.MostrarFoto);
 
     if (company.fbDatabase.databaseName().isEmpty()) {
         event::settingsIncomplete(ArchivoConfig, QStringLiteral("no indica la base de datos (DB)"));

@@ -33,7 +33,7 @@ struct ScaleLayoutText {
     bool operator==(const ScaleLayoutText&) const = default;
 };
 
-// Everything on the "Diseño" and «Básculas» tabs that the settings editor
+// Everything on the "Diseño", «Básculas» and «Fotos» tabs that the settings editor
 // fills and reads back.
 struct DesignValues {
     QString imagenes;     // vImg
@@ -51,6 +51,8 @@ struct DesignValues {
     bool mostrarSuma = false;    // chSuma
     bool mostrarDescr = false;   // vMostrarDesc
     std::array<ScaleLayoutText, 9> basculas; // «Básculas», layouts 1 to 9
+    bool mostrarFoto = false; // «Fotos», vMostrarFoto
+    QString fotos;            // «Fotos», vFotos
     bool operator==(const DesignValues&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include "screen/MessageBox.h"
 #include "screen/StateReport.h"
 #include "service/Events.h"
+#include "settings/DataFolder.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -115,6 +116,17 @@ void TfMain::setDefaultServices() {
         m_idleEnd.setEnabled(true);
         return r;
     };
+    m_services.articlePicture = [this](const PriceResult& result,
+                                       std::function<void(PictureOutcome)> answer) {
+        if (!m_state.MostrarFoto || m_screen.vFoto->isHidden()) {
+            answer(PictureOutcome::Unknown);
+            return;
+        }
+        pictures().request(result,
+                           {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(),
+                            m_state.CarpetaFotos},
+                           std::move(answer));
+    };
     m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
     m_services.companyDatabaseAttached = [this] { return m_db.fbDatabase.connected(); };
@@ -132,6 +144,20 @@ void TfMain::setDefaultServices() {
         QTimer::singleShot(0, this, [this] { handOver(); });
     };
     m_services.startAnotherInstance = [] { return app::startAgain(); };
+}
+
+ArticlePictures& TfMain::pictures() {
+    if (!m_pictures) {
+        std::filesystem::path cache;
+        try {
+            cache = m_pictureCache.value_or(dataFolder() / "cache-fotos");
+        } catch (const Error&) {
+            // No data folder: the pictures are fetched each time.
+        }
+        m_pictures = std::make_unique<ArticlePictures>(
+            *m_screen.vFoto, [this] { return m_display.resultsShown(); }, cache);
+    }
+    return *m_pictures;
 }
 
 bool TfMain::layoutMode() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connect/ConnectionManager.h"
+#include "kiosk/ArticlePictures.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/ControlPlacement.h"
 #include "kiosk/ForegroundKeeper.h"
@@ -21,6 +22,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace lz {
 
@@ -48,6 +52,11 @@ public:
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
     ControlPlacement& placement() { return m_placement; }
     Slideshow& slideshow() { return m_slideshow; }
+    // The article's pictures; made at the first one asked for.
+    ArticlePictures& pictures();
+    // Where the pictures are kept scaled; by default the data folder's
+    // "cache-fotos". Taken when the first picture is asked for.
+    void setPictureCacheFolder(std::filesystem::path folder) { m_pictureCache = std::move(folder); }
     // The company database the price engine runs on, and the ids it prices with.
     CompanyDatabase& companyDatabase() { return m_db; }
     PricingContext& pricingContext() { return m_context; }
@@ -112,7 +121,8 @@ private:
     KioskState m_state;
     ControlPlacement m_placement{m_screen, m_state};
     ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); },
-                            [this](QSize client) { m_placement.fitTo(client); }};
+                            [this](QSize client) { m_placement.fitTo(client); },
+                            [this] { return m_placement.photoPlaced(); }};
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;
@@ -137,6 +147,8 @@ private:
     // they stand at their design places, which are no arrangement to keep.
     bool m_laidOut = false;
     QMetaObject::Connection m_screenWatch;
+    std::unique_ptr<ArticlePictures> m_pictures;
+    std::optional<std::filesystem::path> m_pictureCache;
 };
 
 } // namespace lz

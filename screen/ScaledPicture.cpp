@@ -2,6 +2,7 @@
 
 #include "screen/PictureBox.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,9 +36,15 @@ ScaledPicture failed(const QString& why) {
 
 } // namespace
 
+QString ScaledPicture::tooLarge(qint64 bytes) {
+    return QStringLiteral("ocupa %1 MB, más de los %2 MB que se leen de una imagen.")
+        .arg(QString::number(double(bytes) / (1 << 20), 'f', 1))
+        .arg(MaxBytes >> 20);
+}
+
 QByteArray ScaledPicture::formatOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg"))
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         return QByteArrayLiteral("jpeg");
     if (suffix == QLatin1String("png"))
         return QByteArrayLiteral("png");
@@ -59,12 +66,41 @@ ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
     const QByteArray format = formatOf(path);
     if (format.isEmpty())
         return failed(QStringLiteral("su nombre no es el de una imagen JPEG, PNG o BMP."));
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.isFile())
         return failed(QStringLiteral("no es un archivo común."));
+    if (info.size() > MaxBytes)
+        return failed(tooLarge(info.size()));
     StoppableFile file(path, stop);
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
-    QImageReader reader(&file, format);
+    return readFrom(file, format, box, [&file] { return file.stopped(); });
+}
+
+QByteArray ScaledPicture::formatOfBytes(const QByteArray& bytes) {
+    if (bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return QByteArrayLiteral("jpeg");
+    if (bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1A\n")))
+        return QByteArrayLiteral("png");
+    return {};
+}
+
+ScaledPicture ScaledPicture::decode(const QByteArray& bytes, const QSize& box,
+                                    const std::atomic_bool* stop) {
+    if (bytes.size() > MaxBytes)
+        return failed(tooLarge(bytes.size()));
+    const QByteArray format = formatOfBytes(bytes);
+    if (format.isEmpty())
+        return failed(QStringLiteral("no es una imagen JPEG ni PNG."));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readFrom(buffer, format, box, [stop] { return stop && stop->load(); });
+}
+
+ScaledPicture ScaledPicture::readFrom(QIODevice& device, const QByteArray& format,
+                                      const QSize& box, const std::function<bool()>& stopped) {
+    QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
@@ -94,7 +130,7 @@ ScaledPicture ScaledPicture::read(const QString& path, const QSize& box,
             reader.setScaledSize(fit);
     }
     QImage image = reader.read();
-    if (file.stopped())
+    if (stopped())
         return failed(QStringLiteral("se detuvo la lectura."));
     if (image.isNull())
         return failed(PictureBox::readFailure(reader));

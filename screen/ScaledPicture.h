@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+
+class QIODevice;
 
 namespace lz {
 
@@ -22,7 +25,14 @@ struct ScaledPicture {
     // under way give up at its next read, so ending the program waits for none.
     static ScaledPicture read(const QString& path, const QSize& box,
                               const std::atomic_bool* stop = nullptr);
-    // The image format a file's name says it holds: "jpeg", "png", "bmp" or empty.
+    // A picture held in memory (a database's picture of an article), read as
+    // what its first bytes say: JPEG or PNG only, with the same caps as a file.
+    static ScaledPicture decode(const QByteArray& bytes, const QSize& box,
+                                const std::atomic_bool* stop = nullptr);
+    // "jpeg" or "png" when the bytes start as one does, else empty.
+    static QByteArray formatOfBytes(const QByteArray& bytes);
+    // The image format a file's name says it holds: "jpeg" (.jpg, .jpeg), "png",
+    // "bmp" or empty.
     static QByteArray formatOf(const QString& path);
     // The image in the format the screen draws fastest.
     static QImage drawable(QImage image);
@@ -31,6 +41,14 @@ struct ScaledPicture {
     // so a forged size can neither exhaust the memory nor hold the worker.
     static constexpr int MaxSide = 16384;
     static constexpr qint64 MaxPixels = qint64(128) << 20;
+    // Nor is a file or picture of more bytes read at all.
+    static constexpr qint64 MaxBytes = qint64(32) << 20;
+    // Why a picture of that many bytes is not read, in the log's words.
+    static QString tooLarge(qint64 bytes);
+
+private:
+    static ScaledPicture readFrom(QIODevice& device, const QByteArray& format, const QSize& box,
+                                  const std::function<bool()>& stopped);
 };
 
 } // namespace lz

@@ -182,4 +182,21 @@ void scaleLayoutRefused(const QString& problem) {
                                      "código."));
 }
 
+void articlePictureRefused(std::int32_t articleId, const QString& code, const QString& source,
+                           const QString& why) {
+    trouble(QStringLiteral("No se muestra la foto del artículo %1 (código %2) tomada de %3: %4")
+                .arg(articleId)
+                .arg(code, source, why));
+}
+
+void articlePicturesUnavailable(long long statusCode, const QString& why) {
+    trouble(QStringLiteral("Las fotos de los artículos no se pueden leer de la base de datos%1: "
+                           "%2. Los precios se siguen mostrando, sin foto.")
+                .arg(statusText(statusCode), why));
+}
+
+void articlePicturesBack() {
+    line(QStringLiteral("Las fotos de los artículos se leen de nuevo de la base de datos."));
+}
+
 } // namespace lz::event

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <cstdint>
+
 // What the technician's log (service/TechnicianLog.h) records, in Spanish, one
 // line per event. Every line is written here, so that the guide and the tests
 // read them in one place. No line ever carries a password: the sign-in's
@@ -82,5 +84,14 @@ void acceptedVersionIgnored(const QString& item);
 
 // A scale label layout of the settings that the kiosk cannot read.
 void scaleLayoutRefused(const QString& problem);
+
+// An article's picture the kiosk will not show (too large, broken, no picture
+// at all): where it came from and why. The price stands without it.
+void articlePictureRefused(std::int32_t articleId, const QString& code, const QString& source,
+                           const QString& why);
+// The pictures' own connection to the company database failed; the prices go
+// on without pictures until it works again, which is said too.
+void articlePicturesUnavailable(long long statusCode, const QString& why);
+void articlePicturesBack();
 
 } // namespace lz::event

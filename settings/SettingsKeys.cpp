@@ -55,6 +55,11 @@ std::vector<SettingsKey> buildKeys() {
         key(L, "MostrarDescr", QStringLiteral("N"), QStringLiteral("S"), none, none),
         key(L, "MostrarSuma", QStringLiteral("N"), QStringLiteral("S"), none, none),
         key(L, "MoverElementos", QStringLiteral("N"), QStringLiteral("N"), none, none),
+        // A kiosk that has settings already looks as before; a first run proposes
+        // the pictures in the setup dialog.
+        key(L, "MostrarFoto", QStringLiteral("N"), QStringLiteral("N"), none, none),
+        // The data folder's "fotos", known only at run time.
+        key(L, "fotos", none, none, none, none),
     };
     // The editor shows its own face and size for an empty face or size, and its
     // own colour for an absent colour key: what an absent key comes to in the

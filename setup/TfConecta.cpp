@@ -19,6 +19,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "setup/LookupBox.h"
+#include "setup/PicturePage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,6 +127,8 @@ void TfConecta::FormCreate() {
     PageControl->addTab(tabDiseno, QStringLiteral("Diseño"));
     scalePage = new ScalePage;
     PageControl->addTab(scalePage, QStringLiteral("Básculas"));
+    picturePage = new PicturePage(m_services);
+    PageControl->addTab(picturePage, QStringLiteral("Fotos"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -204,11 +207,14 @@ QWidget* TfConecta::createDiseno() {
 void TfConecta::setDesign(const DesignValues& v) {
     designPage->setDesign(v);
     scalePage->setLayouts(v.basculas);
+    picturePage->setValues(v.mostrarFoto, v.fotos);
 }
 
 DesignValues TfConecta::design() const {
     DesignValues v = designPage->design();
     v.basculas = scalePage->layouts();
+    v.mostrarFoto = picturePage->show();
+    v.fotos = picturePage->folder();
     return v;
 }
 
@@ -308,6 +314,7 @@ void TfConecta::applyLock() {
     const bool open = !locked();
     PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
     PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
+    PageControl->setTabEnabled(PageControl->indexOf(picturePage), open);
     bReporte->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());
 }

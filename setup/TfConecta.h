@@ -9,6 +9,7 @@
 #include "setup/ConfigurationPage.h"
 #include "setup/DesignPage.h"
 #include "setup/LookupList.h"
+#include "setup/PicturePage.h"
 #include "setup/ScalePage.h"
 #include "setup/SetupServices.h"
 
@@ -106,6 +107,7 @@ public:
     ConfigurationPage* configurationPage = nullptr;
     DesignPage* designPage = nullptr;
     ScalePage* scalePage = nullptr;
+    PicturePage* picturePage = nullptr;
     QCheckBox* chSuma = nullptr;
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;

@@ -51,6 +51,7 @@ expect_file /usr/share/man/man8/lumbrazetal-sesion.8.gz root:root 644
 expect_file /lib/systemd/system/$unit root:root 644
 expect_file $data root:lumbrazetal 2770
 expect_file $data/imagenes root:lumbrazetal 2770
+expect_file $data/fotos root:lumbrazetal 2770
 # The guide as a page: the printable "conf" bar code drawn, Qt's markers gone,
 # and the desktop entry and the man page pointing at it.
 guide=/usr/share/doc/lumbrazetal/guia-del-operador.html

@@ -255,7 +255,7 @@ TEST_F(ScanInputTest, AFailureOfTheRetryIsLoggedAndNoticedAndTheNextScanStartsCl
 TEST_F(ScanInputTest, TheJournalHearsOfEveryAnsweredScanButConf) {
     start();
     QStringList heard;
-    window->services().scanAnswered = [&](const PriceResult& r) {
+    window->services().scanAnswered = [&](const PriceResult& r, const ScanAnswer&) {
         heard << "answered:" + r.Code + ":" + (r.Found ? r.Description : QStringLiteral("-"));
     };
     window->services().scanUnanswered = [&] { heard << "unanswered"; };
@@ -339,7 +339,7 @@ TEST_F(ScanInputTest, AFailedScanKeepsItsCodeOnlyWhenItWasKnownForAnArticles) {
         QList<QByteArray> rows;
         const QDateTime at(QDate(2026, 12, 14), QTime(9, 0));
         // As the program hands them to the journal.
-        window->services().scanAnswered = [&](const PriceResult& r) {
+        window->services().scanAnswered = [&](const PriceResult& r, const ScanAnswer&) {
             rows << journalLine(scanRecordOf(r, at));
         };
         window->services().scanUnanswered = [&] { rows << journalLine(unavailableRecord(at)); };

@@ -48,6 +48,8 @@ protected:
                      {s.vUnidad, 18}, {s.vTotal, 16},  {s.vAcumulados, 16}};
         for (const auto& f : faces)
             f.label->setFont(QFont(QStringLiteral("Liberation Sans"), f.points));
+        // The article's picture has its place whether it shows or not.
+        s.vFoto->setVisible(true);
         window->setGeometry(0, 0, qRound(row.width / row.ratio), qRound(row.height / row.ratio));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window->width() == qRound(row.width / row.ratio); }, 2000));
@@ -105,6 +107,15 @@ TEST_P(ScreenFitTest, EverythingTheCustomerNeedsShowsWholeInsideTheScreen) {
         EXPECT_FALSE(s.vAcumulados->geometry().intersects(result->geometry()))
             << result->objectName().toStdString();
     EXPECT_TRUE(s.vTotal->isVisible());
+
+    // The article's picture stands clear of all of it, large enough to tell one
+    // brand from another.
+    for (QWidget* other : std::initializer_list<QWidget*>{s.vArt, s.vPrecio, s.vUnidad, s.vOferta,
+                                                          s.vDescuento, s.vAcumulados, s.vTotal})
+        EXPECT_FALSE(s.vFoto->geometry().intersects(other->geometry()))
+            << other->objectName().toStdString();
+    EXPECT_GE(std::min(s.vFoto->width(), s.vFoto->height()), 100)
+        << s.vFoto->width() << "x" << s.vFoto->height();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,6 +78,7 @@ for link in "Lumbrazetal/Lumbrazetal de precios.lnk" "Lumbrazetal/Guía del oper
   [ -f "$WINEPREFIX/$menu/$link" ] || fail "no Start menu entry $link"
 done
 [ -d "$WIN_DATA_DIR/imagenes" ] || fail "the installer made no picture folder in the data folder"
+[ -d "$WIN_DATA_DIR/fotos" ] || fail "the installer made no folder for the articles' pictures in the data folder"
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Uninstall.lnk')" ] || fail "an Uninstall.lnk was made"
 [ ! -e "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "the kiosk starts at sign-in by default"
 
