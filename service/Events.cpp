@@ -182,4 +182,10 @@ void scaleLayoutRefused(const QString& problem) {
                                      "código."));
 }
 
+void pictureTableMissing(const QString& database) {
+    line(QStringLiteral("Imágenes de artículos: la base de datos %1 no tiene la tabla "
+                        "IMAGENES_ARTICULOS con ARTICULO_ID e IMAGEN; no se leen imágenes de ella")
+             .arg(database));
+}
+
 } // namespace lz::event

@@ -83,4 +83,8 @@ void acceptedVersionIgnored(const QString& item);
 // A scale label layout of the settings that the kiosk cannot read.
 void scaleLayoutRefused(const QString& problem);
 
+// The company database keeps no articles' pictures (no IMAGENES_ARTICULOS with
+// ARTICULO_ID and IMAGEN): none is read from it. Not trouble, many have none.
+void pictureTableMissing(const QString& database);
+
 } // namespace lz::event
