@@ -30,11 +30,9 @@ QString quotedName(const QString& name) {
     return u'"' + q + u'"';
 }
 
-// One round trip: the id and length of the article's picture. The output takes
+// One statement: the id and length of the article's picture. The output takes
 // the column's own type, so the id handed back is the stored blob's and not a
-// converted copy. The order is an expression so that the engine sorts the
-// article's few rows instead of walking the whole table along the key's index
-// to find them.
+// converted copy.
 QStringList pictureBlock(const QString& orderKey) {
     return {"EXECUTE BLOCK (A INTEGER = ?)",
             "RETURNS (IMAGEN TYPE OF COLUMN IMAGENES_ARTICULOS.IMAGEN, BYTES BIGINT)",
@@ -42,8 +40,9 @@ QStringList pictureBlock(const QString& orderKey) {
             "BEGIN",
             "  SELECT FIRST 1 IMAGEN, OCTET_LENGTH(IMAGEN) FROM IMAGENES_ARTICULOS",
             "    WHERE ARTICULO_ID = :A AND IMAGEN IS NOT NULL",
-            "    ORDER BY COALESCE(" + orderKey + ", " + orderKey + ")",
+            "    ORDER BY " + orderKey,
             "    INTO :IMAGEN, :BYTES;",
+            "  SUSPEND;",
             "END"};
 }
 
@@ -99,8 +98,11 @@ bool ArticlePictureSource::readAvailability() {
     m_query.close();
     if (!columns)
         return false;
-    m_picture.setSql(pictureBlock(keyColumns == 1 ? quotedName(key)
-                                                  : QStringLiteral("RDB$DB_KEY")));
+    // The key as an expression, so that the engine sorts the article's few rows
+    // instead of walking the whole table along the key's index to find them.
+    m_picture.setSql(pictureBlock(keyColumns == 1
+                                      ? QStringLiteral("COALESCE(%1, %1)").arg(quotedName(key))
+                                      : QStringLiteral("RDB$DB_KEY")));
     return true;
 }
 
