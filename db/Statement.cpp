@@ -23,6 +23,7 @@ namespace {
 constexpr unsigned CharsetUtf8 = 4;
 constexpr unsigned CharsetNone = 0;
 constexpr int IscDateOffset = 2400001; // ISC_DATE 0 is 1858-11-17
+constexpr int BlobIdType = -1;          // a BlobId parameter; no Qt type id is negative
 
 lz::Error conversionError(const QString& text, const char* what) {
     return usageError(
@@ -218,6 +219,15 @@ std::int64_t Field::asScaled(int decimals) const {
     throw conversionError(asString(), "numérico");
 }
 
+BlobId Field::asBlobId() const {
+    const auto* col = m_statement.current(m_index);
+    if (!col)
+        return {};
+    if (col->type != SQL_BLOB)
+        throw usageError(QStringLiteral("El campo «%1» no es un BLOB.").arg(col->name));
+    return BlobId::fromBytes(m_statement.m_row.data() + col->offset);
+}
+
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Connection& connection, Transaction& transaction)
@@ -355,8 +365,13 @@ QByteArray Statement::buildInput(IMessageMetadata*& meta) {
         const QVariant v = i < m_params.size() ? m_params[i] : QVariant();
         unsigned type = SQL_VARYING;
         unsigned length = 1;
-        switch (v.typeId()) {
+        const int typeId = v.metaType() == QMetaType::fromType<BlobId>() ? BlobIdType : v.typeId();
+        switch (typeId) {
         case QMetaType::UnknownType:
+            break;
+        case BlobIdType:
+            type = SQL_BLOB;
+            length = sizeof(ISC_QUAD);
             break;
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -405,8 +420,10 @@ QByteArray Statement::buildInput(IMessageMetadata*& meta) {
     for (unsigned i = 0; i < n; ++i) {
         const QVariant v = i < m_params.size() ? m_params[i] : QVariant();
         const unsigned offset = meta->getOffset(status.get(), i);
+        const bool nullBlob =
+            v.metaType() == QMetaType::fromType<BlobId>() && v.value<BlobId>().isNull();
         const short isNull =
-            (v.isNull() && v.typeId() != QMetaType::QString) || !v.isValid() ? -1 : 0;
+            (v.isNull() && v.typeId() != QMetaType::QString) || !v.isValid() || nullBlob ? -1 : 0;
         std::memcpy(base + meta->getNullOffset(status.get(), i), &isNull, sizeof isNull);
         if (isNull)
             continue;
@@ -430,6 +447,11 @@ QByteArray Statement::buildInput(IMessageMetadata*& meta) {
         case SQL_TYPE_TIME: {
             const ISC_TIME x = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
             std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_BLOB: {
+            const BlobId id = v.value<BlobId>();
+            std::memcpy(p, id.bytes().data(), id.bytes().size());
             break;
         }
         case SQL_TIMESTAMP: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Blob.h"
 #include "db/SqlParams.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ public:
     // The value as a count of 10^-decimals, rounded to nearest with ties to even
     // (asScaled(4) is a money count).
     std::int64_t asScaled(int decimals) const;
+    // A BLOB column's id, to read with readBlob; a null value gives the null id.
+    BlobId asBlobId() const;
 
 private:
     const Statement& m_statement;
@@ -64,6 +67,7 @@ public:
     void setNamedParams(bool on) { m_named = on; }
 
     // Parameters keep their values across executions until cleared or set again.
+    // A BlobId (QVariant::fromValue) is sent as that blob; the null id as null.
     void setParam(int index, const QVariant& value);
     void setParam(const QString& name, const QVariant& value);
     // The declared byte length of a text parameter (prepares the statement), or

@@ -199,4 +199,10 @@ void articlePicturesBack() {
     line(QStringLiteral("Las fotos de los artículos se leen de nuevo de la base de datos."));
 }
 
+void pictureTableMissing(const QString& database) {
+    line(QStringLiteral("Imágenes de artículos: la base de datos %1 no tiene la tabla "
+                        "IMAGENES_ARTICULOS con ARTICULO_ID e IMAGEN; no se leen imágenes de ella.")
+             .arg(database));
+}
+
 } // namespace lz::event
