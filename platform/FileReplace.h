@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,8 +27,14 @@ enum class FileKind {
 FileKind fileKindAt(const std::filesystem::path& file);
 
 // The bytes of the regular file at the path, read from it in place: nothing
-// when a link, nothing or anything but a regular file is there.
-std::optional<std::string> readFileInPlace(const std::filesystem::path& file);
+// when a link, nothing or anything but a regular file is there, or when the
+// file holds more than maxBytes (a file others can write may be of any size).
+std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
+                                           std::size_t maxBytes = SIZE_MAX);
+
+// Sets the regular file's modification time to now, in place: a link there is
+// not followed (its target keeps its time). Returns 0 or the system's error.
+int touchInPlace(const std::filesystem::path& file);
 
 struct ReplaceOptions {
     // POSIX permissions of a file made where no regular file was (a link

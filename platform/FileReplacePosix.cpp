@@ -88,14 +88,16 @@ FileKind fileKindAt(const std::filesystem::path& file) {
     return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
-std::optional<std::string> readFileInPlace(const std::filesystem::path& file) {
+std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
+                                           std::size_t maxBytes) {
     // O_NONBLOCK: a FIFO in the file's place must not hold the reader.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
     std::optional<std::string> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uintmax_t>(st.st_size) <= maxBytes) {
         bytes.emplace();
         char chunk[65536];
         for (;;) {
@@ -108,11 +110,27 @@ std::optional<std::string> readFileInPlace(const std::filesystem::path& file) {
             }
             if (n == 0)
                 break;
+            // It grew since fstat.
+            if (static_cast<std::size_t>(n) > maxBytes - bytes->size()) {
+                bytes.reset();
+                break;
+            }
             bytes->append(chunk, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
     return bytes;
+}
+
+int touchInPlace(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0)
+        return failWith(errno);
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    // AT_SYMLINK_NOFOLLOW: a link put there since the look is touched itself.
+    return ::utimensat(AT_FDCWD, file.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                                  : failWith(errno);
 }
 
 int replaceFile(const std::filesystem::path& file, std::string_view bytes,

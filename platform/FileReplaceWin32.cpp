@@ -43,12 +43,15 @@ FileKind fileKindAt(const std::filesystem::path& file) {
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Other : FileKind::Regular;
 }
 
-std::optional<std::string> readFileInPlace(const std::filesystem::path& file) {
+std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
+                                           std::size_t maxBytes) {
     const HANDLE h = openInPlace(file, GENERIC_READ, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::optional<std::string> bytes;
-    if (isPlainFile(h)) {
+    LARGE_INTEGER size{};
+    if (isPlainFile(h) && GetFileSizeEx(h, &size) &&
+        static_cast<unsigned long long>(size.QuadPart) <= maxBytes) {
         bytes.emplace();
         char chunk[65536];
         for (;;) {
@@ -59,11 +62,33 @@ std::optional<std::string> readFileInPlace(const std::filesystem::path& file) {
             }
             if (n == 0)
                 break;
+            // It grew since the size was read.
+            if (n > maxBytes - bytes->size()) {
+                bytes.reset();
+                break;
+            }
             bytes->append(chunk, n);
         }
     }
     CloseHandle(h);
     return bytes;
+}
+
+int touchInPlace(const std::filesystem::path& file) {
+    const HANDLE h = openInPlace(file, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE)
+        return failWith(GetLastError());
+    int error = 0;
+    if (!isPlainFile(h)) {
+        error = ERROR_CANT_ACCESS_FILE;
+    } else {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        if (!SetFileTime(h, nullptr, nullptr, &now))
+            error = failWith(GetLastError());
+    }
+    CloseHandle(h);
+    return error;
 }
 
 int replaceFile(const std::filesystem::path& file, std::string_view bytes, const ReplaceOptions&) {

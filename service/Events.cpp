@@ -147,6 +147,12 @@ void pictureSkipped(const QString& file, const QString& why) {
                 .arg(file, why));
 }
 
+void pictureCacheWriteFailed(const QString& folder, const QString& why) {
+    trouble(QStringLiteral("No se pudo guardar en la caché de imágenes %1: %2. Las imágenes se "
+                           "muestran igual y se vuelven a leer de su origen.")
+                .arg(folder, why));
+}
+
 void settingReplaced(const QString& key, const QString& value, const QString& expected,
                      const QString& used) {
     trouble(QStringLiteral("Configuración: %1=«%2» no es %3; se usa el valor predeterminado, %4.")

@@ -67,6 +67,9 @@ void ended(int exitCode);
 // error (systemd's journal), whatever the log takes.
 // A picture of the slideshow it cannot show; it is skipped until the file changes.
 void pictureSkipped(const QString& file, const QString& why);
+// The article pictures' cache could not keep a picture (a full disk, a folder
+// it may not write); the kiosk shows it anyway and fetches it again next time.
+void pictureCacheWriteFailed(const QString& folder, const QString& why);
 // A settings value it cannot use (not what it should be, e.g. "un número de
 // segundos") and the default it takes in its place.
 void settingReplaced(const QString& key, const QString& value, const QString& expected,

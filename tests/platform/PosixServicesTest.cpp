@@ -1,6 +1,7 @@
 // The POSIX side of the operating-system services.
 #include "TempDir.h"
 
+#include "platform/FileReplace.h"
 #include "platform/IniFile.h"
 #include "platform/Program.h"
 #include "platform/Registry.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -240,8 +242,7 @@ std::filesystem::path recorder(const test::TempDir& dir, const std::string& name
                                const std::filesystem::path& record) {
     const auto script = dir / name;
     const std::string temp = "\"" + record.string() + ".tmp\"";
-    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
-                                temp +
+    test::writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + temp +
                                 "\nwhile read -r line; do case \"$line\" in SigBlk*) printf "
                                 "'%s\\n' \"$line\";; esac; done < /proc/$$/status >> " +
                                 temp + "\nmv " + temp + " \"" + record.string() + "\"\n");
@@ -261,6 +262,28 @@ struct OpenerReset {
 
 // The opener gets the address as one argument, untouched, and starts with no
 // signal blocked, although the program blocks its end signals in every thread.
+TEST(PosixFileInPlace, AReadStopsAtItsLimitAndATouchLeavesALinksTargetAlone) {
+    test::TempDir dir;
+    const auto file = dir / "foto";
+    test::writeFile(file, std::string(1000, 'x'));
+    EXPECT_EQ(1000u, readFileInPlace(file, 1000).value_or("").size());
+    EXPECT_FALSE(readFileInPlace(file, 999));
+
+    struct stat before {};
+    ASSERT_EQ(0, ::lstat(file.c_str(), &before));
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), old, 0));
+    const auto link = dir / "enlace";
+    std::filesystem::create_symlink(file, link);
+    EXPECT_NE(0, touchInPlace(link));
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(file.c_str(), &after));
+    EXPECT_EQ(1000000000, after.st_mtim.tv_sec);
+    EXPECT_EQ(0, touchInPlace(file));
+    ASSERT_EQ(0, ::stat(file.c_str(), &after));
+    EXPECT_GE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
 TEST(PosixShellOpen, TheAddressReachesTheOpenerAsOneArgumentWithNoSignalBlocked) {
     test::TempDir dir;
     const auto record = dir / "args";

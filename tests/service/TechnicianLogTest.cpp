@@ -138,6 +138,13 @@ TEST_F(TechnicianLogTest, EachEventIsOneSpanishLineWithItsDateAndTime) {
          [] { event::journalRemoveFailed("/var/lib/lumbrazetal/consultas-2026-09-01.csv"); },
          "No se pudo borrar el registro de consultas viejo "
          "/var/lib/lumbrazetal/consultas-2026-09-01.csv."},
+        {"picture cache not written",
+         [] {
+             event::pictureCacheWriteFailed("/var/lib/lumbrazetal/cache-fotos",
+                                            "No space left on device");
+         },
+         "No se pudo guardar en la caché de imágenes /var/lib/lumbrazetal/cache-fotos: No space "
+         "left on device. Las imágenes se muestran igual y se vuelven a leer de su origen."},
         {"exit", [] { event::ended(0); }, "Fin del programa (código 0)"},
     };
     QTemporaryDir dir;
