@@ -5,8 +5,10 @@
 // Writes D day files (365 unless told) holding N journal rows in all
 // (1,000,000 unless told) into a temporary folder: nine scans in ten are
 // articles out of 20,000, the rest codes not found out of 5,000 and customers;
-// every 30th day the server is down from 15:00 to 15:20. Then times `--reporte` over the whole
-// year, as the program runs it, and prints the figure with the line count.
+// every 30th day the server is down from 15:00 to 15:20. Pictures are switched on at mid-year:
+// from then on one article in eight has none, and half of those get theirs in the last month.
+// Then times `--reporte` over the whole year, as the program runs it, and prints the figure with
+// the line count.
 
 #include "journal/ScanRecord.h"
 #include "report/ReportCommand.h"
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
                 r.description = QStringLiteral("Artículo de prueba número %1, pieza").arg(id);
                 r.finalPrice = Money::fromCount(qint64(id % 997 + 1) * 1250);
                 r.offer = id % 7 == 0;
+                if (d >= days / 2)
+                    r.picture = id % 8 != 0 || (id % 16 == 0 && d >= days - 30)
+                                    ? PictureMark::Shown
+                                    : PictureMark::Missing;
             } else if (roll < 97) {
                 r.kind = ScanKind::NotFound;
                 r.code = QStringLiteral("99%1").arg(rng.bounded(5000u));

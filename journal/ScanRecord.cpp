@@ -7,13 +7,17 @@ namespace lz {
 
 namespace {
 
-// Rows written before the error field have one field fewer.
-constexpr int FieldCount = 11;
+// The fields of a row, and of the rows of earlier versions: before the
+// picture mark, before the scale-label fields, before the error.
+constexpr int FieldCount = 12;
+constexpr int LabelFieldCount = 11;
 constexpr int ErrorFieldCount = 9;
 constexpr int OldFieldCount = 8;
 
 // The scale-label mark's texts, by ScaleMark.
 constexpr std::array<std::string_view, 3> ScaleNames = {"", "etiqueta", "lectura dudosa"};
+// The picture mark's texts, by PictureMark.
+constexpr std::array<std::string_view, 3> PictureNames = {"", "sí", "no"};
 // Excel refuses a string literal of more characters in a formula.
 constexpr qsizetype FormulaLiteralLimit = 255;
 
@@ -235,8 +239,8 @@ ScanRecord unavailableRecord(const QDateTime& when) {
 }
 
 QByteArray journalHeader() {
-    return QByteArrayLiteral(
-        "fecha,hora,código,tipo,artículo,descripción,precio final,oferta,error,kg,báscula\r\n");
+    return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta,"
+                             "error,kg,báscula,foto\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -269,6 +273,9 @@ QByteArray journalLine(const ScanRecord& r) {
                 QByteArray::number(*r.grams % 1000).rightJustified(3, '0');
     line += ',';
     line += ScaleNames[static_cast<std::size_t>(r.scale)];
+    line += ',';
+    if (article)
+        line += PictureNames[static_cast<std::size_t>(r.picture)];
     line += "\r\n";
     return line;
 }
@@ -291,7 +298,8 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
     std::array<std::string_view, FieldCount> f;
     std::array<bool, FieldCount> quoted{};
     const int fields = splitFields(line, f, quoted);
-    if (fields != FieldCount && fields != ErrorFieldCount && fields != OldFieldCount)
+    if (fields != FieldCount && fields != LabelFieldCount && fields != ErrorFieldCount &&
+        fields != OldFieldCount)
         return std::nullopt;
     JournalRow row;
     const std::string_view date = f[0], time = f[1];
@@ -328,6 +336,14 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         row.codeFormula = true;
     }
     if (fields == FieldCount) {
+        std::size_t mark = 0;
+        while (mark < PictureNames.size() && f[11] != PictureNames[mark])
+            ++mark;
+        if (mark == PictureNames.size() || (mark != 0 && row.kind != ScanKind::Article))
+            return std::nullopt;
+        row.picture = static_cast<PictureMark>(mark);
+    }
+    if (fields >= LabelFieldCount) {
         std::size_t mark = 0;
         while (mark < ScaleNames.size() && f[10] != ScaleNames[mark])
             ++mark;

@@ -23,6 +23,11 @@ QString scanKindText(ScanKind kind);
 // key is the row's code), or a label the scanner misread (the raw label).
 enum class ScaleMark { None, Label, Misread };
 
+// Whether the kiosk found the scanned article's picture. Unknown while
+// pictures are switched off, or when the answer came too late to say: the
+// report then knows nothing of the article's picture.
+enum class PictureMark { Unknown, Shown, Missing };
+
 // One answered scan: one line of the day's journal.
 struct ScanRecord {
     QDateTime when;
@@ -42,6 +47,8 @@ struct ScanRecord {
     // and the weight in grams (given or implied) when there is one.
     ScaleMark scale = ScaleMark::None;
     std::optional<std::int64_t> grams;
+    // Written for an article only.
+    PictureMark picture = PictureMark::Unknown;
 };
 
 // The row of a lookup's answer. Only an article carries its id, description and
@@ -55,8 +62,11 @@ ScanRecord unavailableRecord(const QDateTime& when);
 // writes them). Fields are quoted by the CSV rules; control characters become
 // U+FFFD so that a row is always one line. The code is written as a text
 // formula (="0123", see codeCell) so that a spreadsheet keeps its digits. The
-// error field came later, then the weight in kg and the scale-label mark: rows
-// of 8 fields (before the error) and of 9 (before the label fields) still read.
+// error field came later, then the weight in kg and the scale-label mark, then
+// the picture mark ("sí", "no", empty when unknown): rows of 8 fields (before
+// the error), of 9 (before the label fields) and of 11 (before the picture)
+// still read, their picture unknown. A day's file begun before an update keeps
+// its older first line and gets rows of both shapes.
 QByteArray journalHeader();
 QByteArray journalLine(const ScanRecord& record);
 
@@ -87,6 +97,7 @@ struct JournalRow {
     std::int64_t price = 0;
     bool offer = false;
     ScaleMark scale = ScaleMark::None;
+    PictureMark picture = PictureMark::Unknown;
 
     QByteArray code() const { return codeText(rawCode, codeQuoted, codeFormula); }
     QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }

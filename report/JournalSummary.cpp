@@ -61,6 +61,9 @@ struct ArticleTally {
     Moment zeroLast;
     std::string zeroCode;
     bool zeroCodeQuoted = false, zeroCodeFormula = false;
+    // The latest known picture mark and when it was written.
+    PictureMark picture = PictureMark::Unknown;
+    std::int64_t pictureSeconds = -1;
 };
 
 struct ErrorTally {
@@ -122,6 +125,11 @@ public:
                 t.code.assign(row.rawCode);
                 t.codeQuoted = row.codeQuoted;
                 t.codeFormula = row.codeFormula;
+            }
+            if (row.picture != PictureMark::Unknown && seconds >= t.pictureSeconds) {
+                t.picture = row.picture;
+                t.pictureSeconds = seconds;
+                m_s.picturesKnown = true;
             }
             if (row.price == 0) {
                 ++t.zeroCount;
@@ -219,9 +227,41 @@ public:
                  QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)), t.count,
                  t.price});
         }
+        addWithoutPicture();
     }
 
 private:
+    void addWithoutPicture() {
+        // Equal counts go by code: decoded once per article without its picture, not per row.
+        struct Missing {
+            std::int32_t id;
+            const ArticleTally* tally;
+            QString code;
+        };
+        std::vector<Missing> missing;
+        for (const auto& [id, t] : m_articles)
+            if (t.picture == PictureMark::Missing)
+                missing.push_back(
+                    {id, &t,
+                     QString::fromUtf8(JournalRow::codeText(t.code, t.codeQuoted, t.codeFormula))});
+        const std::size_t top = std::min<std::size_t>(20, missing.size());
+        std::partial_sort(missing.begin(), missing.begin() + static_cast<std::ptrdiff_t>(top),
+                          missing.end(), [](const Missing& a, const Missing& b) {
+                              if (a.tally->count != b.tally->count)
+                                  return a.tally->count > b.tally->count;
+                              if (a.code != b.code)
+                                  return a.code < b.code;
+                              return a.id < b.id;
+                          });
+        for (std::size_t i = 0; i < top; ++i) {
+            const ArticleTally& t = *missing[i].tally;
+            m_s.withoutPicture.push_back(
+                {missing[i].id, missing[i].code,
+                 QString::fromUtf8(JournalRow::fieldText(t.description, t.quoted)), t.count,
+                 t.price});
+        }
+    }
+
     JournalSummary& m_s;
     std::unordered_map<std::string, CodeTally, ViewHash, std::equal_to<>> m_codes;
     std::unordered_map<std::int32_t, ArticleTally> m_articles;

@@ -87,6 +87,13 @@ struct JournalSummary {
     std::vector<UnreadableDay> unreadable;
     // The 20 most scanned articles, most frequent first.
     std::vector<ArticleCount> topArticles;
+    // Some article row of the period says whether its picture was found: the
+    // kiosk showed pictures. Without it nothing is known of any picture.
+    bool picturesKnown = false;
+    // The 20 most scanned articles whose latest row with a known picture mark
+    // says it was missing, most frequent first, then by code: the photos to
+    // take first. An article that got its picture since is not among them.
+    std::vector<ArticleCount> withoutPicture;
     std::vector<Outage> outages;
     std::int64_t rows = 0;
     // Lines that are no row: cut by a crash, edited by hand.

@@ -332,6 +332,32 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     }
     h += QStringLiteral("</section>");
 
+    h += QStringLiteral("<section id=\"sin-foto\"><h2>Artículos más consultados sin foto</h2>");
+    if (!s.picturesKnown) {
+        h += QStringLiteral("<p class=\"none\">El kiosco no mostró fotos de los artículos%1.</p>")
+                 .arg(partial ? unread : QStringLiteral(" en estos días"));
+    } else {
+        h += QStringLiteral("<p class=\"hint\">El kiosco no encontró la foto de estos artículos "
+                            "la última vez que se consultaron. Los de arriba son los que más "
+                            "clientes buscan: conviene tomar esas fotos primero.</p>");
+        if (s.withoutPicture.empty()) {
+            h += QStringLiteral("<p class=\"none\">Ningún artículo se mostró sin foto%1.</p>")
+                     .arg(partial ? unread : QStringLiteral(" en estos días"));
+        } else {
+            QStringList rows;
+            int rank = 0;
+            for (const ArticleCount& a : s.withoutPicture)
+                rows << QStringLiteral("<tr><td class=\"n\">%1</td>%2<td>%3</td><td class=\"n\">"
+                                       "%4</td></tr>")
+                            .arg(++rank)
+                            .arg(codeOrNone(a.code), esc(a.description), number(a.count));
+            h += tableOf(QStringLiteral("<th class=\"n\">#</th><th>Código escaneado</th>"
+                                        "<th>Artículo</th><th class=\"n\">Consultas</th>"),
+                         rows);
+        }
+    }
+    h += QStringLiteral("</section>");
+
     h += QStringLiteral("<section id=\"errores\"><h2>Consultas con error</h2><p class=\"hint\">"
                         "El kiosco no pudo mostrar el precio por un error. Si se repite, pase "
                         "esta lista al técnico. Un error antes de saber si el código era de un "

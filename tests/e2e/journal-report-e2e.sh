@@ -108,6 +108,10 @@ check "the missing codes come before the charts" \
   test "$(grep -o 'Códigos no encontrados\|Consultas por día' "$dom" | head -1)" = "Códigos no encontrados"
 check "the page identifies no customer" bash -c "! grep -qE 'C0002|María|Fernández' '$dom'"
 check "the page shows the outage" grep -q 'Tiempo sin servicio' "$dom"
+# These settings leave the articles' pictures off: the page lists no article
+# as without one, it says the kiosk showed none.
+check "the page says the kiosk showed no pictures" \
+  grep -q 'El kiosco no mostró fotos de los artículos en estos días' "$dom"
 check "the page counts the outage's scan" bash -c "grep -o '<td class=\"n\">[0-9]*</td></tr></tbody></table></section><footer' '$dom' | grep -q '>1<'"
 check "the page names the shop and the kiosk" \
   grep -qF "Empresa: <b>TIENDA</b> · Kiosco (computadora): <b>$(hostname)</b>" "$dom"

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -273,6 +274,139 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
     EXPECT_FALSE(csv.contains("7501000000008")) << "a misread is nothing to add in Microsip";
 }
 
+// The photos to take first: articles the kiosk last showed without their
+// picture, by how often customers scan them.
+class PicturesOfArticles : public ::testing::Test {
+protected:
+    struct Scan {
+        int day; // 13 or 14 of December
+        int minute;
+        std::int32_t id;
+        QString code;
+        QString name;
+        PictureMark picture;
+        ScaleMark scale = ScaleMark::None;
+    };
+    // Writes each day's rows in the order given, as the kiosk appends them.
+    void writeJournal(const std::vector<Scan>& scans) {
+        QMap<int, QByteArray> days;
+        for (const Scan& s : scans) {
+            ScanRecord r;
+            r.when = QDateTime(QDate(2026, 12, s.day), QTime(10, 0).addSecs(60 * s.minute));
+            r.kind = ScanKind::Article;
+            r.code = s.code;
+            r.articleId = s.id;
+            r.description = s.name;
+            r.finalPrice = Money::fromCount(100000);
+            r.picture = s.picture;
+            r.scale = s.scale;
+            if (!days.contains(s.day))
+                days[s.day] = Head;
+            days[s.day] += journalLine(r);
+        }
+        for (auto it = days.cbegin(); it != days.cend(); ++it)
+            write(dir.filePath(journalFileName(2026, 12, it.key())), it.value());
+    }
+    JournalSummary summary() const {
+        return summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 14));
+    }
+    QString pageSection() {
+        const QString page = dir.filePath("reporte.html");
+        if (runReportCommand({"--desde", "2026-12-13", "--hasta", "2026-12-14", "--salida", page},
+                             fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0))) != 0)
+            return {};
+        const QString html = read(page);
+        const qsizetype at = html.indexOf(" id=\"sin-foto\"");
+        return at < 0 ? QString() : html.mid(at, html.indexOf("</section>", at) - at);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PicturesOfArticles, LatestKnownMarkDecidesAndTheMostScannedComeFirst) {
+    constexpr auto Unknown = PictureMark::Unknown, Shown = PictureMark::Shown,
+                   Missing = PictureMark::Missing;
+    std::vector<Scan> scans = {
+        // The most scanned, but its picture was found since.
+        {13, 1, 100, "2001", "Queso fresco", Missing},
+        {13, 2, 100, "2001", "Queso fresco", Missing},
+        {13, 3, 100, "2001", "Queso fresco", Missing},
+        {14, 1, 100, "2001", "Queso fresco", Shown},
+        {14, 2, 100, "2001", "Queso fresco", Unknown},
+        {14, 3, 100, "2001", "Queso fresco", Unknown},
+        // Its picture was lost since.
+        {13, 4, 101, "2002", "Jamón de pavo", Shown},
+        {13, 5, 101, "2002", "Jamón de pavo", Shown},
+        {14, 4, 101, "2002", "Jamón de pavo", Missing},
+        // The later answers came too late to say: counted all the same.
+        {13, 6, 102, "2003", "Tortillas de maíz", Missing},
+        {14, 5, 102, "2003", "Tortillas de maíz", Unknown},
+        {14, 6, 102, "2003", "Tortillas de maíz", Unknown},
+        {14, 7, 102, "2003", "Tortillas de maíz", Unknown},
+        // Scale labels count for their article; as many scans as 101, a lower code.
+        {13, 7, 103, "7501000000103", "Manzana roja", Unknown},
+        {14, 8, 103, "1031", "Manzana roja", Missing, ScaleMark::Label},
+        {14, 9, 103, "1031", "Manzana roja", Missing, ScaleMark::Label},
+        // Never known.
+        {14, 10, 104, "2004", "Pan blanco", Unknown},
+        {14, 11, 104, "2004", "Pan blanco", Unknown},
+        {14, 12, 104, "2004", "Pan blanco", Unknown},
+        {14, 13, 104, "2004", "Pan blanco", Unknown},
+        {14, 14, 104, "2004", "Pan blanco", Unknown},
+    };
+    // Twenty scanned once, their codes in the opposite order of their ids:
+    // with the three above, three too many.
+    for (int k = 0; k < 20; ++k)
+        scans.push_back({14, 20 + k, 200 + k, QString::number(9019 - k), "Surtido", Missing});
+    writeJournal(scans);
+
+    const JournalSummary s = summary();
+    EXPECT_TRUE(s.picturesKnown);
+    QStringList listed;
+    for (const ArticleCount& a : s.withoutPicture)
+        listed << QStringLiteral("%1 %2 %3").arg(a.articleId).arg(a.code).arg(a.count);
+    QStringList expected = {"102 2003 4", "103 1031 3", "101 2002 3"};
+    for (int k = 0; k < 17; ++k)
+        expected << QStringLiteral("%1 %2 1").arg(219 - k).arg(9000 + k);
+    EXPECT_EQ(listed, expected);
+
+    const QString section = pageSection();
+    EXPECT_TRUE(section.contains("<td class=\"n\">1</td><td class=\"code\">2003</td>"
+                                 "<td>Tortillas de maíz</td><td class=\"n\">4</td>"))
+        << section.toStdString();
+    EXPECT_TRUE(section.contains("<td class=\"code\">1031</td><td>Manzana roja</td>"));
+    for (const char* absent : {"Queso fresco", "Pan blanco", "9017"})
+        EXPECT_FALSE(section.contains(QString::fromUtf8(absent))) << absent;
+}
+
+// Without a known mark in the period nothing is claimed about pictures; with
+// one, an empty list says that none was missing.
+TEST_F(PicturesOfArticles, PageSaysWhenNoneIsKnownOrMissing) {
+    struct Case {
+        const char* name;
+        std::vector<Scan> scans;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"pictures switched off",
+         {{13, 1, 100, "2001", "Queso fresco", PictureMark::Unknown}},
+         "El kiosco no mostró fotos de los artículos en estos días."},
+        {"a picture found later",
+         {{13, 1, 100, "2001", "Queso fresco", PictureMark::Missing},
+          {14, 1, 100, "2001", "Queso fresco", PictureMark::Shown}},
+         "Ningún artículo se mostró sin foto en estos días."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+        writeJournal(c.scans);
+        EXPECT_TRUE(summary().withoutPicture.empty());
+        const QString section = pageSection();
+        EXPECT_TRUE(section.contains(QString::fromUtf8(c.said))) << section.toStdString();
+        EXPECT_FALSE(section.contains("<table"));
+    }
+}
+
 // A day whose file is there but cannot be read is no day without scans.
 TEST(UnreadableDay, IsNamedAndNothingIsClaimedOverIt) {
     struct Case {
@@ -510,8 +644,9 @@ QString run(const QString& program, const QStringList& arguments) {
 }
 
 // Printed from the browser on Letter and on A4, a table row is never cut
-// across two pages: rows of errors long enough to take several lines each,
-// and enough of them and of codes to fill pages, are each on one page whole.
+// across two pages: rows of errors and of articles without their picture long
+// enough to take several lines each, and enough of them and of codes to fill
+// pages, are each on one page whole.
 TEST(Printed, NoRowIsCutAcrossPages) {
     const QString chromium = QStandardPaths::findExecutable("chromium");
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
@@ -534,6 +669,27 @@ TEST(Printed, NoRowIsCutAcrossPages) {
                               .repeated(2) +
                           QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'));
         journal += journalLine(r);
+    }
+    // Articles without their picture, named at length, scanned less than the
+    // twenty with one: only in their own list.
+    constexpr int WithoutPicture = 20;
+    for (int i = 0; i < 2 * WithoutPicture; ++i) {
+        const bool missing = i >= WithoutPicture;
+        ScanRecord r;
+        r.kind = ScanKind::Article;
+        r.articleId = 1000 + i;
+        r.code = QStringLiteral("75%1").arg(i, 11, 10, QLatin1Char('0'));
+        r.description = missing ? QStringLiteral("fotoA%1 ").arg(i, 2, 10, QLatin1Char('0')) +
+                                      QStringLiteral("Juego de ollas de acero inoxidable con tapa "
+                                                     "de vidrio templado y mangos ")
+                                          .repeated(2) +
+                                      QStringLiteral("fotoZ%1").arg(i, 2, 10, QLatin1Char('0'))
+                                : QStringLiteral("Artículo %1").arg(i);
+        r.picture = missing ? PictureMark::Missing : PictureMark::Shown;
+        for (int n = 0; n < (missing ? 2 : 3); ++n) {
+            r.when = QDateTime(day, QTime(11 + n, i));
+            journal += journalLine(r);
+        }
     }
     write(dir.filePath(journalFileName(2026, 12, 14)), journal);
     const QString page = dir.filePath("reporte.html");
@@ -582,6 +738,12 @@ TEST(Printed, NoRowIsCutAcrossPages) {
             EXPECT_NE(first, 0) << i;
             EXPECT_EQ(first, pageOf(QStringLiteral("final%1").arg(i, 2, 10, QLatin1Char('0'))))
                 << "row " << i << " is cut across pages";
+        }
+        for (int i = WithoutPicture; i < 2 * WithoutPicture; ++i) {
+            const int first = pageOf(QStringLiteral("fotoA%1").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_NE(first, 0) << i;
+            EXPECT_EQ(first, pageOf(QStringLiteral("fotoZ%1").arg(i, 2, 10, QLatin1Char('0'))))
+                << "article " << i << " is cut across pages";
         }
     }
 }

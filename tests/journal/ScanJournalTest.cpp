@@ -85,18 +85,18 @@ TEST(ScanJournal, OneFilePerDayWithMarkHeaderAndOneLinePerScan) {
     }
     const QByteArray header = "\xEF\xBB\xBF" + journalHeader();
     EXPECT_EQ(read(dir.filePath("consultas-2026-12-14.csv")),
-              header + "2026-12-14,10:00:01,\"=\"\"A\"\"\",sin servicio,,,,no,,,\r\n"
-                       "2026-12-14,10:00:02,\"=\"\"B\"\"\",sin servicio,,,,no,,,\r\n");
+              header + "2026-12-14,10:00:01,\"=\"\"A\"\"\",sin servicio,,,,no,,,,\r\n"
+                       "2026-12-14,10:00:02,\"=\"\"B\"\"\",sin servicio,,,,no,,,,\r\n");
     EXPECT_EQ(read(dir.filePath("consultas-2026-12-15.csv")),
-              header + "2026-12-15,10:00:03,\"=\"\"C\"\"\",sin servicio,,,,no,,,\r\n");
+              header + "2026-12-15,10:00:03,\"=\"\"C\"\"\",sin servicio,,,,no,,,,\r\n");
     // A second run appends to the day's file without a second header.
     {
         ScanJournal journal(fsPath(dir.path()));
         journal.record(notFoundAt(tuesday, 4, "D"));
     }
     EXPECT_EQ(read(dir.filePath("consultas-2026-12-15.csv")),
-              header + "2026-12-15,10:00:03,\"=\"\"C\"\"\",sin servicio,,,,no,,,\r\n"
-                       "2026-12-15,10:00:04,\"=\"\"D\"\"\",sin servicio,,,,no,,,\r\n");
+              header + "2026-12-15,10:00:03,\"=\"\"C\"\"\",sin servicio,,,,no,,,,\r\n"
+                       "2026-12-15,10:00:04,\"=\"\"D\"\"\",sin servicio,,,,no,,,,\r\n");
 }
 
 TEST(ScanJournal, UnwritableFolderIsSaidOnceAndWritingResumes) {
@@ -113,7 +113,7 @@ TEST(ScanJournal, UnwritableFolderIsSaidOnceAndWritingResumes) {
     journal.record(notFoundAt(day, 30));
     journal.flush();
     EXPECT_TRUE(read(folder + "/consultas-2026-12-14.csv")
-                    .endsWith("10:00:30,\"=\"\"9999\"\"\",sin servicio,,,,no,,,\r\n"));
+                    .endsWith("10:00:30,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
     EXPECT_EQ(messages.warnings().size(), 1);
 }
 
@@ -210,7 +210,7 @@ TEST(ScanJournal, ALinkInPlaceOfTheDayFileIsRefusedNotFollowed) {
         journal.record(notFoundAt(day.addDays(1), 2));
         ASSERT_TRUE(journal.flush());
         EXPECT_TRUE(read(dir.filePath(journalFileName(2026, 12, 15)))
-                        .endsWith("2026-12-15,10:00:02,\"=\"\"9999\"\"\",sin servicio,,,,no,,,\r\n"));
+                        .endsWith("2026-12-15,10:00:02,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
     }
 }
 
@@ -236,7 +236,7 @@ TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
     QFile reader(file);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
-        reader.readAll().endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,,,\r\n"));
+        reader.readAll().endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
 }
 #endif
 

@@ -59,6 +59,11 @@ PriceResult failedBeforeTheKey() {
     return r;
 }
 
+ScanRecord withPicture(ScanRecord record, PictureMark picture) {
+    record.picture = picture;
+    return record;
+}
+
 struct RowCase {
     const char* name;
     ScanRecord record;
@@ -71,40 +76,53 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         {"article_on_offer",
          scanRecordOf(article("7501000000005", "Café molido 400 g", 877500, true), At),
          "2026-12-14,09:05:07,\"=\"\"7501000000005\"\"\",artículo,417,Café molido 400 "
-         "g,87.75,sí,,,\r\n"},
+         "g,87.75,sí,,,,\r\n"},
         {"article_price_rounded_as_shown",
          scanRecordOf(article("75", "Chocolate", 535851, false), At),
-         "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,,,,\r\n"},
         {"comma_and_quote_quoted",
          scanRecordOf(article("A,1", "Tornillo 1/4\" x 2, caja", 10000, false), At),
          "2026-12-14,09:05:07,\"=\"\"A,1\"\"\",artículo,417,\"Tornillo 1/4\"\" x 2, "
-         "caja\",1.00,no,,,\r\n"},
+         "caja\",1.00,no,,,,\r\n"},
         {"not_found", scanRecordOf(notFound("9999999999"), At),
-         "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,,,,\r\n"},
         {"control_characters_stay_on_one_line", scanRecordOf(notFound("12\n34\t5"), At),
          "2026-12-14,09:05:07,\"=\"\"12\xEF\xBF\xBD"
          "34\xEF\xBF\xBD"
-         "5\"\"\",no encontrado,,,,no,,,\r\n"},
+         "5\"\"\",no encontrado,,,,no,,,,\r\n"},
         // A string literal inside the text formula: it runs nothing.
         {"formula_never_runs", scanRecordOf(notFound("=HYPERLINK(1)"), At),
-         "2026-12-14,09:05:07,\"=\"\"=HYPERLINK(1)\"\"\",no encontrado,,,,no,,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"=HYPERLINK(1)\"\"\",no encontrado,,,,no,,,,\r\n"},
         {"quote_in_the_code", scanRecordOf(notFound("1\"2"), At),
-         "2026-12-14,09:05:07,\"=\"\"1\"\"\"\"2\"\"\",no encontrado,,,,no,,,\r\n"},
-        {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no,,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"1\"\"\"\"2\"\"\",no encontrado,,,,no,,,,\r\n"},
+        {"customer", scanRecordOf(customer(), At), "2026-12-14,09:05:07,,cliente,,,,no,,,,\r\n"},
         {"lookup_error", scanRecordOf(failed(false), At),
-         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",error,,,,no,lock conflict,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",error,,,,no,lock conflict,,,\r\n"},
         {"database_out_of_reach", scanRecordOf(failed(true), At),
-         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",sin servicio,,,,no,,,\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"7501\"\"\",sin servicio,,,,no,,,,\r\n"},
         {"unavailable_knows_no_code", unavailableRecord(At),
-         "2026-12-14,09:05:07,,sin servicio,,,,no,,,\r\n"},
+         "2026-12-14,09:05:07,,sin servicio,,,,no,,,,\r\n"},
         // A scale label: the key, what was paid and the weight; a misread label as scanned.
         {"weight_label", scanRecordOf(weighed(), At),
          "2026-12-14,09:05:07,\"=\"\"1031\"\"\",artículo,417,Manzana roja,51.83,no,,1.234,"
-         "etiqueta\r\n"},
+         "etiqueta,\r\n"},
         {"label_misread", scanRecordOf(labelMisread(), At),
-         "2026-12-14,09:05:07,\"=\"\"2010311012349\"\"\",no encontrado,,,,no,,,lectura dudosa\r\n"},
+         "2026-12-14,09:05:07,\"=\"\"2010311012349\"\"\",no encontrado,,,,no,,,lectura "
+         "dudosa,\r\n"},
         {"error_before_the_key_keeps_no_code", scanRecordOf(failedBeforeTheKey(), At),
-         "2026-12-14,09:05:07,,error,,,,no,lock conflict,,\r\n"},
+         "2026-12-14,09:05:07,,error,,,,no,lock conflict,,,\r\n"},
+        // Whether the article's picture was found; only an article has one.
+        {"picture_shown",
+         withPicture(scanRecordOf(article("75", "Chocolate", 535851, false), At),
+                     PictureMark::Shown),
+         "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,,,,sí\r\n"},
+        {"weight_label_picture_missing",
+         withPicture(scanRecordOf(weighed(), At), PictureMark::Missing),
+         "2026-12-14,09:05:07,\"=\"\"1031\"\"\",artículo,417,Manzana roja,51.83,no,,1.234,"
+         "etiqueta,no\r\n"},
+        {"a_code_not_found_has_no_picture",
+         withPicture(scanRecordOf(notFound("9999999999"), At), PictureMark::Missing),
+         "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,,,,\r\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +140,8 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         EXPECT_EQ(QString::fromUtf8(row->description()), c.record.description);
         EXPECT_EQ(QString::fromUtf8(row->error()), c.record.errorText);
         EXPECT_EQ(row->scale, c.record.scale);
+        EXPECT_EQ(row->picture,
+                  c.record.kind == ScanKind::Article ? c.record.picture : PictureMark::Unknown);
         EXPECT_EQ(row->hour, 9);
         EXPECT_EQ(row->second, 7);
         if (c.record.kind == ScanKind::Article) {
@@ -130,8 +150,9 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
     }
 }
 
-// Rows written before codes became text formulas and errors got their field
-// read as they did: a journal that spans the update is one journal.
+// Rows written before codes became text formulas, errors got their field and
+// pictures their mark read as they did: a journal that spans the update is one
+// journal.
 TEST(ScanRecord, RowsOfTheEarlierShapeStillRead) {
     struct Case {
         const char* line;
@@ -146,6 +167,9 @@ TEST(ScanRecord, RowsOfTheEarlierShapeStillRead) {
         {"2026-12-14,09:05:07,7501,error,,,,no", "7501", ScanKind::Error},
         // Before the scale labels' two fields.
         {"2026-12-14,09:05:07,\"=\"\"0123\"\"\",no encontrado,,,,no,", "0123", ScanKind::NotFound},
+        // Before the picture mark.
+        {"2026-12-14,09:05:07,\"=\"\"1031\"\"\",artículo,417,Manzana roja,51.83,no,,1.234,etiqueta",
+         "1031", ScanKind::Article},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -154,6 +178,7 @@ TEST(ScanRecord, RowsOfTheEarlierShapeStillRead) {
         EXPECT_EQ(row->code().toStdString(), c.code);
         EXPECT_EQ(row->kind, c.kind);
         EXPECT_TRUE(row->error().isEmpty());
+        EXPECT_EQ(row->picture, PictureMark::Unknown);
     }
 }
 
@@ -176,7 +201,7 @@ TEST(ScanRecord, CustomerIsNeverIdentified) {
     PriceResult quoted = failedBeforeTheKey();
     quoted.ErrorText = QStringLiteral("conversion error from string \"C0002\"");
     EXPECT_EQ(journalLine(scanRecordOf(quoted, At)).toStdString(),
-              "2026-12-14,09:05:07,,error,,,,no,\"conversion error from string \"\"…\"\"\",,\r\n");
+              "2026-12-14,09:05:07,,error,,,,no,\"conversion error from string \"\"…\"\"\",,,\r\n");
 }
 
 TEST(ScanRecord, DamagedLinesAreNoRows) {
@@ -196,6 +221,9 @@ TEST(ScanRecord, DamagedLinesAreNoRows) {
         "2026-12-14,09:05:07,7501,error,,,,no,lock conflict,extra",
         "2026-12-14,09:05:07,7501,no encontrado,,,,",
         "2026-12-14,09:05:07,7501,no encontrado,12,,,no",
+        "2026-12-14,09:05:07,7501,no encontrado,,,,no,,,,no", // a picture of no article
+        "2026-12-14,09:05:07,7501,artículo,417,Café molido,87.75,no,,,,quizá",
+        "2026-12-14,09:05:07,7501,artículo,417,Café molido,87.75,no,,,,sí,",
     };
     for (const char* line : damaged)
         EXPECT_FALSE(parseJournalLine(line)) << line;
