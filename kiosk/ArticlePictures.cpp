@@ -5,6 +5,7 @@
 #include "kiosk/PictureCache.h"
 #include "pricing/ArticlePicture.h"
 #include "pricing/Clock.h"
+#include "pricing/PriceResult.h"
 #include "screen/ArticlePhoto.h"
 #include "screen/ScaledPicture.h"
 #include "screen/StateReport.h"
@@ -321,7 +322,7 @@ ArticlePictures::~ArticlePictures() {
         m_worker->thread.join();
     else
         m_worker->thread.detach();
-    for (auto& [sequence, waiting] : m_answers)
+    for (Waiting& waiting : m_answers)
         waiting.answer(PictureOutcome::Unknown);
 }
 
@@ -356,7 +357,7 @@ void ArticlePictures::request(const PriceResult& result, const Source& source, A
     if (answer) {
         QElapsedTimer since;
         since.start();
-        m_answers.insert({sequence, {std::move(answer), since}});
+        m_answers.insert(sequence, {std::move(answer), since});
         m_answerTimer.start();
     }
     if (dropped)
@@ -367,18 +368,18 @@ void ArticlePictures::answerNow(std::uint64_t sequence, PictureOutcome outcome) 
     const auto it = m_answers.find(sequence);
     if (it == m_answers.end())
         return;
-    const Answer answer = std::move(it->second.answer);
+    const Answer answer = std::move(it->answer);
     m_answers.erase(it);
-    if (m_answers.empty())
+    if (m_answers.isEmpty())
         m_answerTimer.stop();
     answer(outcome);
 }
 
 void ArticlePictures::answerOverdue() {
     std::vector<std::uint64_t> overdue;
-    for (const auto& [sequence, waiting] : m_answers)
-        if (waiting.since.hasExpired(AnswerWaitMs))
-            overdue.push_back(sequence);
+    for (auto it = m_answers.cbegin(); it != m_answers.cend(); ++it)
+        if (it->since.hasExpired(AnswerWaitMs))
+            overdue.push_back(it.key());
     for (std::uint64_t sequence : overdue)
         answerNow(sequence, PictureOutcome::Unknown);
 }
@@ -425,7 +426,7 @@ bool ArticlePictures::waitIdle(int timeoutMs) {
             idle = !m_worker->busy && !m_worker->pending;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (idle && m_answers.empty())
+        if (idle && m_answers.isEmpty())
             return true;
         if (waited.hasExpired(timeoutMs))
             return false;

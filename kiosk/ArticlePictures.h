@@ -1,10 +1,9 @@
 #pragma once
 
-#include "pricing/PriceResult.h"
-
 #include <QHash>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMap>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -14,12 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace lz {
 
 class ArticlePhoto;
+struct PriceResult;
 
 // Whether the article has a picture, as the journal keeps it: unknown when
 // the answer did not come in time.
@@ -106,7 +105,7 @@ private:
         Answer answer;
         QElapsedTimer since;
     };
-    std::map<std::uint64_t, Waiting> m_answers;
+    QMap<std::uint64_t, Waiting> m_answers;
     QTimer m_answerTimer;
 };
 

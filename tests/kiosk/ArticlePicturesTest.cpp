@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace lz::test {
 namespace {
@@ -71,13 +72,17 @@ protected:
         window->state().MostrarFoto = true;
         window->state().CarpetaFotos = photos;
         screen().vFoto->setVisible(true);
-        window->resize(1366, 768);
+        // Laid out for its screen: the pictures are kept for the element's size.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tEntrada().isEnabled(); }, 5000));
+        QCoreApplication::processEvents();
+        box = screen().vFoto->size();
     }
 
     // Scans the code and waits for everything its picture asked.
     void scanAndWait(const QString& code) {
         scan(code);
         ASSERT_TRUE(window->pictures().waitIdle());
+        ASSERT_EQ(box, screen().vFoto->size());
     }
 
     // The colour in the middle of the picture shown, or an invalid one when none is.
@@ -95,6 +100,7 @@ protected:
 
     QTemporaryDir folder;
     QTemporaryDir cache;
+    QSize box;
     QString photos;
     QMap<QString, PictureOutcome> answers;
     static inline QTemporaryDir* dir = nullptr;
@@ -129,7 +135,6 @@ TEST_F(ArticlePicturesTest, ThePictureComesFromTheDatabaseThenTheFolderAndOnlyFr
     }
     // Scaled to its box, proportions kept: the 800 x 600 picture in its element.
     scanAndWait(QStringLiteral("7501"));
-    const QSize box = screen().vFoto->size();
     const QSize shown = screen().vFoto->image().size();
     EXPECT_TRUE(shown.width() == box.width() || shown.height() == box.height());
     EXPECT_LE(shown.width(), box.width());
