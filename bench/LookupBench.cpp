@@ -12,12 +12,16 @@
 // (on port P + 1), it counts the round trips of a priced and of a not-found
 // scan in a burst, and times each way of looking up with 0.5 ms and 2 ms added
 // to every round trip, as on a shop's LAN and Wi-Fi; and the round trips of a
-// scale label's scan.
+// scale label's scan. Last, through a relay on port P + 2, the round trips and
+// time of fetching an article's ~300 KB JPEG from the company database: read
+// the first time, found unchanged by its id after that, refused above a maximum.
 
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
 #include "db/StoredProc.h"
 #include "fixture/Fixture.h"
+#include "fixture/Pictures.h"
+#include "pricing/ArticlePicture.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 
@@ -263,6 +267,69 @@ void runThroughRelay(int relayPort, int serverPort, const QString& database, con
     }
 }
 
+void runPictureFetch(int relayPort, int serverPort, const QString& path, const Access& admin,
+                     const Access& user) {
+    QFile::remove(path);
+    createCompany(path, admin);
+    const QByteArray jpeg = detailedPicture();
+    {
+        Session s(path, admin);
+        addArticle(s, {1, QStringLiteral("Café"), "Pieza", "10", {"750"}, {}});
+        addArticlePicture(s, 1, jpeg);
+    }
+    bench::Relay relay(relayPort, serverPort);
+    db::Connection conn;
+    conn.setDatabaseName(QString::fromStdString(relay.prefix()) + path);
+    conn.params() = user.params();
+    conn.open();
+    ArticlePictureSource source(conn);
+    source.available(); // read once per attachment
+    std::printf("\npicture fetch through the relay (a 1920x1080 JPEG of %lld bytes, %lld segments "
+                "of 65535)\n",
+                static_cast<long long>(jpeg.size()),
+                static_cast<long long>((jpeg.size() + 65534) / 65535));
+    const qint64 max = 8 << 20;
+    std::optional<db::BlobId> known;
+    for (int perTripUs : {0, 500, 2000}) {
+        relay.setDelay(std::chrono::microseconds(perTripUs / 2));
+        struct Kind {
+            const char* name;
+            std::function<PictureFetch()> fetch;
+            PictureFetch::State expected;
+        };
+        const Kind kinds[] = {
+            {"first fetch (bytes read)", [&] { return source.fetch(1, std::nullopt, max); },
+             PictureFetch::State::Picture},
+            {"unchanged (id known)", [&] { return source.fetch(1, known, max); },
+             PictureFetch::State::Unchanged},
+            {"refused (above maximum)", [&] { return source.fetch(1, std::nullopt, 1000); },
+             PictureFetch::State::Refused},
+        };
+        std::printf("  %.1f ms added per round trip\n", perTripUs / 1000.0);
+        for (const Kind& k : kinds) {
+            std::vector<double> us;
+            long long trips = 0;
+            QElapsedTimer t;
+            for (int i = 0; i < 20; ++i) {
+                const long long before = relay.roundTrips();
+                t.start();
+                const PictureFetch f = k.fetch();
+                us.push_back(double(t.nsecsElapsed()) / 1000.0);
+                trips = std::max(trips, relay.roundTrips() - before);
+                if (f.state != k.expected ||
+                    (f.state == PictureFetch::State::Picture && f.bytes != jpeg)) {
+                    std::fprintf(stderr, "picture fetch: %s gave state %d\n", k.name, int(f.state));
+                    std::exit(1);
+                }
+                known = f.id;
+            }
+            const Figures f = percentiles(us);
+            std::printf("    %-26s round trips %3lld   p50 %9.1f us   p99 %9.1f us\n", k.name,
+                        trips, f.p50, f.p99);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -326,6 +393,7 @@ int main(int argc, char** argv) {
                         {{"step by step (before)", LookupPriceStepByStep},
                          {"LookupPrice (one block)", LookupPrice}},
                         articles);
+        runPictureFetch(port + 2, port, dir + "/pictures-server.fdb", server, user);
         bench::firebirdServer({"stop", serverDir});
     } catch (const lz::Error& e) {
         std::fprintf(stderr, "lookup-bench: %s\n", e.what());

@@ -126,8 +126,8 @@ QByteArray readBlob(Connection& connection, Transaction& transaction, const Blob
     requireActive(connection, transaction);
     ISC_QUAD quad = toQuad(id);
     detail::Status status;
-    IBlob* opened = connection.attachment()->openBlob(status.get(), transaction.handle(), &quad,
-                                                      0, nullptr);
+    IBlob* opened =
+        connection.attachment()->openBlob(status.get(), transaction.handle(), &quad, 0, nullptr);
     status.check();
     OpenBlob blob(opened);
     const qint64 total = knownLength ? *knownLength : totalLength(blob);
@@ -154,8 +154,8 @@ BlobId writeBlob(Connection& connection, Transaction& transaction, const QByteAr
     requireActive(connection, transaction);
     ISC_QUAD quad{};
     detail::Status status;
-    IBlob* created = connection.attachment()->createBlob(status.get(), transaction.handle(),
-                                                         &quad, 0, nullptr);
+    IBlob* created =
+        connection.attachment()->createBlob(status.get(), transaction.handle(), &quad, 0, nullptr);
     status.check();
     OpenBlob blob(created);
     for (qsizetype done = 0; done < bytes.size();) {

@@ -23,7 +23,7 @@ namespace {
 constexpr unsigned CharsetUtf8 = 4;
 constexpr unsigned CharsetNone = 0;
 constexpr int IscDateOffset = 2400001; // ISC_DATE 0 is 1858-11-17
-constexpr int BlobIdType = -1;          // a BlobId parameter; no Qt type id is negative
+constexpr int BlobIdType = -1;         // a BlobId parameter; no Qt type id is negative
 
 lz::Error conversionError(const QString& text, const char* what) {
     return usageError(

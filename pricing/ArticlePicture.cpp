@@ -18,10 +18,12 @@ const QStringList AvailabilityQuery{
     "          OR (RF.RDB$FIELD_NAME = 'IMAGEN' AND F.RDB$FIELD_TYPE = 261))),",
     " (SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C",
     "   JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME",
-    "   WHERE C.RDB$RELATION_NAME = 'IMAGENES_ARTICULOS' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'),",
+    "   WHERE C.RDB$RELATION_NAME = 'IMAGENES_ARTICULOS' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY "
+    "KEY'),",
     " (SELECT MIN(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C",
     "   JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME",
-    "   WHERE C.RDB$RELATION_NAME = 'IMAGENES_ARTICULOS' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY')",
+    "   WHERE C.RDB$RELATION_NAME = 'IMAGENES_ARTICULOS' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY "
+    "KEY')",
     "FROM RDB$DATABASE"};
 
 QString quotedName(const QString& name) {
@@ -80,7 +82,8 @@ template <typename Work> auto ArticlePictureSource::inTransaction(Work&& work) {
 bool ArticlePictureSource::available() {
     if (m_generation == m_connection.generation() && m_connection.connected())
         return m_available;
-    m_connection.withReconnect([&] { m_available = inTransaction([&] { return readAvailability(); }); });
+    m_connection.withReconnect(
+        [&] { m_available = inTransaction([&] { return readAvailability(); }); });
     m_generation = m_connection.generation();
     if (!m_available && !m_missingLogged)
         event::pictureTableMissing(m_connection.databaseName());

@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         conn.setDatabaseName(dir.filePath("blobs.fdb"));
-        conn.params() << "lc_ctype=None" << "user_name=SYSDBA";
+        conn.params() << "lc_ctype=None"
+                      << "user_name=SYSDBA";
         conn.createDatabase("WIN1252");
         ScriptRunner runner(conn, tra);
         runner.run("create table t (id integer, b blob sub_type 0, n integer);");

@@ -1,6 +1,6 @@
+#include "pricing/ArticlePicture.h"
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
-#include "pricing/ArticlePicture.h"
 #include "service/Events.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ class EventLog {
 public:
     EventLog() {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context,
-                                               const QString& text) {
-            if (qstrcmp(context.category, app::EventCategoryName) == 0)
-                s_lines->append(text);
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (qstrcmp(context.category, app::EventCategoryName) == 0)
+                    s_lines->append(text);
+            });
     }
     ~EventLog() {
         qInstallMessageHandler(m_previous);
@@ -49,8 +49,12 @@ protected:
         createCompany(path, Access{}, options);
         session = std::make_unique<Session>(path, Access{});
         for (int id = 1; id <= 3; ++id)
-            addArticle(*session, {id, QStringLiteral("Artículo %1").arg(id), "Pieza", "10",
-                                  {QStringLiteral("K%1").arg(id)}, {}});
+            addArticle(*session, {id,
+                                  QStringLiteral("Artículo %1").arg(id),
+                                  "Pieza",
+                                  "10",
+                                  {QStringLiteral("K%1").arg(id)},
+                                  {}});
         conn.setDatabaseName(path);
         conn.params() = Access{}.params();
         conn.open();
@@ -61,12 +65,13 @@ protected:
     // Transactions of every attachment but the session's: the source must
     // leave none behind.
     int othersTransactions() {
-        const int n = session
-                          ->scalar(QStringLiteral(
-                              "SELECT COUNT(*) FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A"
-                              " ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID"
-                              " WHERE A.MON$SYSTEM_FLAG = 0 AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
-                          .toInt();
+        const int n =
+            session
+                ->scalar(QStringLiteral(
+                    "SELECT COUNT(*) FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A"
+                    " ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID"
+                    " WHERE A.MON$SYSTEM_FLAG = 0 AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                .toInt();
         session->tra.commit();
         return n;
     }
@@ -234,8 +239,8 @@ TEST(PictureMakers, DrawnPicturesDecodeToTheirSizeAndColour) {
     for (const char* format : {"jpeg", "png"}) {
         SCOPED_TRACE(format);
         const QColor red(200, 30, 30);
-        const QImage image = QImage::fromData(
-            drawnPicture(QSize(320, 200), QStringLiteral("Café"), red, format));
+        const QImage image =
+            QImage::fromData(drawnPicture(QSize(320, 200), QStringLiteral("Café"), red, format));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(320, 200));
         const QColor centre = image.pixelColor(160, 60);

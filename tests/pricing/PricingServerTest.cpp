@@ -1,5 +1,7 @@
 #include "bench/Relay.h"
 #include "fixture/Fixture.h"
+#include "fixture/Pictures.h"
+#include "pricing/ArticlePicture.h"
 #include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
@@ -272,4 +274,35 @@ TEST_F(RelayedPricing, EndingTheTransactionsReturnsWhenTheNetworkFallsSilent) {
     const PriceResult r = LookupPrice(company, "750", {1, 1, 1});
     EXPECT_EQ(r.ErrorText, "");
     EXPECT_EQ(r.FinalPrice.count(), 104400);
+}
+
+// A picture crosses the network in segments as large as the client takes; a
+// picture already known, or too large, costs only the id's one statement.
+TEST_F(RelayedPricing, APictureTakesOneRoundTripPerSegmentAndAKnownOneNone) {
+    const QByteArray jpeg = detailedPicture();
+    {
+        Session s(path, admin);
+        addArticlePicture(s, 1, jpeg);
+    }
+    db::Connection conn;
+    conn.setDatabaseName(QString::fromStdString(relay->prefix()) + path);
+    conn.params() = admin.params();
+    conn.open();
+    ArticlePictureSource source(conn);
+    ASSERT_TRUE(source.available());
+    auto trips = [&](std::optional<db::BlobId> known, qint64 max, PictureFetch* out) {
+        const long long before = relay->roundTrips();
+        *out = source.fetch(1, known, max);
+        return relay->roundTrips() - before;
+    };
+    const long long segments = (jpeg.size() + 65534) / 65535;
+    PictureFetch f;
+    // Start, the id's statement, opening the blob, its segments, closing it, commit.
+    EXPECT_LE(trips(std::nullopt, 1 << 20, &f), segments + 5);
+    ASSERT_EQ(f.state, PictureFetch::State::Picture);
+    EXPECT_EQ(f.bytes, jpeg);
+    EXPECT_LE(trips(f.id, 1 << 20, &f), 3);
+    EXPECT_EQ(f.state, PictureFetch::State::Unchanged);
+    EXPECT_LE(trips(std::nullopt, jpeg.size() - 1, &f), 3);
+    EXPECT_EQ(f.state, PictureFetch::State::Refused);
 }
