@@ -15,6 +15,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <vector>
 
@@ -80,6 +81,13 @@ bool showsThrough(const QImage& image) {
     return false;
 }
 
+// Times of checks stay far inside what a double holds exactly.
+constexpr double MaxMSecs = 1e15;
+
+QString checksum(const QByteArray& picture) {
+    return QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex());
+}
+
 struct Parsed {
     QString source;
     QDateTime checked;
@@ -103,7 +111,8 @@ std::optional<Parsed> parse(const std::string& bytes) {
     const QJsonValue source = meta.value(QLatin1String("origen"));
     const QJsonValue checked = meta.value(QLatin1String("revisado"));
     const QString format = meta.value(QLatin1String("formato")).toString();
-    if (!source.isString() || !(checked.isDouble() || checked.isNull()))
+    if (!source.isString() || !(checked.isDouble() || checked.isNull()) ||
+        std::abs(checked.toDouble()) > MaxMSecs)
         return std::nullopt;
     Parsed parsed;
     parsed.source = source.toString();
@@ -112,6 +121,9 @@ std::optional<Parsed> parse(const std::string& bytes) {
     // Kept as a view into bytes: the caller holds them while it decodes.
     parsed.picture = QByteArray::fromRawData(bytes.data() + PrefixSize + length,
                                              size - PrefixSize - qsizetype(length));
+    // A picture cut short or damaged on the disk would still decode, in part.
+    if (meta.value(QLatin1String("suma")).toString() != checksum(parsed.picture))
+        return std::nullopt;
     if (format == QLatin1String("jpeg") || format == QLatin1String("png"))
         parsed.format = format.toLatin1();
     else if (format != NoPicture || !parsed.picture.isEmpty())
@@ -127,6 +139,7 @@ std::string compose(const QString& source, const QDateTime& checked, const QByte
                 checked.isValid() ? QJsonValue(double(checked.toMSecsSinceEpoch())) : QJsonValue());
     meta.insert(QLatin1String("formato"),
                 format.isEmpty() ? QString(NoPicture) : QString::fromLatin1(format));
+    meta.insert(QLatin1String("suma"), checksum(picture));
     const QByteArray json = QJsonDocument(meta).toJson(QJsonDocument::Compact);
     std::string bytes(Magic, MagicSize);
     char length[4];
@@ -222,8 +235,10 @@ void PictureCache::scanOnce() {
         m_bytes += f.bytes;
     }
     // The bound may be smaller than the last run's.
-    while (m_bytes > m_bound && !m_useOrder.empty())
-        removeFile(m_useOrder.front());
+    while (m_bytes > m_bound && !m_useOrder.empty()) {
+        const QString oldest = m_useOrder.front();
+        removeFile(oldest);
+    }
 }
 
 std::optional<std::string> PictureCache::readEntry(const QString& name) {
@@ -374,10 +389,12 @@ void PictureCache::forget(const QString& name) {
 }
 
 void PictureCache::removeFile(const QString& name) {
+    // Before forget(): the name may be the use order's own, which it erases.
+    const fs::path path = pathOf(name);
     forget(name);
     std::error_code ignored;
     // remove() takes a link away, never its target.
-    fs::remove(pathOf(name), ignored);
+    fs::remove(path, ignored);
 }
 
 void PictureCache::touch(const QString& name) {

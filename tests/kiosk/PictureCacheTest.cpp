@@ -260,6 +260,13 @@ TEST_F(PictureCacheTest, WhatOthersPutInTheFolderIsNeverFollowedNorShown) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("LZFOTO1\n\0\0\0\x05{}{}xxxxxxxx", 24);
          }},
+        {"cut short", 14, Box,
+         [&](const QString& path) {
+             ASSERT_TRUE(QFile::copy(genuine, path));
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(f.size() - 64));
+         }},
         {"a picture larger than its box", 12, QSize(40, 40),
          [&](const QString& path) { ASSERT_TRUE(QFile::copy(genuine, path)); }},
         {"larger than the bound", 13, Box,
