@@ -91,7 +91,7 @@ void ScreenScaling::placePhoto() {
                                  s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()});
     // Beside the price: from the window's edge to the price, as tall as the result.
     const QRect beside =
-        QRect(QPoint(Gap, price.top()), QPoint(price.left() - Gap, bottom)) & client;
+        QRect(QPoint(Gap, price.top()), QPoint(price.left() - Gap - 1, bottom)) & client;
     // Under the result, as wide as the price, at most as tall as it is wide.
     const int top = bottom + Gap;
     const int height = std::min(price.width(), client.bottom() - Gap - top);

@@ -74,6 +74,8 @@ const std::vector<Binding>& bindings() {
             flag("MostrarDescr", &Settings::MostrarDescr),
             flag("MostrarSuma", &Settings::MostrarSuma),
             flag("MoverElementos", &Settings::MoverElementos),
+            flag("MostrarFoto", &Settings::MostrarFoto),
+            text(L, "fotos", &Settings::fotos),
         };
         struct Element {
             std::optional<QString> Settings::*face;

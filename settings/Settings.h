@@ -31,6 +31,8 @@ struct Settings {
     Key<bool> MostrarDescr;
     Key<bool> MostrarSuma;
     Key<bool> MoverElementos;
+    Key<bool> MostrarFoto;
+    Key<QString> fotos;
 
     Key<QString> FontNom, FontPre, FontUni, FontTot, FontNor, FontOferta;
     Key<std::int32_t> SizeFontNom, SizeFontPre, SizeFontUni, SizeFontTot, SizeFontNor,

@@ -21,7 +21,7 @@ namespace {
 // The sections a written placement file holds, in this order.
 const QStringList WrittenSections = {"Imagen", "vArt",        "vPrecio",    "vUnidad",
                                      "vClave", "vOferta",     "lbQuelvara", "vDescuento",
-                                     "vTotal", "vAcumulados", "bCerrar"};
+                                     "vTotal", "vAcumulados", "bCerrar",    "vFoto"};
 
 class PlacementTest : public KioskTest {
 protected:
@@ -146,11 +146,24 @@ TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
             EXPECT_EQ(QRect(1820, 0, 100, 100), e->geometry());
         } else if (e == screen().Imagen || e == screen().ImagenFdo) {
             EXPECT_EQ(window->rect(), e->geometry());
+        } else if (e == screen().vFoto) {
+            // A file from before the picture leaves it to stand beside the price.
+            EXPECT_EQ(screen().vPrecio->x() - 10, e->x() + e->width());
+            EXPECT_EQ(screen().vPrecio->y(), e->y());
         } else if (e != screen().bSavePos) {
             EXPECT_EQ(before[i], e->geometry());
         }
     }
     EXPECT_EQ(QStringLiteral("= 1.00"), text(screen().vTotal));
+}
+
+TEST_F(PlacementTest, APictureThePlacementFilePlacesStaysWhereItWasPut) {
+    writePlacement("[vFoto]\nTop=400\nLeft=500\nWidth=200\nHeight=150\n");
+    start();
+    resizeTo(1920, 1080);
+    EXPECT_EQ(QRect(500, 400, 200, 150), screen().vFoto->geometry());
+    window->close();
+    EXPECT_EQ(QRect(500, 400, 200, 150), savedBounds("vFoto"));
 }
 
 TEST_F(PlacementTest, TheTotalFollowsTheTapeExceptInLayoutMode) {
@@ -241,14 +254,14 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
     EXPECT_FALSE(std::filesystem::exists(placementFile()));
 }
 
-TEST_F(PlacementTest, AnExitWritesElevenSectionsOfFourKeysInOrder) {
+TEST_F(PlacementTest, AnExitWritesTwelveSectionsOfFourKeysInOrder) {
     start();
     resizeTo(1280, 1024);
     window->close();
     EXPECT_EQ(WrittenSections, sectionsInFile());
     const QRegularExpression section(QStringLiteral("\\[(\\w+)\\]\nTop=-?\\d+\nLeft=-?\\d+\n"
                                                     "Width=\\d+\nHeight=\\d+\n"));
-    EXPECT_EQ(11, placementText().count(section));
+    EXPECT_EQ(12, placementText().count(section));
     EXPECT_EQ(QRect(85, 93, 852, 250), savedBounds("vArt"));
     EXPECT_EQ(QRect(1180, 0, 100, 100), savedBounds("bCerrar"));
     EXPECT_EQ(QRect(0, 0, 1280, 1024), savedBounds("Imagen"));

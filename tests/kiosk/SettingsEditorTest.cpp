@@ -117,6 +117,9 @@ TEST_F(SettingsEditorTest, WithNoFileTheDialogShowsTheEditorsDefaults) {
     expected.moverElementos = false;
     expected.mostrarSuma = true;
     expected.mostrarDescr = true;
+    // A first run proposes the article's picture, from the data folder's "fotos".
+    expected.mostrarFoto = true;
+    expected.fotos = QDir::toNativeSeparators(folder.filePath("fotos"));
     EXPECT_EQ(expected, dialog.filled[0]);
     EXPECT_EQ(0, dialog.alive);
     // Cancelled: nothing is written.
@@ -171,6 +174,8 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
         "Lumbrazetal/StyFontOferta=FFFF",
         "Lumbrazetal/ColFontOferta=clRed",
         "Lumbrazetal/SizeFontOferta=36",
+        "Lumbrazetal/MostrarFoto=S",
+        "Lumbrazetal/fotos=" + QDir::toNativeSeparators(folder.filePath("fotos")),
         "Imagenes/SegsEntre=6",
         "Imagenes/SegsIniciar=8",
         "Imagenes/Fondo=",
@@ -428,7 +433,7 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
                       c.message,
                   boxes.boxes()[0].text);
         EXPECT_FALSE(boxes.boxes()[0].text.contains("secreta"));
-        EXPECT_EQ(41, fileKeys().size());
+        EXPECT_EQ(43, fileKeys().size());
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
         EXPECT_EQ(8, window->state().TiempoProtector);
     }

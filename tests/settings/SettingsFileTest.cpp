@@ -106,7 +106,7 @@ TEST_F(SettingsFileFixture, IntegerReadGivesTheDefaultForANonNumber) {
     EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsIniciar"), 35), 9);
 }
 
-TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll41Keys) {
+TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
     s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
@@ -122,6 +122,8 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll41Keys) {
     s.MostrarDescr = true;
     s.MostrarSuma = false;
     s.MoverElementos = false;
+    s.MostrarFoto = true;
+    s.fotos = QStringLiteral("C:\\ProgramData\\Lumbrazetal\\fotos");
     for (auto* f : {&s.FontNom, &s.FontPre, &s.FontUni, &s.FontTot, &s.FontNor, &s.FontOferta}) {
         *f = QStringLiteral("Arial");
     }
@@ -157,7 +159,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll41Keys) {
             current->append(QString::fromUtf8(line.left(line.indexOf('='))));
         }
     }
-    EXPECT_EQ(lumbrazetal.size(), 38);
+    EXPECT_EQ(lumbrazetal.size(), 40);
     EXPECT_EQ(imagenes.size(), 3);
     QStringList expectedOrder;
     for (const SettingsKey& k : settingsKeys()) {

@@ -142,10 +142,11 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     EXPECT_EQ(Qt::white, d.palette().color(QPalette::Window));
     EXPECT_EQ("Tahoma", d.font().family());
     EXPECT_EQ(QSize(140, 92), d.Image1->size());
-    ASSERT_EQ(3, d.PageControl->count());
+    ASSERT_EQ(4, d.PageControl->count());
     EXPECT_EQ(QString::fromUtf8("Configuración"), d.PageControl->tabText(0));
     EXPECT_EQ(QString::fromUtf8("Diseño"), d.PageControl->tabText(1));
     EXPECT_EQ(QString::fromUtf8("Básculas"), d.PageControl->tabText(2));
+    EXPECT_EQ(QString::fromUtf8("Fotos"), d.PageControl->tabText(3));
     EXPECT_EQ("&Guardar", d.bSave->text());
     EXPECT_EQ("Ca&ncelar", d.bCancel->text());
     EXPECT_EQ("&Conectar", d.bConecta->text());
@@ -215,12 +216,14 @@ TEST_F(SetupDialog, OpensSignedOutThenSignsInOnTheTypedPasswordAndTheStoredChoic
     EXPECT_FALSE(d.bConecta->isEnabled());
     EXPECT_FALSE(d.PageControl->isTabEnabled(1));
     EXPECT_FALSE(d.PageControl->isTabEnabled(2)); // «Básculas»
+    EXPECT_FALSE(d.PageControl->isTabEnabled(3)); // «Fotos»
     EXPECT_FALSE(d.bReporte->isEnabled());
 
     signIn(d, "masterkey");
     EXPECT_FALSE(d.locked());
     EXPECT_TRUE(d.PageControl->isTabEnabled(1));
     EXPECT_TRUE(d.PageControl->isTabEnabled(2));
+    EXPECT_TRUE(d.PageControl->isTabEnabled(3));
     EXPECT_TRUE(d.bReporte->isEnabled());
     EXPECT_EQ((QStringList{base + "ABARROTES.fdb", base + "TIENDA.fdb"}), readFrom);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxTexts().join('|').toStdString();
