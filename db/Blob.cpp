@@ -108,12 +108,15 @@ std::optional<BlobId> BlobId::fromHex(QStringView text) {
 }
 
 BlobTooLarge::BlobTooLarge(qint64 size, qint64 maxBytes)
-    : lz::Error(QStringLiteral("La imagen mide %1 bytes y el máximo que se lee es %2 bytes; no se "
-                               "lee.")
-                    .arg(QLocale(QLocale::Spanish, QLocale::Mexico).toString(size),
-                         QLocale(QLocale::Spanish, QLocale::Mexico).toString(maxBytes))
+    : lz::Error(QStringLiteral("El BLOB mide %1 bytes y el máximo que se lee es %2 bytes; no se "
+                               "leyó.")
+                    .arg(bytesText(size), bytesText(maxBytes))
                     .toStdString()),
       m_size(size) {}
+
+QString bytesText(qint64 bytes) {
+    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(bytes);
+}
 
 QByteArray readBlob(Connection& connection, Transaction& transaction, const BlobId& id,
                     qint64 maxBytes, std::optional<qint64> knownLength) {

@@ -48,6 +48,9 @@ private:
     qint64 m_size;
 };
 
+// A count of bytes as Mexico writes numbers ("1,234,567").
+QString bytesText(qint64 bytes);
+
 // The whole blob, read in segments as large as the client allows. Its length
 // is asked first (or taken from knownLength, when the caller already read it
 // with the id) and a blob longer than maxBytes raises BlobTooLarge before any

@@ -137,7 +137,9 @@ PictureFetch ArticlePictureSource::fetch(int articleId, std::optional<db::BlobId
                 f.state = PictureFetch::State::Picture;
             } catch (const db::BlobTooLarge& e) {
                 f.state = PictureFetch::State::Refused;
-                f.why = QString::fromStdString(e.what());
+                f.why = QStringLiteral("La imagen del artículo mide %1 bytes en la base de datos; "
+                                       "el máximo que se lee es %2 bytes.")
+                             .arg(db::bytesText(e.size()), db::bytesText(maxBytes));
             }
             return f;
         });
