@@ -80,6 +80,7 @@ run_step "Metadatos" "${data}System/Metadatos.fdb" "VERSIONES_SIS"
 run_step "CONFIG" "${data}System/CONFIG.FDB" "ON EMPRESAS"
 run_step "the company" "${data}TIENDA.fdb" "GET_PRECIO_ARTCLI"
 run_step "the points" "${data}TIENDA.fdb" "ON QUELVARA_PUNTOS"
+run_step "the pictures" "${data}TIENDA.fdb" "ON IMAGENES_ARTICULOS"
 
 # Step 6: the kiosk signs in as KIOSCO and prices.
 set_user KIOSCO "$password"
