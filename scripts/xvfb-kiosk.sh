@@ -325,6 +325,14 @@ await_restart() {
 # fail MESSAGE: a check of a test failed; finish PICTURES PASSED ends the test,
 # with the count of failed checks and where PICTURES are when one failed, with
 # PASSED otherwise.
+# shows WHAT ELEMENT TEXT: the last result put TEXT in ELEMENT, as the kiosk
+# reports it with QT_LOGGING_RULES="lz.screen.debug=true".
+shows() {
+  local got
+  got="$(grep "^lz.screen: $2 " "$KIOSK_LOG" | tail -n 1 | sed "s/^lz.screen: $2 //")"
+  [ "$got" = "$3" ] || fail "after $1 $2 reads \"$got\", not \"$3\""
+}
+
 fail() {
   echo "FAIL: $*"
   failures=$((${failures:-0} + 1))

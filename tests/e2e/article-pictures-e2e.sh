@@ -30,12 +30,6 @@ export QT_LOGGING_RULES="lz.screen.debug=true"
 start_kiosk "$work/kiosk/lumbrazetal"
 failures=0
 
-# shows WHAT ELEMENT TEXT: the last result put TEXT in ELEMENT.
-shows() {
-  local got
-  got="$(grep "^lz.screen: $2 " "$KIOSK_LOG" | tail -n 1 | sed "s/^lz.screen: $2 //")"
-  [ "$got" = "$3" ] || fail "after $1 $2 reads \"$got\", not \"$3\""
-}
 # picture_scan CODE: scans it and waits for its picture on the screen.
 picture_scan() {
   local mark

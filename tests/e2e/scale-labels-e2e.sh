@@ -22,12 +22,6 @@ export QT_LOGGING_RULES="lz.screen.debug=true"
 start_kiosk "$work/kiosk/lumbrazetal"
 
 failures=0
-# shows WHAT ELEMENT TEXT: the last result put TEXT in ELEMENT.
-shows() {
-  local got
-  got="$(grep "^lz.screen: $2 " "$KIOSK_LOG" | tail -n 1 | sed "s/^lz.screen: $2 //")"
-  [ "$got" = "$3" ] || fail "after $1 $2 reads \"$got\", not \"$3\""
-}
 
 scan 7501000000005 # the coffee, on offer: 87.75
 # Apples at 42.00 per kg, 1.234 kg: 51.828 is 51.83.

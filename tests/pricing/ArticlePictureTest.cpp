@@ -2,6 +2,7 @@
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
 #include "service/Events.h"
+#include "tests/pricing/DbLog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +16,9 @@ using State = PictureFetch::State;
 namespace {
 
 // The technician's log lines written while it lives.
-class EventLog {
+class EventLog : public lz::test::CategoryLog {
 public:
-    EventLog() {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
-                if (qstrcmp(context.category, app::EventCategoryName) == 0)
-                    s_lines->append(text);
-            });
-    }
-    ~EventLog() {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-
-private:
-    static inline QStringList* s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
+    EventLog() : CategoryLog(app::EventCategoryName) {}
 };
 
 constexpr qint64 Max = 1 << 20;
