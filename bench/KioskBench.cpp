@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -109,6 +110,18 @@ long residentKiB() {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// The processor time of the calling thread: what the UI thread itself spent,
+// whatever the other threads and processes took meanwhile.
+double threadMicros() {
+#ifdef Q_OS_UNIX
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1000.0;
+#else
+    return 0;
+#endif
 }
 
 void scanThrough(QWidget& window, const QString& code) {
@@ -203,6 +216,8 @@ void run(const Conditions& how, const QString& database, const Access& access,
         double ownWithJournal = 0, ownWithoutJournal = 0;
         // Enter to result painted with the article's picture shown and without.
         Figures withPictures, withoutPictures;
+        // The same, the UI thread's processor time only.
+        Figures cpuWithPictures, cpuWithoutPictures;
     };
     auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
     auto idle = [&] {
@@ -213,7 +228,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
         window.display().resetRunningSum();
         std::vector<double> viaWindow, alone, painting;
         std::vector<double> windowOn, aloneOn, windowOff, aloneOff;
-        std::vector<double> picturesOn, picturesOff;
+        std::vector<double> picturesOn, picturesOff, cpuPicturesOn, cpuPicturesOff;
         long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
@@ -231,12 +246,14 @@ void run(const Conditions& how, const QString& database, const Access& access,
             const long long tripsBefore = trips();
             journalOn = how.journal && (i & 1);
             idle();
+            const double cpuBefore = threadMicros();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
             const double textsSet = double(t.nsecsElapsed()) / 1000.0;
             if (paint)
                 QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
             const double w = double(t.nsecsElapsed()) / 1000.0;
+            const double cpu = threadMicros() - cpuBefore;
             const long long tripsBetween = trips();
             if (reset)
                 window.display().resetRunningSum();
@@ -251,6 +268,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 (journalOn ? windowOn : windowOff).push_back(w);
                 (journalOn ? aloneOn : aloneOff).push_back(a);
                 (pictureOn ? picturesOn : picturesOff).push_back(w);
+                (pictureOn ? cpuPicturesOn : cpuPicturesOff).push_back(cpu);
                 tripsWindow += tripsBetween - tripsBefore;
                 tripsAlone += trips() - tripsBetween;
             }
@@ -259,9 +277,11 @@ void run(const Conditions& how, const QString& database, const Access& access,
         auto own = [](const std::vector<double>& via, const std::vector<double>& by) {
             return via.empty() ? 0.0 : percentiles(via).p50 - percentiles(by).p50;
         };
-        return Pair{percentiles(viaWindow),   percentiles(alone),      percentiles(painting),
-                    double(tripsWindow) / n,  double(tripsAlone) / n,  own(windowOn, aloneOn),
-                    own(windowOff, aloneOff), percentiles(picturesOn), percentiles(picturesOff)};
+        return Pair{
+            percentiles(viaWindow),     percentiles(alone),         percentiles(painting),
+            double(tripsWindow) / n,    double(tripsAlone) / n,     own(windowOn, aloneOn),
+            own(windowOff, aloneOff),   percentiles(picturesOn),    percentiles(picturesOff),
+            percentiles(cpuPicturesOn), percentiles(cpuPicturesOff)};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -296,13 +316,21 @@ void run(const Conditions& how, const QString& database, const Access& access,
                     (paintedReset.ownWithJournal - paintedReset.ownWithoutJournal) /
                         paintedReset.ownWithoutJournal * 100.0);
     auto pictures = [](const char* where, const Pair& f) {
+        const Figures& off = f.withoutPictures;
+        const Figures& on = f.withPictures;
+        auto change = [](double with, double without) {
+            return (with - without) / without * 100.0;
+        };
         std::printf("  article's picture, %s: Enter to result painted\n"
-                    "    without p50 %8.1f us   p99 %8.1f us\n"
-                    "    with    p50 %8.1f us   p99 %8.1f us   p50 %+.1f %%   p99 %+.1f %%\n",
-                    where, f.withoutPictures.p50, f.withoutPictures.p99, f.withPictures.p50,
-                    f.withPictures.p99,
-                    (f.withPictures.p50 - f.withoutPictures.p50) / f.withoutPictures.p50 * 100.0,
-                    (f.withPictures.p99 - f.withoutPictures.p99) / f.withoutPictures.p99 * 100.0);
+                    "    without p50 %8.1f us   p95 %8.1f us   p99 %8.1f us\n"
+                    "    with    p50 %8.1f us   p95 %8.1f us   p99 %8.1f us   p50 %+.1f %%   "
+                    "p95 %+.1f %%   p99 %+.1f %%\n",
+                    where, off.p50, off.p95, off.p99, on.p50, on.p95, on.p99,
+                    change(on.p50, off.p50), change(on.p95, off.p95), change(on.p99, off.p99));
+        std::printf("    UI thread's processor time: without p50 %.1f us  p95 %.1f us, with p50 "
+                    "%.1f us  p95 %.1f us\n",
+                    f.cpuWithoutPictures.p50, f.cpuWithoutPictures.p95, f.cpuWithPictures.p50,
+                    f.cpuWithPictures.p95);
     };
     pictures("fetched from the server (list growing)", painted);
     pictures("from the kiosk's caches (list reset)", paintedReset);
