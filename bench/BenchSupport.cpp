@@ -8,11 +8,13 @@
 namespace lz::bench {
 
 Figures percentiles(std::vector<double> us) {
+    if (us.empty())
+        return {};
     std::sort(us.begin(), us.end());
     auto at = [&](double q) {
         return us[std::min(us.size() - 1, std::size_t(q * double(us.size())))];
     };
-    return {at(0.50), at(0.99)};
+    return {at(0.50), at(0.99), at(0.95), us.back()};
 }
 
 void offscreenWithoutDisplay() {

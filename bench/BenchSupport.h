@@ -13,7 +13,7 @@
 namespace lz::bench {
 
 struct Figures {
-    double p50 = 0, p99 = 0;
+    double p50 = 0, p99 = 0, p95 = 0, max = 0;
 };
 
 Figures percentiles(std::vector<double> us);

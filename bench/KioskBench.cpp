@@ -22,6 +22,18 @@
 // the same run, so that a change of the machine's load falls on both alike, and
 // what the journal adds to the window's own cost is printed (--no-journal: off
 // for every scan).
+// The article's picture goes on and off in the same way, two scans on and two
+// off, every article of the timed scans having a picture of its own in the
+// database: what showing the pictures adds to Enter-to-price-painted is printed
+// once while the pictures come from the server and once from the kiosk's caches.
+// Before each timed scan the previous scan's picture has arrived, as between a
+// shop's scans, which are seconds apart.
+// Last, on a 1920 x 1080 window with an empty disk cache, through a relay of its
+// own (port P + 3, the same delay as --relay-ms), 100 articles with a 1920 x 1080
+// JPEG of 300 KB each are scanned: the time from the price painted to the
+// picture painted, fetched and decoded, then from the disk cache and from the
+// memory's; and what the UI thread spends swapping a ready picture in (the
+// delivery, the element's repaint).
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
@@ -30,7 +42,9 @@
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
 #include "fixture/Fixture.h"
+#include "fixture/Pictures.h"
 #include "journal/ScanJournal.h"
+#include "kiosk/ArticlePictures.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
 #include "pricing/Clock.h"
@@ -43,15 +57,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -93,6 +112,18 @@ long residentKiB() {
     return 0;
 }
 
+// The processor time of the calling thread: what the UI thread itself spent,
+// whatever the other threads and processes took meanwhile.
+double threadMicros() {
+#ifdef Q_OS_UNIX
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1000.0;
+#else
+    return 0;
+#endif
+}
+
 void scanThrough(QWidget& window, const QString& code) {
     for (QChar c : code)
         sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
@@ -107,27 +138,50 @@ struct Conditions {
     const bench::Relay* relay = nullptr;
     std::chrono::microseconds idle{0};
     ScanJournal* journal = nullptr;
+    std::filesystem::path pictureCache;
 };
 
+// Pricing on the database with a plain attach in place of the settings load.
+void attachInstead(TfMain& w, KioskServices& s, const QString& database, const Access& access) {
+    s.CargaConfig = [&w, database, access] {
+        CompanyDatabase& db = w.companyDatabase();
+        db.fbDatabase.setDatabaseName(database);
+        db.fbDatabase.params() = access.params();
+        db.fbDatabase.open();
+        w.pricingContext() = {1, 1, 1};
+        w.state().Configurado = true;
+        return true;
+    };
+    s.CheckMicrosipVersion = [] { return true; };
+    s.terminate = [] {};
+    s.restart = [] {};
+}
+
+// Until the window has started and laid itself out for its screen.
+void waitStarted(TfMain& window) {
+    QElapsedTimer wait;
+    wait.start();
+    while ((!window.state().VerificaForeground || window.tEntrada().isEnabled()) &&
+           wait.elapsed() < 10000)
+        QApplication::processEvents();
+    if (!window.state().VerificaForeground)
+        throw Error("the kiosk did not start");
+}
+
+void showPictures(TfMain& window, bool on) {
+    window.state().MostrarFoto = on;
+    window.elements().vFoto->setVisible(on);
+}
+
 void run(const Conditions& how, const QString& database, const Access& access,
-           const QStringList& allCodes) {
+         const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
     RecordingMessageService boxes;
     ScopedMessageService useBoxes(boxes);
     bool journalOn = true;
     TfMain window([&](TfMain& w, KioskServices& s) {
-        s.CargaConfig = [&w, database, access] {
-            CompanyDatabase& db = w.companyDatabase();
-            db.fbDatabase.setDatabaseName(database);
-            db.fbDatabase.params() = access.params();
-            db.fbDatabase.open();
-            w.pricingContext() = {1, 1, 1};
-            w.state().Configurado = true;
-            return true;
-        };
-        s.CheckMicrosipVersion = [] { return true; };
-        s.terminate = [] {};
-        s.restart = [] {};
+        w.setPictureCacheFolder(how.pictureCache);
+        attachInstead(w, s, database, access);
         if (ScanJournal* journal = how.journal) {
             s.scanAnswered = [journal, &journalOn](const PriceResult& result,
                                                    const ScanAnswer& answer) {
@@ -141,12 +195,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
         }
     });
     window.show();
-    QElapsedTimer wait;
-    wait.start();
-    while (!window.state().VerificaForeground && wait.elapsed() < 10000)
-        QApplication::processEvents();
-    if (!window.state().VerificaForeground)
-        throw Error("the kiosk did not start");
+    waitStarted(window);
 
     CompanyDatabase company;
     company.fbDatabase.setDatabaseName(database);
@@ -165,6 +214,10 @@ void run(const Conditions& how, const QString& database, const Access& access,
         double tripsWindow = 0, tripsAlone = 0;
         // The window's own cost (p50) of the scans the journal kept, and of the others.
         double ownWithJournal = 0, ownWithoutJournal = 0;
+        // Enter to result painted with the article's picture shown and without.
+        Figures withPictures, withoutPictures;
+        // The same, the UI thread's processor time only.
+        Figures cpuWithPictures, cpuWithoutPictures;
     };
     auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
     auto idle = [&] {
@@ -175,10 +228,16 @@ void run(const Conditions& how, const QString& database, const Access& access,
         window.display().resetRunningSum();
         std::vector<double> viaWindow, alone, painting;
         std::vector<double> windowOn, aloneOn, windowOff, aloneOff;
+        std::vector<double> picturesOn, picturesOff, cpuPicturesOn, cpuPicturesOff;
         long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
             const QString& code = codes[i < 0 ? i + std::min<qsizetype>(codes.size(), 100) : i];
+            // The previous scan's picture is on the screen: a shop's scans are seconds apart.
+            if (!window.pictures().waitIdle())
+                throw Error("an article's picture did not come");
+            const bool pictureOn = (i >> 1) & 1;
+            showPictures(window, pictureOn);
             for (QChar c : code)
                 sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
             // The event loop runs between a scanner's keys: what they posted is
@@ -187,12 +246,14 @@ void run(const Conditions& how, const QString& database, const Access& access,
             const long long tripsBefore = trips();
             journalOn = how.journal && (i & 1);
             idle();
+            const double cpuBefore = threadMicros();
             t.start();
             sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
             const double textsSet = double(t.nsecsElapsed()) / 1000.0;
             if (paint)
                 QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
             const double w = double(t.nsecsElapsed()) / 1000.0;
+            const double cpu = threadMicros() - cpuBefore;
             const long long tripsBetween = trips();
             if (reset)
                 window.display().resetRunningSum();
@@ -206,6 +267,8 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 painting.push_back(w - textsSet);
                 (journalOn ? windowOn : windowOff).push_back(w);
                 (journalOn ? aloneOn : aloneOff).push_back(a);
+                (pictureOn ? picturesOn : picturesOff).push_back(w);
+                (pictureOn ? cpuPicturesOn : cpuPicturesOff).push_back(cpu);
                 tripsWindow += tripsBetween - tripsBefore;
                 tripsAlone += trips() - tripsBetween;
             }
@@ -214,13 +277,11 @@ void run(const Conditions& how, const QString& database, const Access& access,
         auto own = [](const std::vector<double>& via, const std::vector<double>& by) {
             return via.empty() ? 0.0 : percentiles(via).p50 - percentiles(by).p50;
         };
-        return Pair{percentiles(viaWindow),
-                    percentiles(alone),
-                    percentiles(painting),
-                    double(tripsWindow) / n,
-                    double(tripsAlone) / n,
-                    own(windowOn, aloneOn),
-                    own(windowOff, aloneOff)};
+        return Pair{
+            percentiles(viaWindow),     percentiles(alone),         percentiles(painting),
+            double(tripsWindow) / n,    double(tripsAlone) / n,     own(windowOn, aloneOn),
+            own(windowOff, aloneOff),   percentiles(picturesOn),    percentiles(picturesOff),
+            percentiles(cpuPicturesOn), percentiles(cpuPicturesOff)};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -254,7 +315,27 @@ void run(const Conditions& how, const QString& database, const Access& access,
                     paintedReset.ownWithoutJournal, paintedReset.ownWithJournal,
                     (paintedReset.ownWithJournal - paintedReset.ownWithoutJournal) /
                         paintedReset.ownWithoutJournal * 100.0);
+    auto pictures = [](const char* where, const Pair& f) {
+        const Figures& off = f.withoutPictures;
+        const Figures& on = f.withPictures;
+        auto change = [](double with, double without) {
+            return (with - without) / without * 100.0;
+        };
+        std::printf("  article's picture, %s: Enter to result painted\n"
+                    "    without p50 %8.1f us   p95 %8.1f us   p99 %8.1f us\n"
+                    "    with    p50 %8.1f us   p95 %8.1f us   p99 %8.1f us   p50 %+.1f %%   "
+                    "p95 %+.1f %%   p99 %+.1f %%\n",
+                    where, off.p50, off.p95, off.p99, on.p50, on.p95, on.p99,
+                    change(on.p50, off.p50), change(on.p95, off.p95), change(on.p99, off.p99));
+        std::printf("    UI thread's processor time: without p50 %.1f us  p95 %.1f us, with p50 "
+                    "%.1f us  p95 %.1f us\n",
+                    f.cpuWithoutPictures.p50, f.cpuWithoutPictures.p95, f.cpuWithPictures.p50,
+                    f.cpuWithPictures.p95);
+    };
+    pictures("fetched from the server (list growing)", painted);
+    pictures("from the kiosk's caches (list reset)", paintedReset);
     journalOn = how.journal != nullptr;
+    showPictures(window, true);
 
     constexpr int WarmUp = 1000;
     long before = 0;
@@ -271,6 +352,137 @@ void run(const Conditions& how, const QString& database, const Access& access,
             static_cast<long long>(allCodes.size()), residentKiB() - before, WarmUp);
     if (!boxes.boxes().isEmpty())
         throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
+}
+
+// When the pictures' deliveries begin: the worker hands each over as a queued call.
+class DeliveryWatch : public QObject {
+public:
+    std::chrono::steady_clock::time_point began;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            began = std::chrono::steady_clock::now();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+double microsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from)
+        .count();
+}
+
+// One scan whose article has a picture, from the Enter key to the picture painted.
+struct PictureScan {
+    double afterPrice = 0; // price painted to picture painted
+    double delivery = -1;  // the delivery and the element's repaint; -1: came with the price
+    long long trips = 0;   // Enter to picture painted
+};
+
+PictureScan scanForPicture(TfMain& window, const QString& code, const DeliveryWatch& watch,
+                           const bench::Relay& relay) {
+    ArticlePictures& pictures = window.pictures();
+    if (!pictures.waitIdle())
+        throw Error("an article's picture did not come");
+    for (QChar c : code)
+        sendKey(&window, c.unicode(), QString(c));
+    QCoreApplication::processEvents();
+    QEventLoop loop;
+    bool shown = false;
+    bool delivered = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&pictures, &ArticlePictures::pictureShown, &loop, [&] {
+            shown = true;
+            loop.quit();
+        });
+    const long long tripsBefore = relay.roundTrips();
+    sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const auto pricePainted = std::chrono::steady_clock::now();
+    if (!shown) {
+        delivered = true;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(connection);
+    if (!shown)
+        throw Error("the picture of " + code.toStdString() + " was not shown");
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    PictureScan scan;
+    scan.afterPrice = microsSince(pricePainted);
+    if (delivered)
+        scan.delivery = microsSince(watch.began);
+    scan.trips = relay.roundTrips() - tripsBefore;
+    return scan;
+}
+
+// The pictures on a 1920 x 1080 window: codes are distinct articles, each with
+// a picture in the database and none in the disk cache yet.
+void pictureTimings(const QString& database, const Access& access, const bench::Relay& relay,
+                    const QStringList& codes) {
+    RecordingMessageService boxes;
+    ScopedMessageService useBoxes(boxes);
+    QTemporaryDir cache;
+    TfMain window([&](TfMain& w, KioskServices& s) {
+        w.setPictureCacheFolder(cache.path().toStdU16String());
+        attachInstead(w, s, database, access);
+    });
+    window.show();
+    waitStarted(window);
+    window.setGeometry(0, 0, 1920, 1080);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    showPictures(window, true);
+    DeliveryWatch watch;
+    window.pictures().installEventFilter(&watch);
+
+    // The first few attach the worker, as once at the kiosk's start.
+    constexpr int WarmUp = 5;
+    for (int i = 0; i < WarmUp; ++i)
+        scanForPicture(window, codes[i], watch, relay);
+    std::vector<double> fetched, fromDisk, fromMemory, delivery;
+    std::vector<double> tripsFetched, tripsCached;
+    for (qsizetype i = WarmUp; i < codes.size(); ++i) {
+        const PictureScan s = scanForPicture(window, codes[i], watch, relay);
+        fetched.push_back(s.afterPrice);
+        tripsFetched.push_back(double(s.trips));
+        delivery.push_back(s.delivery);
+    }
+    // Again, in the same order: each left the memory's last pictures long ago.
+    for (qsizetype i = WarmUp; i < codes.size(); ++i) {
+        const PictureScan disk = scanForPicture(window, codes[i], watch, relay);
+        fromDisk.push_back(disk.afterPrice);
+        tripsCached.push_back(double(disk.trips));
+        if (disk.delivery >= 0)
+            delivery.push_back(disk.delivery);
+        // At once again: now it is among the memory's last pictures.
+        fromMemory.push_back(scanForPicture(window, codes[i], watch, relay).afterPrice);
+    }
+    if (!boxes.boxes().isEmpty())
+        throw Error("a scan showed a box: " + boxes.boxes()[0].text.toStdString());
+
+    const QSize element = window.elements().vFoto->size();
+    const QSize picture = window.elements().vFoto->image().size();
+    std::printf("article's picture on a %d x %d window, element %d x %d, picture %d x %d "
+                "(1920 x 1080 JPEG of 300 KB), %lld articles\n",
+                window.width(), window.height(), element.width(), element.height(), picture.width(),
+                picture.height(), static_cast<long long>(fetched.size()));
+    auto row = [](const char* what, const std::vector<double>& us) {
+        const Figures f = percentiles(us);
+        std::printf("  %-52s p50 %8.2f ms   p95 %8.2f ms   max %8.2f ms\n", what, f.p50 / 1000.0,
+                    f.p95 / 1000.0, f.max / 1000.0);
+    };
+    row("price painted to picture painted, from the server", fetched);
+    row("price painted to picture painted, disk cache", fromDisk);
+    row("price painted to picture painted, memory", fromMemory);
+    const Figures d = percentiles(delivery);
+    std::printf("  %-52s p50 %8.2f ms   p99 %8.2f ms   max %8.2f ms\n",
+                "UI thread: a ready picture delivered and painted", d.p50 / 1000.0, d.p99 / 1000.0,
+                d.max / 1000.0);
+    std::printf("  round trips from Enter to picture painted (p50): %.0f from the server, %.0f "
+                "from the disk cache: the picture's own %.0f\n",
+                percentiles(tripsFetched).p50, percentiles(tripsCached).p50,
+                percentiles(tripsFetched).p50 - percentiles(tripsCached).p50);
 }
 
 // What logging one event costs the thread that logs it, the writing left to the log's own thread.
@@ -322,9 +534,26 @@ int main(int argc, char** argv) {
         std::printf("building a catalogue of %d articles ...\n", articles);
         std::fflush(stdout);
         createCompany(path, server);
+        const QStringList codes = randomCodes(scans, articles);
+        // Every article of the timed scans has a picture; a hundred others have
+        // a large one, for the pictures' own timings.
+        const QSet<QString> timed(codes.begin(),
+                                  codes.begin() + std::min<qsizetype>(codes.size(), 1000));
+        QStringList pictureCodes;
         {
             Session s(path, server);
             generateCatalogue(s, articles);
+            const QByteArray drawn =
+                drawnPicture({640, 480}, QStringLiteral("Foto"), QColor(200, 30, 30));
+            const QByteArray detailed = detailedPicture();
+            for (int id = 1; id <= articles; ++id)
+                if (timed.contains(catalogueCode(id)))
+                    addArticlePicture(s, id, drawn);
+            for (int id = articles; id > 0 && pictureCodes.size() < 100; --id)
+                if (!timed.contains(catalogueCode(id))) {
+                    addArticlePicture(s, id, detailed);
+                    pictureCodes << catalogueCode(id);
+                }
         }
         const Access user{QString(), server.user, server.password, QString()};
         {
@@ -347,15 +576,22 @@ int main(int argc, char** argv) {
         }
         if (how.idle.count() > 0)
             how.through += ", " + std::to_string(how.idle.count()) + " us idle before each";
-        const QStringList codes = randomCodes(scans, articles);
         QTemporaryDir journalFolder;
         std::optional<ScanJournal> journal;
         if (!args.contains(QStringLiteral("--no-journal"))) {
             journal.emplace(std::filesystem::path(journalFolder.path().toStdU16String()));
             how.journal = &*journal;
         }
+        QTemporaryDir pictureCache;
+        how.pictureCache = pictureCache.path().toStdU16String();
         run(how, prefix + path, user, codes);
         how.journal = nullptr;
+        {
+            bench::Relay pictureRelay(port + 3, port);
+            pictureRelay.setDelay(std::chrono::microseconds(qRound64(relayMs * 500.0)));
+            pictureTimings(QString::fromStdString(pictureRelay.prefix()) + path, user, pictureRelay,
+                           pictureCodes);
+        }
         logLineCost(log);
         journal.reset();
         qint64 written = 0;

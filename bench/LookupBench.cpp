@@ -14,18 +14,24 @@
 // to every round trip, as on a shop's LAN and Wi-Fi; and the round trips of a
 // scale label's scan. Last, through a relay on port P + 2, the round trips and
 // time of fetching an article's ~300 KB JPEG from the company database: read
-// the first time, found unchanged by its id after that, refused above a maximum.
+// the first time, found unchanged by its id after that, refused above a maximum;
+// and the round trips of that picture brought by the kiosk's ArticlePictures for
+// a first scan of the article, a second one, and a first one after a restart:
+// a second scan of the same article fetches nothing.
 
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
 #include "db/StoredProc.h"
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
+#include "kiosk/ArticlePictures.h"
 #include "pricing/ArticlePicture.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
+#include "pricing/PriceResult.h"
+#include "screen/ArticlePhoto.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -220,8 +226,7 @@ void countLabelRoundTrips(bench::Relay& relay, CompanyDatabase& db, int articles
     for (int i = 0; i < 60; ++i) {
         const int id = int(rng.bounded(std::min(articles, 999999))) + 1;
         const long long before = relay.roundTrips();
-        const PriceResult r =
-            LookupScan(db, scaleLabel(id, 100 + i), ctx, scales.layouts);
+        const PriceResult r = LookupScan(db, scaleLabel(id, 100 + i), ctx, scales.layouts);
         const long long trips = relay.roundTrips() - before;
         if (!r.ErrorText.isEmpty() || !r.Found || !r.Scale) {
             std::fprintf(stderr, "the label of article %d was not priced: %s\n", id,
@@ -276,6 +281,8 @@ void runPictureFetch(int relayPort, int serverPort, const QString& path, const A
         Session s(path, admin);
         addArticle(s, {1, QStringLiteral("Café"), "Pieza", "10", {"750"}, {}});
         addArticlePicture(s, 1, jpeg);
+        addArticle(s, {2, QStringLiteral("Té"), "Pieza", "10", {"751"}, {}});
+        addArticlePicture(s, 2, drawnPicture({640, 480}, {}, QColor(30, 60, 220)));
     }
     bench::Relay relay(relayPort, serverPort);
     db::Connection conn;
@@ -328,12 +335,51 @@ void runPictureFetch(int relayPort, int serverPort, const QString& path, const A
                         trips, f.p50, f.p99);
         }
     }
+
+    relay.setDelay({});
+    QTemporaryDir cache;
+    const ArticlePictures::Source from{conn.databaseName(), user.params(), QString()};
+    ArticlePhoto photo;
+    photo.resize(400, 400);
+    photo.show();
+    auto trips = [&](ArticlePictures& pictures, std::int32_t articleId, const char* code) {
+        PriceResult result;
+        result.Found = true;
+        result.ArticleID = articleId;
+        result.Code = QString::fromLatin1(code);
+        PictureOutcome outcome = PictureOutcome::Unknown;
+        const long long before = relay.roundTrips();
+        pictures.request(result, from, [&outcome](PictureOutcome o) { outcome = o; });
+        if (!pictures.waitIdle() || outcome != PictureOutcome::Found) {
+            std::fprintf(stderr, "the picture of article %d did not come\n", int(articleId));
+            std::exit(1);
+        }
+        return relay.roundTrips() - before;
+    };
+    std::printf("  the kiosk's pictures (ArticlePictures, %d x %d), round trips of the picture:\n",
+                photo.width(), photo.height());
+    {
+        ArticlePictures pictures(
+            photo, [] { return std::uint64_t(1); }, cache.path().toStdU16String());
+        const long long attach = trips(pictures, 2, "751");
+        const long long first = trips(pictures, 1, "750");
+        const long long second = trips(pictures, 1, "750");
+        std::printf("    %-44s %3lld\n    %-44s %3lld\n    %-44s %3lld\n",
+                    "first scan, the worker attaching (a 640x480)", attach,
+                    "first scan of the 300 KB picture", first, "second scan of the same article",
+                    second);
+    }
+    ArticlePictures restarted(
+        photo, [] { return std::uint64_t(1); }, cache.path().toStdU16String());
+    std::printf("    %-44s %3lld\n", "first scan after a restart (disk cache)",
+                trips(restarted, 1, "750"));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    bench::offscreenWithoutDisplay();
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto option = [&](const char* name, const QString& fallback) {
         return bench::option(args, name, fallback);
