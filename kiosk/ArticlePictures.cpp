@@ -337,9 +337,14 @@ void ArticlePictures::request(const PriceResult& result, const Source& source, A
     if (const auto it = m_recent.constFind(key); it != m_recent.constEnd()) {
         const qint64 age = now() - it->checked;
         if (age >= 0 && age < FreshSeconds) {
-            show(it->image);
-            if (answer)
-                answer(it->image.isNull() ? PictureOutcome::Missing : PictureOutcome::Found);
+            // Once the price is painted, in the same frame or the next one.
+            QTimer::singleShot(0, this, [this, image = it->image, result = m_resultsShown(),
+                                         answer = std::move(answer)] {
+                if (result == m_resultsShown() && !m_photo.isHidden())
+                    show(image);
+                if (answer)
+                    answer(image.isNull() ? PictureOutcome::Missing : PictureOutcome::Found);
+            });
             return;
         }
     }
