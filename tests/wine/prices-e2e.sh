@@ -55,8 +55,9 @@ check_picture() {
     return
   fi
   echo "$side: the picture's red is ${w}x${h}+${x}+${y}, $area pixels"
-  # Solid, not a glyph: its red part is 4 wide by 3 × 3/4 tall.
-  [ "$w" -ge 120 ] && [ $((100 * area)) -ge $((90 * w * h)) ] &&
+  # One solid rectangle, not a glyph, in the shape of the picture's red part
+  # (800 by 450 of 800 by 600): 16 by 9, give or take a scaled edge.
+  [ "$w" -ge 60 ] && [ $((100 * area)) -ge $((90 * w * h)) ] &&
     [ $((100 * w)) -ge $((160 * h)) ] && [ $((100 * w)) -le $((200 * h)) ] ||
     fail "$side: the red on the screen is no whole picture: ${w}x${h}, $area pixels ($shot)"
   band="$(area_lightness "$shot" "$w" $((h / 3)) "$x" $((y + h)))"
