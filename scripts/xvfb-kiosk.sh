@@ -356,6 +356,30 @@ picture_text() {
   tesseract "$read" - -l spa --psm "$psm" 2>/dev/null
 }
 
+# colour_patch PICTURE COLOUR: "WIDTH HEIGHT X Y AREA" of the largest patch of
+# touching pixels within 8 % of COLOUR in a saved picture; fails when there is
+# none. A picture on the screen is one solid patch; the smoothed edges of text
+# in a near colour make only specks.
+colour_patch() {
+  convert "$1" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" -colorspace gray \
+    -define connected-components:verbose=true -connected-components 8 null: |
+    awk '$NF ~ /^gray\((255|100%)\)$/ && $4 > area { area = $4; split($2, b, /[x+]/) }
+         END { if (!area) exit 1; print b[1], b[2], b[3], b[4], area }'
+}
+
+# colour_bounds PICTURE COLOUR: "WIDTH HEIGHT X Y" of the box around every
+# pixel within 10 % of COLOUR in a saved picture; fails when none is.
+colour_bounds() {
+  convert "$1" -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" -format '%[max] %@' info: 2>/dev/null |
+    awk '$1 > 0 { split($2, b, /[x+]/); print b[1], b[2], b[3], b[4]; found = 1 } END { exit !found }'
+}
+
+# area_lightness PICTURE WIDTH HEIGHT X Y: the mean lightness of that part of
+# a saved picture, from 0 (black) to 1 (white).
+area_lightness() {
+  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -format '%[fx:mean]' info:
+}
+
 # screen_text PICTURE: saves the screen there and prints what OCR reads on it.
 screen_text() {
   import -window root "$1"

@@ -2,7 +2,9 @@
 # The installed Windows program under Wine prices what the Linux program prices:
 # both sign in to the same loopback server, on the same stand-in Microsip
 # company, are typed the same codes with xdotool, and what each reports it left
-# on the screen after each code must be the same, prices and texts.
+# on the screen after each code must be the same, prices and texts. Both show
+# the article's picture beside its price: the coffee's, read from the company
+# database, must stand whole on each screen, left of the price.
 #   prices-e2e.sh BASE_PREFIX LINUX_PROGRAM FIXTURE_TOOL SERVER_DIR WORK_FOLDER
 set -euo pipefail
 base="$1" program="$2" fixture="$3" server="$4" work="$5"
@@ -16,6 +18,10 @@ write_server_settings "$work/kiosk" "$db" TIENDA "$(cat "$server/password")"
 # The installed program with the Firebird client its installer put beside it:
 # nothing is copied by hand but its settings, in the data folder.
 write_server_settings "$WIN_DATA_DIR" "$db" TIENDA "$(cat "$server/password")"
+# MostrarFoto=S in both, in each file's own line ends.
+for settings in "$work/kiosk/LumbrazetalConfig.ini" "$WIN_DATA_DIR/LumbrazetalConfig.ini"; do
+  sed -i 's/^\[Lumbrazetal\]\(\r\?\)$/&\nMostrarFoto=S\1/' "$settings"
+done
 
 trap stop_wine_and_xvfb EXIT
 start_xvfb
@@ -36,19 +42,56 @@ codes=(
   "third of three scans:7501000000003"
 )
 
+# The demo's coffee has a picture in the company database (fixture/Fixture.h,
+# DemoPictures): red, with a white band over its lower quarter, drawn 4:3.
+pictured=7501000000005 picture_red='#c81e1e' price_green='#008000'
+
+# check_picture SIDE SCREEN: the coffee's picture stands whole on the saved
+# screen, left of the price (ColFontPre=clGreen in the demo's settings).
+check_picture() {
+  local side="$1" shot="$2" w h x y area pw ph px py band
+  if ! read -r w h x y area < <(colour_patch "$shot" "$picture_red"); then
+    fail "$side: the coffee's picture is not on the screen ($shot)"
+    return
+  fi
+  echo "$side: the picture's red is ${w}x${h}+${x}+${y}, $area pixels"
+  # One solid rectangle, not a glyph, in the shape of the picture's red part
+  # (800 by 450 of 800 by 600): 16 by 9, give or take a scaled edge.
+  [ "$w" -ge 60 ] && [ $((100 * area)) -ge $((90 * w * h)) ] &&
+    [ $((100 * w)) -ge $((160 * h)) ] && [ $((100 * w)) -le $((200 * h)) ] ||
+    fail "$side: the red on the screen is no whole picture: ${w}x${h}, $area pixels ($shot)"
+  band="$(area_lightness "$shot" "$w" $((h / 3)) "$x" $((y + h)))"
+  awk -v l="$band" 'BEGIN { exit !(l >= 0.7) }' ||
+    fail "$side: no white band under the picture's red (lightness $band, $shot)"
+  if ! read -r pw ph px py < <(colour_bounds "$shot" "$price_green"); then
+    fail "$side: no price beside the picture ($shot)"
+    return
+  fi
+  [ $((x + w)) -le "$px" ] ||
+    fail "$side: the picture (${w}x${h}+${x}+${y}) is not left of the price (${pw}x${ph}+${px}+${py})"
+}
+
 # run_table SIDE: scans the table on the kiosk started last, keeping the texts
 # the program reports it left on the screen after each code in $work/SIDE-N.txt
 # and a picture of the screen in $work/SIDE-N.png. The texts come from the
 # program itself (lz.screen): OCR misreads the large shadowed figures on either
-# side; the pictures are for a person to look at.
+# side; the pictures are for a person to look at, and the coffee's screen is
+# read for its picture once the program reports it shown.
 run_table() {
-  local side="$1" i=0 entry mark
+  local side="$1" i=0 entry mark code
   for entry in "${codes[@]}"; do
     i=$((i + 1))
+    code="${entry#*:}"
     mark="$(state_mark)"
-    scan "${entry#*:}" || { fail "$side: no result for ${entry%%:*}"; continue; }
+    scan "$code" || { fail "$side: no result for ${entry%%:*}"; continue; }
+    if [ "$code" = "$pictured" ]; then
+      await_state "picture shown" "$mark" && x_settle || fail "$side: no picture for ${entry%%:*}"
+    fi
     shown_since "$mark" >"$work/$side-$i.txt"
     import -window root "$work/$side-$i.png"
+    if [ "$code" = "$pictured" ]; then
+      check_picture "$side" "$work/$side-$i.png"
+    fi
   done
 }
 
