@@ -225,13 +225,24 @@ ArticlePictures::Outcome ArticlePictures::Worker::handle(const Job& job) {
     try {
         attach(job.source);
         if (database->available()) {
+            // The picture's blob id and length: a new picture is a new blob, and
+            // an id the database gave again to another picture after the old one
+            // was deleted is told by its length.
             std::optional<db::BlobId> knownId;
-            if (cached && cached->source.startsWith(DbPrefix))
-                knownId = db::BlobId::fromHex(cached->source.mid(DbPrefix.size()));
+            qint64 knownLength = -1;
+            if (cached && cached->source.startsWith(DbPrefix)) {
+                const QStringList parts = cached->source.mid(DbPrefix.size()).split(u':');
+                knownId = db::BlobId::fromHex(parts.value(0));
+                knownLength = parts.value(1, QStringLiteral("-1")).toLongLong();
+            }
             ++fetches;
-            const PictureFetch fetch =
-                database->fetch(job.articleId, knownId, ScaledPicture::MaxBytes);
-            const QString source = DbPrefix + fetch.id.toHex();
+            PictureFetch fetch = database->fetch(job.articleId, knownId, ScaledPicture::MaxBytes);
+            if (fetch.state == PictureFetch::State::Unchanged && fetch.size != knownLength) {
+                ++fetches;
+                fetch = database->fetch(job.articleId, std::nullopt, ScaledPicture::MaxBytes);
+            }
+            const QString source =
+                DbPrefix + fetch.id.toHex() + u':' + QString::number(fetch.size);
             const QString name = QStringLiteral("la base de datos");
             switch (fetch.state) {
             case PictureFetch::State::Unchanged:

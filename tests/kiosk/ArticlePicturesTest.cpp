@@ -2,6 +2,7 @@
 
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
+#include "kiosk/PictureCache.h"
 #include "pricing/Clock.h"
 
 #include <QDir>
@@ -196,6 +197,30 @@ TEST_F(ArticlePicturesTest, APictureChangedInMicrosipShowsOnceADayHasPassed) {
         Session s(path, Access{});
         replaceArticlePicture(s, redPicture, drawnPicture({800, 600}, {}, Red));
     }
+}
+
+// The database may give a deleted picture's blob id to another picture: the
+// same id with another length is no proof of the same picture.
+TEST_F(ArticlePicturesTest, TheSameIdWithAnotherLengthIsFetchedAgain) {
+    QDateTime now(QDate(2026, 12, 15), QTime(9, 0));
+    setClockForTesting([&now] { return now; });
+    startKiosk();
+    scanAndWait(QStringLiteral("7501"));
+    ASSERT_TRUE(near(Red, shownColour()));
+    window.reset();
+    {
+        PictureCache kept(cache.path());
+        std::optional<CachedPicture> entry = kept.find(path, 1, box);
+        ASSERT_TRUE(entry);
+        entry->source = entry->source.section(u':', 0, 1) + QStringLiteral(":1");
+        entry->image.fill(Green);
+        kept.store(path, 1, box, *entry);
+    }
+    now = now.addSecs(25 * 3600);
+    startKiosk();
+    scanAndWait(QStringLiteral("7501"));
+    EXPECT_TRUE(near(Red, shownColour())) << shownColour().name().toStdString();
+    EXPECT_EQ(2u, window->pictures().fetches());
 }
 
 } // namespace
