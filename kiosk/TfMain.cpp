@@ -259,6 +259,10 @@ void TfMain::FormClose() {
     if (m_closed)
         return;
     m_closed = true;
+    // The pictures' own attachment goes first: a restart's new instance opens
+    // an embedded database only once this process has let go of it. A kiosk
+    // that goes on after a failed restart makes it again at its next picture.
+    m_pictures.reset();
     app::reportErrors([this] {
         m_services.closeConnections();
         // A first start that ends before its window was laid out (the setup's

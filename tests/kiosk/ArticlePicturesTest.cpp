@@ -223,5 +223,29 @@ TEST_F(ArticlePicturesTest, TheSameIdWithAnotherLengthIsFetchedAgain) {
     EXPECT_EQ(2u, window->pictures().fetches());
 }
 
+// A restart's new instance opens an embedded database only once the old one
+// has let go of it: the pictures' own attachment too.
+TEST_F(ArticlePicturesTest, ClosingTheKioskLetsGoOfThePicturesAttachment) {
+    startKiosk();
+    scanAndWait(QStringLiteral("7501"));
+    Session s(path, Access{});
+    // The monitoring tables hold still for a transaction: each look has its own.
+    auto look = [&](const QString& sql) {
+        const QString value = s.scalar(sql);
+        s.tra.commit();
+        return value;
+    };
+    // The newest attachment before this one is the pictures', made at the scan.
+    const QString pictures = look(QStringLiteral(
+        "SELECT MAX(MON$ATTACHMENT_ID) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+        "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    const QString stillThere =
+        QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ") +
+        pictures;
+    ASSERT_EQ(QStringLiteral("1"), look(stillThere));
+    window->close();
+    EXPECT_EQ(QStringLiteral("0"), look(stillThere));
+}
+
 } // namespace
 } // namespace lz::test
