@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
         // too, and whatever LZ_LOG_RULES asks for besides. (Wine passes no QT_
         // variable to a Windows program, so QT_LOGGING_RULES cannot reach it.)
         if (logFile->isOpen())
-            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true\n") +
-                                             qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
+            QLoggingCategory::setFilterRules(
+                QStringLiteral("lz.state.debug=true\n") +
+                qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
     }
     QApplication application(argc, argv);
     lz::app::installQtTranslation();
@@ -105,7 +106,12 @@ int main(int argc, char** argv) {
                              : answer.picture == lz::PictureOutcome::Missing
                                  ? lz::PictureMark::Missing
                                  : lz::PictureMark::Unknown;
+            record.byName = answer.byName;
             journal.record(record);
+        };
+        services.searchAnswered = [&journal](const lz::SearchAnswer& answer) {
+            journal.record(
+                lz::searchRecord(answer.when, answer.typed, answer.results, answer.chosenId));
         };
         services.scanUnanswered = [&journal] {
             journal.record(lz::unavailableRecord(lz::localNow()));

@@ -9,7 +9,8 @@ namespace {
 
 // The fields of a row, and of the rows of earlier versions: before the
 // picture mark, before the scale-label fields, before the error.
-constexpr int FieldCount = 12;
+constexpr int FieldCount = 13;
+constexpr int PictureFieldCount = 12;
 constexpr int LabelFieldCount = 11;
 constexpr int ErrorFieldCount = 9;
 constexpr int OldFieldCount = 8;
@@ -21,8 +22,10 @@ constexpr std::array<std::string_view, 3> PictureNames = {"", "sí", "no"};
 // Excel refuses a string literal of more characters in a formula.
 constexpr qsizetype FormulaLiteralLimit = 255;
 
-const std::array<const char*, 5> KindNames = {"artículo", "cliente", "no encontrado",
-                                              "sin servicio", "error"};
+const std::array<const char*, 6> KindNames = {"artículo",     "cliente", "no encontrado",
+                                              "sin servicio", "error",   "búsqueda"};
+// The search field of an article found by its name.
+constexpr std::string_view ByNameMark = "nombre";
 
 // A spreadsheet runs a cell that starts with one of these as a formula: a code
 // a customer scanned must never do so on the manager's desk.
@@ -231,6 +234,17 @@ ScanRecord scanRecordOf(const PriceResult& r, const QDateTime& when) {
     return record;
 }
 
+ScanRecord searchRecord(const QDateTime& when, const QString& typed, int results,
+                        std::int32_t chosenId) {
+    ScanRecord record;
+    record.when = when;
+    record.kind = ScanKind::Search;
+    record.description = typed;
+    record.results = results;
+    record.articleId = chosenId;
+    return record;
+}
+
 ScanRecord unavailableRecord(const QDateTime& when) {
     ScanRecord record;
     record.when = when;
@@ -240,7 +254,7 @@ ScanRecord unavailableRecord(const QDateTime& when) {
 
 QByteArray journalHeader() {
     return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta,"
-                             "error,kg,báscula,foto\r\n");
+                             "error,kg,báscula,foto,búsqueda\r\n");
 }
 
 QByteArray journalLine(const ScanRecord& r) {
@@ -255,7 +269,8 @@ QByteArray journalLine(const ScanRecord& r) {
     line += KindNames[static_cast<std::size_t>(r.kind)];
     line += ',';
     const bool article = r.kind == ScanKind::Article;
-    if (article)
+    const bool search = r.kind == ScanKind::Search;
+    if (article || (search && r.articleId != 0))
         line += QByteArray::number(r.articleId);
     line += ',';
     appendField(line, r.description);
@@ -276,6 +291,12 @@ QByteArray journalLine(const ScanRecord& r) {
     line += ',';
     if (article)
         line += PictureNames[static_cast<std::size_t>(r.picture)];
+    // The search field only where it says something: the rows of a kiosk
+    // without the search keep their shape.
+    if (article && r.byName)
+        line += QByteArrayLiteral(",") + QByteArray(ByNameMark.data(), ByNameMark.size());
+    else if (search)
+        line += ',' + QByteArray::number(r.results);
     line += "\r\n";
     return line;
 }
@@ -298,8 +319,8 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
     std::array<std::string_view, FieldCount> f;
     std::array<bool, FieldCount> quoted{};
     const int fields = splitFields(line, f, quoted);
-    if (fields != FieldCount && fields != LabelFieldCount && fields != ErrorFieldCount &&
-        fields != OldFieldCount)
+    if (fields != FieldCount && fields != PictureFieldCount && fields != LabelFieldCount &&
+        fields != ErrorFieldCount && fields != OldFieldCount)
         return std::nullopt;
     JournalRow row;
     const std::string_view date = f[0], time = f[1];
@@ -319,8 +340,13 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
     if (kind == KindNames.size())
         return std::nullopt;
     row.kind = static_cast<ScanKind>(kind);
+    if (row.kind == ScanKind::Search && fields != FieldCount)
+        return std::nullopt;
     if (row.kind == ScanKind::Article) {
         if (!number(f[4], row.articleId) || !parsePrice(f[6], row.price))
+            return std::nullopt;
+    } else if (row.kind == ScanKind::Search) {
+        if ((!f[4].empty() && !number(f[4], row.articleId)) || !f[6].empty())
             return std::nullopt;
     } else if (!f[4].empty() || !f[6].empty()) {
         return std::nullopt;
@@ -336,6 +362,16 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         row.codeFormula = true;
     }
     if (fields == FieldCount) {
+        // Written only where it says something: an empty one is no row of ours.
+        if (row.kind == ScanKind::Article && f[12] == ByNameMark)
+            row.byName = true;
+        else if (row.kind == ScanKind::Search) {
+            if (!number(f[12], row.results) || row.results < 0)
+                return std::nullopt;
+        } else
+            return std::nullopt;
+    }
+    if (fields >= PictureFieldCount) {
         std::size_t mark = 0;
         while (mark < PictureNames.size() && f[11] != PictureNames[mark])
             ++mark;

@@ -14,9 +14,10 @@
 namespace lz {
 
 // What a scan turned out to be, as the journal and the manager's report name it.
-enum class ScanKind { Article, Customer, NotFound, Unavailable, Error };
+// Search: a search by name that closed, chosen or given up.
+enum class ScanKind { Article, Customer, NotFound, Unavailable, Error, Search };
 
-// "artículo", "cliente", "no encontrado", "sin servicio", "error".
+// "artículo", "cliente", "no encontrado", "sin servicio", "error", "búsqueda".
 QString scanKindText(ScanKind kind);
 
 // A row's part in the shop's scale labels: none, a label read (its article's
@@ -49,7 +50,16 @@ struct ScanRecord {
     std::optional<std::int64_t> grams;
     // Written for an article only.
     PictureMark picture = PictureMark::Unknown;
+    // An article the customer found by its name and touched.
+    bool byName = false;
+    // A search: what was typed is the description, the article touched the
+    // article id (0 when the customer gave up), and how many it listed.
+    int results = 0;
 };
+
+// The row of a search by name that closed.
+ScanRecord searchRecord(const QDateTime& when, const QString& typed, int results,
+                        std::int32_t chosenId);
 
 // The row of a lookup's answer. Only an article carries its id, description and
 // price; a lookup that could not reach the database is "sin servicio".
@@ -63,10 +73,12 @@ ScanRecord unavailableRecord(const QDateTime& when);
 // U+FFFD so that a row is always one line. The code is written as a text
 // formula (="0123", see codeCell) so that a spreadsheet keeps its digits. The
 // error field came later, then the weight in kg and the scale-label mark, then
-// the picture mark ("sí", "no", empty when unknown): rows of 8 fields (before
-// the error), of 9 (before the label fields) and of 11 (before the picture)
-// still read, their picture unknown. A day's file begun before an update keeps
-// its older first line and gets rows of both shapes.
+// the picture mark ("sí", "no", empty when unknown), then the search field
+// ("nombre" for an article found by name, the number of articles listed for a
+// search), written only on the rows it says something of: rows of 8 fields
+// (before the error), of 9 (before the label fields), of 11 (before the
+// picture) and of 12 (no search field) read, the older ones' picture unknown. A day's file begun
+// before an update keeps its older first line and gets rows of both shapes.
 QByteArray journalHeader();
 QByteArray journalLine(const ScanRecord& record);
 
@@ -98,6 +110,8 @@ struct JournalRow {
     bool offer = false;
     ScaleMark scale = ScaleMark::None;
     PictureMark picture = PictureMark::Unknown;
+    bool byName = false;
+    int results = 0;
 
     QByteArray code() const { return codeText(rawCode, codeQuoted, codeFormula); }
     QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }

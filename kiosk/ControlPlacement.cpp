@@ -73,8 +73,8 @@ int clampedBound(int which, std::int64_t value) {
 // The elements an arrangement scales; the full-window pictures, the exit zone
 // and the save button keep places of their own.
 QList<QWidget*> scaledElements(const KioskScreen& s) {
-    return {s.vArt,   s.vPrecio,     s.vUnidad,     s.vOferta, s.vDescuento,
-            s.vTotal, s.lbQuelvara, s.vAcumulados, s.vFoto};
+    return {s.vArt,   s.vPrecio,    s.vUnidad,     s.vOferta, s.vDescuento,
+            s.vTotal, s.lbQuelvara, s.vAcumulados, s.vFoto,   s.bBuscar};
 }
 
 } // namespace
@@ -99,6 +99,7 @@ void ControlPlacement::ReadControlPlacement() {
         return;
     const std::filesystem::path file = path();
     m_photoPlaced = false;
+    m_searchPlaced = false;
     for (QWidget* element : m_screen.inOrder()) {
         if (element == m_screen.bSavePos)
             continue;
@@ -110,6 +111,8 @@ void ControlPlacement::ReadControlPlacement() {
                 continue;
             if (element == m_screen.vFoto)
                 m_photoPlaced = true;
+            if (element == m_screen.bBuscar)
+                m_searchPlaced = true;
             if (const auto value = parseStrictInteger(QString::fromStdU16String(*text)))
                 setBound(*element, which, clampedBound(which, *value));
         }
@@ -144,7 +147,7 @@ void ControlPlacement::fitTo(QSize client) {
             continue;
         }
         element->setGeometry(qRound(r.x() * fx), qRound(r.y() * fy), qRound(r.width() * fx),
-                           qRound(r.height() * fy));
+                             qRound(r.height() * fy));
     }
 }
 
@@ -190,6 +193,19 @@ void ControlPlacement::attachMouseHandlers() {
         else if (auto* photo = qobject_cast<ArticlePhoto*>(element))
             attachDrag(photo);
     }
+    // The search button is a customer's to touch: the operator moves it only
+    // while arranging the screen, so that a finger never drags it away.
+    ShadowLabel* search = m_screen.bBuscar;
+    search->setMouseTracking(true);
+    connect(search, &ShadowLabel::mousePressed, this, [this, search](QMouseEvent* e) {
+        if (m_screen.layoutMode())
+            ControlMouseDown(*search, e->globalPosition().toPoint());
+    });
+    connect(search, &ShadowLabel::mouseMoved, this, [this, search](QMouseEvent* e) {
+        ControlMouseMove(*search, e->modifiers(), e->globalPosition().toPoint());
+    });
+    connect(search, &ShadowLabel::mouseReleased, this,
+            [this, search](QMouseEvent*) { ControlMouseUp(*search); });
 }
 
 void ControlPlacement::ControlMouseDown(QWidget& element, QPoint globalPos) {
@@ -226,6 +242,8 @@ void ControlPlacement::ControlMouseUp(QWidget& element) {
     m_state.inReposition = false;
     if (&element == m_screen.vFoto)
         m_photoPlaced = true;
+    if (&element == m_screen.bBuscar)
+        m_searchPlaced = true;
     // What the operator arranged is the arrangement from now on.
     if (!m_madeOn.isEmpty())
         keepArrangement(m_screen.Imagen->size());
@@ -245,6 +263,8 @@ void ShowLayoutPreview(KioskScreen& s, KioskState& state) {
     s.vFoto->setFrameColor(frame);
     s.vFoto->setPlaceholder(QStringLiteral("Foto"));
     s.vFoto->setVisible(true);
+    s.bBuscar->setFrameColor(frame);
+    s.bBuscar->setVisible(true);
     s.Imagen->setVisible(false);
     s.lbQuelvara->setVisible(false);
     s.vTotal->setText({});

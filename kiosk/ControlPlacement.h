@@ -54,6 +54,8 @@ public:
     // The file places the article's picture: a file saved before the picture
     // existed leaves it to the screen's own rule, beside the price.
     bool photoPlaced() const { return m_photoPlaced; }
+    // The same for the search button.
+    bool searchPlaced() const { return m_searchPlaced; }
 
 private:
     template <typename Element> void attachDrag(Element* element);
@@ -68,6 +70,7 @@ private:
     QSize m_madeOn;
     QHash<QWidget*, QRect> m_arranged;
     bool m_photoPlaced = false;
+    bool m_searchPlaced = false;
 };
 
 // Sample texts and framed labels, so the operator sees every label's extent

@@ -93,6 +93,19 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.vFoto = new ArticlePhoto(window);
     s.vFoto->setGeometry(40, 200, 230, 300);
 
+    s.bBuscar = new ShadowLabel(window);
+    s.bBuscar->setFont(pixelFont(QStringLiteral("Arial"), 24));
+    s.bBuscar->setAlignment(Qt::AlignCenter);
+    s.bBuscar->setText(QStringLiteral("Buscar"));
+    s.bBuscar->setFitText(true);
+    s.bBuscar->setTransparent(false);
+    s.bBuscar->setFrameColor(QColor(0x30, 0x30, 0x30));
+    QPalette buttonFace = s.bBuscar->palette();
+    buttonFace.setColor(QPalette::Window, QColor(0xff, 0xf2, 0xb3));
+    s.bBuscar->setPalette(buttonFace);
+    s.bBuscar->setGeometry(10, 10, 120, 48);
+    s.bBuscar->setVisible(false);
+
     s.bSavePos = new QPushButton(window);
     s.bSavePos->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
     s.bSavePos->setIconSize({16, 16});
@@ -101,9 +114,10 @@ KioskScreen KioskScreen::create(QWidget* window) {
     s.bSavePos->setVisible(false);
 
     // The placement file names each element's section by its name.
-    const char* const names[] = {"Imagen",      "ImagenFdo", "vArt",       "vPrecio",    "vUnidad",
-                                 "vClave",      "vOferta",   "lbQuelvara", "vDescuento", "vTotal",
-                                 "vAcumulados", "bCerrar",   "vFoto",      "bSavePos"};
+    const char* const names[] = {"Imagen",     "ImagenFdo", "vArt",        "vPrecio",
+                                 "vUnidad",    "vClave",    "vOferta",     "lbQuelvara",
+                                 "vDescuento", "vTotal",    "vAcumulados", "bCerrar",
+                                 "vFoto",      "bBuscar",   "bSavePos"};
     const QList<QWidget*> elements = s.inOrder();
     for (qsizetype i = 0; i < elements.size(); ++i)
         elements[i]->setObjectName(QLatin1String(names[i]));
@@ -111,8 +125,8 @@ KioskScreen KioskScreen::create(QWidget* window) {
 }
 
 QList<QWidget*> KioskScreen::inOrder() const {
-    return {Imagen,     ImagenFdo,  vArt,   vPrecio,     vUnidad, vClave,  vOferta,
-            lbQuelvara, vDescuento, vTotal, vAcumulados, bCerrar, vFoto,   bSavePos};
+    return {Imagen,     ImagenFdo, vArt,        vPrecio, vUnidad, vClave,  vOferta, lbQuelvara,
+            vDescuento, vTotal,    vAcumulados, bCerrar, vFoto,   bBuscar, bSavePos};
 }
 
 } // namespace lz

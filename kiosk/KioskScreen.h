@@ -8,7 +8,7 @@
 
 namespace lz {
 
-// The fourteen elements of the kiosk window, in the order they are created
+// The fifteen elements of the kiosk window, in the order they are created
 // (the placement file lists them in this order). The window owns them.
 struct KioskScreen {
     PictureBox* Imagen = nullptr;
@@ -25,6 +25,8 @@ struct KioskScreen {
     ShadowLabel* bCerrar = nullptr;
     // The scanned article's picture, beside its price.
     ArticlePhoto* vFoto = nullptr;
+    // Opens the search by name; shown where the operator switched it on.
+    ShadowLabel* bBuscar = nullptr;
     QPushButton* bSavePos = nullptr;
 
     // Creates the elements on the window with their designed bounds, fonts and texts.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kiosk/SetupDialog.h"
 #include "kiosk/ArticlePictures.h"
+#include "kiosk/SetupDialog.h"
 #include "pricing/PriceResult.h"
 
 #include <QDateTime>
@@ -16,6 +16,17 @@ namespace lz {
 struct ScanAnswer {
     QDateTime when;
     PictureOutcome picture = PictureOutcome::Unknown;
+    // The customer found the article by its name and touched it.
+    bool byName = false;
+};
+
+// A search by name that closed, for the journal: what was typed, how many
+// articles it listed, and the one touched (none when the customer gave up).
+struct SearchAnswer {
+    QDateTime when;
+    QString typed;
+    int results = 0;
+    std::int32_t chosenId = 0;
 };
 
 // What the kiosk window asks of the parts around it: the settings load, the
@@ -37,6 +48,8 @@ struct KioskServices {
     // painted; answer is called once with what became of it.
     std::function<void(const PriceResult& result, std::function<void(PictureOutcome)> answer)>
         articlePicture;
+    // A search by name closed; the journal keeps it (nothing by default).
+    std::function<void(const SearchAnswer& answer)> searchAnswered;
     // A scan met the company database out of reach: nothing is known of its
     // code (it may be a customer's), so the journal is not given it.
     std::function<void()> scanUnanswered;

@@ -36,6 +36,8 @@ struct KioskState {
     // named by code that stands in where the database has none.
     bool MostrarFoto = false;
     QString CarpetaFotos;
+    // The «Buscar» button and the search by name behind it.
+    bool Buscar = false;
     bool inReposition = false;
     QPoint oldPos;
 };

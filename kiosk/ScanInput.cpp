@@ -23,6 +23,8 @@ namespace {
 
 constexpr char16_t Enter = 13;
 
+} // namespace
+
 // Only the ASCII letters fold: the command is typed on a plain keyboard.
 bool isConfCommand(const QString& code) {
     static const char16_t conf[] = u"conf";
@@ -37,6 +39,8 @@ bool isConfCommand(const QString& code) {
     }
     return true;
 }
+
+namespace {
 
 // Re-arms the idle countdown however the lookup ends.
 class IdleRearm {
@@ -133,6 +137,19 @@ void ScanInput::lookupWithRetry() {
     }
 }
 
+void ScanInput::priceCode(const QString& code, bool byName) {
+    m_clave = code;
+    m_byName = byName;
+    struct Reset {
+        ScanInput& s;
+        ~Reset() {
+            s.m_clave.clear();
+            s.m_byName = false;
+        }
+    } reset{*this};
+    lookupWithRetry();
+}
+
 void ScanInput::lookupRun(const QString& code) {
     m.tImagen.setEnabled(false);
     QString error;
@@ -152,16 +169,17 @@ void ScanInput::lookupRun(const QString& code) {
         const bool priced = !result.Misread && result.Found && result.ErrorText.isEmpty() &&
                             result.Stage == LookupStage::PriceFinal;
         if (priced && m.services.articlePicture) {
-            m.services.articlePicture(
-                result, [answered = m.services.scanAnswered, result, when](PictureOutcome o) {
-                    if (answered)
-                        answered(result, {when, o});
-                });
+            m.services.articlePicture(result, [answered = m.services.scanAnswered, result, when,
+                                               byName = m_byName](PictureOutcome o) {
+                if (answered)
+                    answered(result, {when, o, byName});
+            });
         } else if (m.services.scanAnswered) {
-            QTimer::singleShot(0, m.screen.vArt,
-                               [answered = m.services.scanAnswered, result, when] {
-                                   answered(result, {when, PictureOutcome::Unknown});
-                               });
+            QTimer::singleShot(
+                0, m.screen.vArt,
+                [answered = m.services.scanAnswered, result, when, byName = m_byName] {
+                    answered(result, {when, PictureOutcome::Unknown, byName});
+                });
         }
         error = result.ErrorText;
         // Found only by the key search: a failure before it, or in the

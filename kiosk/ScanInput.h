@@ -5,6 +5,10 @@
 namespace lz {
 
 class ConnectionScreen;
+// The operator's command "conf", in any case of its ASCII letters, and
+// whatever follows it.
+bool isConfCommand(const QString& code);
+
 class ResultDisplay;
 class SettingsEditor;
 class WindowTimer;
@@ -43,6 +47,9 @@ public:
     // One lookup: holds off the slideshow, looks the code up, shows the result,
     // re-arms the idle countdown and reports what the lookup could not do.
     void lookupRun(const QString& code);
+    // A code priced as a scan of it, with the recovery of a scan; byName marks
+    // an article the customer found by its name and touched.
+    void priceCode(const QString& code, bool byName);
 
 private:
     void enter();
@@ -51,6 +58,7 @@ private:
 
     Parts m;
     QString m_clave;
+    bool m_byName = false;
 };
 
 } // namespace lz

@@ -24,9 +24,10 @@ constexpr int MinTapeSide = 40;
 ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
                              std::function<bool()> placementSaved,
                              std::function<void(QSize)> fitPlacement,
-                             std::function<bool()> photoPlaced)
+                             std::function<bool()> photoPlaced, std::function<bool()> searchPlaced)
     : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)),
-      m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)) {
+      m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)),
+      m_searchPlaced(std::move(searchPlaced)) {
     // The tape grows with every scan and may be dragged: the total follows it
     // whenever it moves or changes size.
     m_screen.vAcumulados->installEventFilter(this);
@@ -60,6 +61,8 @@ void ScreenScaling::FormResize() {
     }
     if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
         placePhoto();
+    if (!m_placementSaved() || !m_searchPlaced || !m_searchPlaced())
+        placeSearchButton();
     s.bCerrar->move(W() - s.bCerrar->width(), s.bCerrar->y());
     limitTape();
     glueTotal();
@@ -87,8 +90,9 @@ void ScreenScaling::placePhoto() {
     KioskScreen& s = m_screen;
     const QRect client = m_window.rect();
     const QRect price = s.vPrecio->geometry();
-    const int bottom = std::max({price.bottom(), s.vUnidad->geometry().bottom(),
-                                 s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()});
+    const int bottom =
+        std::max({price.bottom(), s.vUnidad->geometry().bottom(), s.vOferta->geometry().bottom(),
+                  s.vDescuento->geometry().bottom()});
     // Beside the price: from the window's edge to the price, as tall as the result.
     const QRect beside =
         QRect(QPoint(Gap, price.top()), QPoint(price.left() - Gap - 1, bottom)) & client;
@@ -101,14 +105,26 @@ void ScreenScaling::placePhoto() {
     s.vFoto->setGeometry(side(under) > side(beside) ? under : beside);
 }
 
+void ScreenScaling::placeSearchButton() {
+    KioskScreen& s = m_screen;
+    const QRect client = m_window.rect();
+    // Large enough for a finger, and never reaching the description's top.
+    const int height = std::clamp(client.height() / 12, 40, std::max(40, s.vArt->y() - 2 * Gap));
+    const int width = std::clamp(client.width() / 8, 3 * height, 4 * height);
+    s.bBuscar->setGeometry(Gap, Gap, width, height);
+    QFont font = s.bBuscar->font();
+    font.setPixelSize(std::max(14, height / 2));
+    s.bBuscar->setFont(font);
+}
+
 void ScreenScaling::limitTape() {
     KioskScreen& s = m_screen;
     ShadowLabel& tape = *s.vAcumulados;
     const int right = tape.x() + tape.width();
     // Beside whatever of the result stands to its left.
     int left = 0;
-    for (QWidget* label : std::initializer_list<QWidget*>{s.vPrecio, s.vUnidad, s.vOferta,
-                                                          s.vDescuento, s.vFoto}) {
+    for (QWidget* label :
+         std::initializer_list<QWidget*>{s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento, s.vFoto}) {
         const int end = label->x() + label->width() + Gap;
         if (end < right)
             left = std::max(left, end);

@@ -21,7 +21,7 @@ public:
     // fitPlacement lays that arrangement out for a client area of the given size.
     ScreenScaling(QWidget& window, KioskScreen& screen, std::function<bool()> placementSaved,
                   std::function<void(QSize)> fitPlacement = {},
-                  std::function<bool()> photoPlaced = {});
+                  std::function<bool()> photoPlaced = {}, std::function<bool()> searchPlaced = {});
 
     // Runs at every change of the client area's size.
     void FormResize();
@@ -41,12 +41,15 @@ private:
     // The article's picture beside the price, in the room the result leaves:
     // to the left of the price on a wide screen, under the result on a tall one.
     void placePhoto();
+    // The search button in the top-left corner, above the description.
+    void placeSearchButton();
 
     QWidget& m_window;
     KioskScreen& m_screen;
     std::function<bool()> m_placementSaved;
     std::function<void(QSize)> m_fitPlacement;
     std::function<bool()> m_photoPlaced;
+    std::function<bool()> m_searchPlaced;
     // The description's top as fitted to a short screen, and as it was before.
     std::optional<std::pair<int, int>> m_fittedTop;
 };

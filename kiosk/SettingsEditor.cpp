@@ -6,6 +6,7 @@
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/SettingsLoad.h"
 #include "platform/Error.h"
+#include "pricing/ScaleLabel.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
 #include "settings/ArchivoConfig.h"
@@ -15,7 +16,6 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "pricing/ScaleLabel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,6 +114,7 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
     e.push_back({L, "MostrarFoto", flagToString(d.mostrarFoto),
                  QStringLiteral("Mostrar la foto del artículo")});
     e.push_back({L, "fotos", d.fotos, QStringLiteral("Carpeta de fotos")});
+    e.push_back({L, "Buscar", flagToString(d.buscar), QStringLiteral("Búsqueda por nombre")});
     e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
     e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
     e.push_back({I, "Fondo", d.fondo, QStringLiteral("Fondo")});
@@ -170,6 +171,8 @@ DesignValues SettingsEditor::readDesign() {
     // what it had, which before the pictures was none.
     d.mostrarFoto = QFileInfo::exists(ArchivoConfig) ? flag("MostrarFoto") : true;
     d.fotos = readSettingValue(L, QStringLiteral("fotos")).value_or(besideSettings("fotos"));
+    // The same for the search by name.
+    d.buscar = QFileInfo::exists(ArchivoConfig) ? flag("Buscar") : true;
     for (int n = 1; n <= MaxScaleLayouts; ++n) {
         const QString number = QString::number(n);
         auto value = [&](const char* key) {

@@ -140,6 +140,8 @@ bool SettingsLoad::load() {
                                .value_or(besideSettings(QStringLiteral("fotos")));
     m.screen.vFoto->setImage({});
     m.screen.vFoto->setVisible(m.state.MostrarFoto);
+    m.state.Buscar = stringToFlag(key("Buscar"));
+    m.screen.bBuscar->setVisible(m.state.Buscar);
 
     if (company.fbDatabase.databaseName().isEmpty()) {
         event::settingsIncomplete(ArchivoConfig, QStringLiteral("no indica la base de datos (DB)"));

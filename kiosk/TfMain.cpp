@@ -1,8 +1,10 @@
 #include "kiosk/TfMain.h"
 
+#include "kiosk/MoneyText.h"
 #include "kiosk/OperatorGate.h"
 
 #include "connect/MicrosipVersion.h"
+#include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"
 #include "screen/Application.h"
@@ -39,6 +41,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
         move(s->geometry().center() - QPoint(DesignWidth / 2, DesignHeight / 2));
 
     setDefaultServices();
+    makeSearch();
     if (wire)
         wire(*this, m_services);
 
@@ -49,6 +52,7 @@ TfMain::TfMain(const Wiring& wire, QWidget* parent)
     connect(&m_idleEnd, &WindowTimer::timeout, this, [this] { idleEndTimer(); });
     connect(m_screen.bCerrar, &ShadowLabel::clicked, this, [this] { bCerrarClick(); });
     connect(m_screen.bSavePos, &QPushButton::clicked, this, [this] { bSavePosClick(); });
+    connect(m_screen.bBuscar, &ShadowLabel::clicked, this, [this] { bBuscarClick(); });
     // Ending the program some other way than closing the window still closes
     // the connections and keeps the placement.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { FormClose(); });
@@ -122,12 +126,18 @@ void TfMain::setDefaultServices() {
             answer(PictureOutcome::Unknown);
             return;
         }
-        pictures().request(result,
-                           {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(),
-                            m_state.CarpetaFotos},
-                           std::move(answer));
+        pictures().request(
+            result,
+            {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(), m_state.CarpetaFotos},
+            std::move(answer));
     };
-    m_services.Reconectar = [this] { return m_connections.Reconectar(); };
+    m_services.Reconectar = [this] {
+        const bool attached = m_connections.Reconectar();
+        // After an outage the catalogue may have changed meanwhile.
+        if (attached && m_indexer)
+            rebuildSearchIndex();
+        return attached;
+    };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
     m_services.companyDatabaseAttached = [this] { return m_db.fbDatabase.connected(); };
     m_services.closeConnections = [this] { m_connections.closeAll(); };
@@ -144,6 +154,86 @@ void TfMain::setDefaultServices() {
         QTimer::singleShot(0, this, [this] { handOver(); });
     };
     m_services.startAnotherInstance = [] { return app::startAgain(); };
+}
+
+void TfMain::makeSearch() {
+    m_search = new search::SearchScreen(
+        *this, {[this](const auto& asked) { return searchPrices(asked); },
+                [this](const QString& code) { return searchScanned(code); },
+                [this](const search::SearchScreen::Outcome& o) { searchClosed(o); }});
+}
+
+void TfMain::rebuildSearchIndex() {
+    if (!m_indexer)
+        m_indexer = std::make_unique<search::SearchIndexer>(
+            [this](std::shared_ptr<const search::SearchIndex> index) {
+                m_search->setIndex(std::move(index));
+                state::report("search index ready");
+            });
+    m_indexer->rebuild(
+        {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(), m_context.PrecioID});
+}
+
+void TfMain::bBuscarClick() {
+    if (!m_state.VerificaForeground || !m_state.Buscar || layoutMode() || m_search->isOpen())
+        return;
+    // The slideshow waits while the customer searches; the search's own idle
+    // time closes it.
+    m_tImagen.setEnabled(false);
+    m_search->open();
+}
+
+std::vector<QString>
+TfMain::searchPrices(const std::vector<std::pair<std::int32_t, QString>>& asked) {
+    std::vector<QString> out(asked.size());
+    std::vector<std::int32_t> ids;
+    for (const auto& a : asked)
+        ids.push_back(a.first);
+    app::reportErrors([&] {
+        std::optional<std::vector<PriceResult>> many =
+            m_db.lookupBlock.runMany(m_db, ids, m_context);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            const PriceResult* r = nullptr;
+            if (many)
+                for (const PriceResult& m : *many)
+                    if (m.ArticleID == asked[i].first && m.Stage == LookupStage::PriceFinal)
+                        r = &m;
+            PriceResult alone;
+            // Where the gathered reads cannot serve, each price as a scan would read it.
+            if (!r && !asked[i].second.isEmpty()) {
+                alone = m_services.LookupPrice(asked[i].second);
+                if (alone.Stage == LookupStage::PriceFinal && alone.ArticleID == asked[i].first)
+                    r = &alone;
+            }
+            if (r)
+                out[i] = moneyText(r->FinalPrice, m_display.locale());
+        }
+    });
+    // No transaction of the prices stays open once the customer stops.
+    m_idleEnd.setEnabled(false);
+    m_idleEnd.setEnabled(true);
+    return out;
+}
+
+bool TfMain::searchScanned(const QString& code) {
+    // The operator's command opens nothing from the customer's search.
+    if (isConfCommand(code) || code.isEmpty())
+        return false;
+    m_search->dismiss();
+    app::reportErrors([&] { m_scan.priceCode(code, false); });
+    return true;
+}
+
+void TfMain::searchClosed(const search::SearchScreen::Outcome& o) {
+    // Nothing typed is no search to keep.
+    if (m_services.searchAnswered && (o.articleId || !o.typed.trimmed().isEmpty()))
+        m_services.searchAnswered({localNow(), o.typed, o.results, o.articleId.value_or(0)});
+    if (o.articleId) {
+        app::reportErrors([&] { m_scan.priceCode(o.code, true); });
+        return;
+    }
+    m_tImagen.setInterval(std::int64_t{m_state.TiempoProtector} * 1000);
+    m_tImagen.setEnabled(true);
 }
 
 ArticlePictures& TfMain::pictures() {
@@ -205,6 +295,8 @@ void TfMain::FormActivate() {
         m_services.InstallDiscountProcedure();
         m_state.VerificaForeground = true;
         m_screen.bCerrar->raise();
+        if (m_state.Buscar)
+            rebuildSearchIndex();
     });
     // The settings load and the procedure install leave transactions behind.
     m_idleEnd.setEnabled(true);
@@ -263,6 +355,9 @@ void TfMain::FormClose() {
     // an embedded database only once this process has let go of it. A kiosk
     // that goes on after a failed restart makes it again at its next picture.
     m_pictures.reset();
+    m_indexer.reset();
+    if (m_search)
+        m_search->dismiss();
     app::reportErrors([this] {
         m_services.closeConnections();
         // A first start that ends before its window was laid out (the setup's
@@ -334,6 +429,9 @@ void TfMain::tImagenTimer() {
         return;
     }
     m_tImagen.setEnabled(false);
+    // The slideshow closes a search left open.
+    if (m_search->isOpen())
+        m_search->giveUp();
     const bool done = app::reportErrors([this] {
         m_services.ShowNextImage();
         m_display.resetRunningSum();
@@ -363,7 +461,12 @@ bool TfMain::event(QEvent* event) {
         // character; it still ends the code.
         const bool bareEnter =
             key->text().isEmpty() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-        FormKeyPress(bareEnter ? QStringLiteral("\r") : key->text());
+        const QString text = bareEnter ? QStringLiteral("\r") : key->text();
+        // The customer's search takes what is typed while it is open.
+        if (m_search && m_search->isOpen())
+            m_search->keyText(text);
+        else
+            FormKeyPress(text);
         event->accept();
         return true;
     }

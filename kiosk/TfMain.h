@@ -17,12 +17,14 @@
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
+#include "search/SearchIndexer.h"
+#include "search/SearchScreen.h"
 
 #include <QScreen>
 #include <QWidget>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,13 @@ public:
     SettingsLoad& settingsLoad() { return m_settingsLoad; }
     ControlPlacement& placement() { return m_placement; }
     Slideshow& slideshow() { return m_slideshow; }
+    // The search by name over the window, and the builder of its index.
+    search::SearchScreen& searchScreen() { return *m_search; }
+    // Reads the articles for the search again (at the start, after an outage).
+    void rebuildSearchIndex();
+    // The builder, once the search has been switched on and built.
+    search::SearchIndexer* searchIndexer() { return m_indexer.get(); }
+    void bBuscarClick();
     // The article's pictures; made at the first one asked for.
     ArticlePictures& pictures();
     // Where the pictures are kept scaled; by default the data folder's
@@ -113,6 +122,10 @@ private:
     void watchScreen(QScreen* screen);
     void maximiseIfRunning();
     void setDefaultServices();
+    void makeSearch();
+    std::vector<QString> searchPrices(const std::vector<std::pair<std::int32_t, QString>>& asked);
+    void searchClosed(const search::SearchScreen::Outcome& outcome);
+    bool searchScanned(const QString& code);
     // Closes what the new instance needs and starts it; when it cannot be
     // started, a kiosk that ran goes on with the settings it has.
     void handOver();
@@ -120,9 +133,12 @@ private:
     KioskScreen m_screen;
     KioskState m_state;
     ControlPlacement m_placement{m_screen, m_state};
-    ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); },
+    ScreenScaling m_scaling{*this,
+                            m_screen,
+                            [this] { return m_placement.fileExists(); },
                             [this](QSize client) { m_placement.fitTo(client); },
-                            [this] { return m_placement.photoPlaced(); }};
+                            [this] { return m_placement.photoPlaced(); },
+                            [this] { return m_placement.searchPlaced(); }};
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;
@@ -149,6 +165,8 @@ private:
     QMetaObject::Connection m_screenWatch;
     std::unique_ptr<ArticlePictures> m_pictures;
     std::optional<std::filesystem::path> m_pictureCache;
+    search::SearchScreen* m_search = nullptr;
+    std::unique_ptr<search::SearchIndexer> m_indexer;
 };
 
 } // namespace lz

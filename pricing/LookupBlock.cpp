@@ -196,58 +196,82 @@ bool LookupBlock::build(CompanyDatabase& db) {
     // Each read below is the step lookup's own statement or call; FIRST 1
     // takes the first row as the steps do, and '' stands for a null list
     // name as the steps pass its text.
-    const QString text =
+    const QString steps =
         QStringLiteral(
-            "EXECUTE BLOCK (CODE %1 = ?, SEARCH SMALLINT = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
-            "INTEGER = ?,\n"
-            "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?, CUSTOMER_CODE %20 = ?,\n"
-            "  CUSTOMER_SEARCH SMALLINT = ?)\n"
-            "RETURNS (ARTICLE %2, LIST BIGINT, NAME %3, UNIT %4, NET %5, TAXES INTEGER, DISCOUNT "
-            "%6,\n"
-            "  POINTS_TABLE INTEGER, CUSTOMER_NAME %21, CUSTOMER_POINTS %22, %7)\n"
-            "AS\n"
-            "DECLARE VARIABLE F %8;\n"
-            "%9"
-            "BEGIN\n"
-            "  IF (SEARCH = 1) THEN\n"
-            "    SELECT FIRST 1 articulo_id FROM claves_articulos WHERE clave_articulo = :CODE "
-            "INTO :ARTICLE;\n"
-            "  IF (ARTICLE IS NULL) THEN\n"
-            "  BEGIN\n"
-            "%10"
-            "    SUSPEND;\n"
-            "    EXIT;\n"
-            "  END\n"
-            "  EXECUTE PROCEDURE %11(:CUSTOMER, :ARTICLE, :TODAY) RETURNING_VALUES %12;\n"
+            "  EXECUTE PROCEDURE %1(:CUSTOMER, :ARTICLE, :TODAY) RETURNING_VALUES %2;\n"
             "  IF (L2 IS NULL) THEN\n"
             "    LIST = DEFAULT_LIST;\n"
             "  ELSE\n"
             "  BEGIN\n"
             "    SELECT FIRST 1 precio_empresa_id FROM precios_empresa WHERE nombre = "
-            "COALESCE(:L%13, '')\n"
+            "COALESCE(:L%3, '')\n"
             "      INTO :LIST;\n"
             "    LIST = COALESCE(LIST, 0);\n"
             "  END\n"
             "  SELECT FIRST 1 nombre, unidad_venta FROM articulos WHERE articulo_id = :ARTICLE "
             "INTO :NAME, :UNIT;\n"
-            "  EXECUTE PROCEDURE %14(:ARTICLE, :LIST, :CURRENCY, :TODAY, 0) RETURNING_VALUES %15;\n"
+            "  EXECUTE PROCEDURE %4(:ARTICLE, :LIST, :CURRENCY, :TODAY, 0) RETURNING_VALUES %5;\n"
             "  NET = P1;\n"
             "  TAXES = 0;\n"
             "  FOR SELECT factor_pctje FROM FACTORES_IMPTO_ART_SI(:ARTICLE,'N',0,0,0,'N') INTO :F "
             "DO\n"
             "  BEGIN\n"
             "    TAXES = TAXES + 1;\n"
-            "%16\n"
+            "%6\n"
             "  END\n"
-            "%17\n"
-            "  SUSPEND;\n"
-            "END")
-            .arg(code, id, name, unit, net, percent, factors.join(QStringLiteral(", ")), factor,
-                 declared)
-            .arg(notFound, QString::fromLatin1(ListProcedure), targets(list, "L"),
-                 QString::number(listName), QString::fromLatin1(PriceProcedure),
-                 targets(price, "P"), assigns.join(u'\n'), discountStep)
-            .arg(customerCode, customerName, customerPoints);
+            "%7\n"
+            "  SUSPEND;\n")
+            .arg(QString::fromLatin1(ListProcedure), targets(list, "L"), QString::number(listName),
+                 QString::fromLatin1(PriceProcedure), targets(price, "P"), assigns.join(u'\n'),
+                 discountStep);
+    const QString returns =
+        QStringLiteral("RETURNS (ARTICLE %1, LIST BIGINT, NAME %2, UNIT %3, NET %4, TAXES INTEGER, "
+                       "DISCOUNT %5,\n")
+            .arg(id, name, unit, net, percent);
+    const QString locals = QStringLiteral("DECLARE VARIABLE F %1;\n").arg(factor) + declared;
+    const QString text =
+        QStringLiteral(
+            "EXECUTE BLOCK (CODE %1 = ?, SEARCH SMALLINT = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
+            "INTEGER = ?,\n"
+            "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?, CUSTOMER_CODE %2 = ?,\n"
+            "  CUSTOMER_SEARCH SMALLINT = ?)\n")
+            .arg(code, customerCode) +
+        returns +
+        QStringLiteral("  POINTS_TABLE INTEGER, CUSTOMER_NAME %1, CUSTOMER_POINTS %2, %3)\n")
+            .arg(customerName, customerPoints, factors.join(QStringLiteral(", "))) +
+        QStringLiteral("AS\n") + locals +
+        QStringLiteral("BEGIN\n"
+                       "  IF (SEARCH = 1) THEN\n"
+                       "    SELECT FIRST 1 articulo_id FROM claves_articulos WHERE clave_articulo "
+                       "= :CODE INTO :ARTICLE;\n"
+                       "  IF (ARTICLE IS NULL) THEN\n"
+                       "  BEGIN\n") +
+        notFound + QStringLiteral("    SUSPEND;\n    EXIT;\n  END\n") + steps +
+        QStringLiteral("END");
+    // The same reads for several articles given by id, a row each, in the
+    // order given: the prices of a list of articles in one round trip.
+    m_manyText =
+        QStringLiteral("EXECUTE BLOCK (IDS VARCHAR(%1) = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
+                       "INTEGER = ?,\n"
+                       "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?)\n")
+            .arg(ManyIdsLength) +
+        returns + QStringLiteral("  %1)\n").arg(factors.join(QStringLiteral(", "))) +
+        QStringLiteral("AS\n") + locals +
+        QStringLiteral("DECLARE VARIABLE REST VARCHAR(%1);\n"
+                       "DECLARE VARIABLE AT_COMMA INTEGER;\n"
+                       "BEGIN\n"
+                       "  REST = IDS;\n"
+                       "  WHILE (CHAR_LENGTH(REST) > 0) DO\n"
+                       "  BEGIN\n"
+                       "    AT_COMMA = POSITION(',' IN REST);\n"
+                       "    ARTICLE = CAST(SUBSTRING(REST FROM 1 FOR AT_COMMA - 1) AS INTEGER);\n"
+                       "    REST = SUBSTRING(REST FROM AT_COMMA + 1);\n"
+                       "    LIST = NULL;\n"
+                       "    NAME = NULL;\n"
+                       "    UNIT = NULL;\n")
+            .arg(ManyIdsLength) +
+        steps + QStringLiteral("  END\nEND");
+    m_many.reset();
     m_block.setSql({text});
     m_block.prepare();
     return true;
@@ -319,6 +343,65 @@ std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& 
     } catch (const Error& e) {
         fellBack(QString::fromUtf8(e.what()));
         m_failedAt.invalidate(); // the block itself stands; the next scan tries it
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<PriceResult>> LookupBlock::runMany(CompanyDatabase& db,
+                                                             const std::vector<std::int32_t>& ids,
+                                                             const PricingContext& ctx) {
+    if (ids.empty())
+        return std::vector<PriceResult>{};
+    if (int(ids.size()) > ManyLimit || db.fbDatabase.lost() || !db.fbDatabase.connected())
+        return std::nullopt;
+    try {
+        if (!ready(db))
+            return std::nullopt;
+        if (!m_many) {
+            m_many = std::make_unique<db::Statement>(db.fbDatabase, db.fbUpdateTrans);
+            m_many->setAutoStartTransaction(true);
+            m_many->setNamedParams(false);
+            m_many->setSql({m_manyText});
+        }
+        QString list;
+        for (std::int32_t id : ids)
+            list += QString::number(id) + u',';
+        const QDateTime now = localNow();
+        m_many->setParam(0, list);
+        m_many->setParam(1, ctx.ClienteID);
+        m_many->setParam(2, ctx.PrecioID);
+        m_many->setParam(3, ctx.MonedaID);
+        m_many->setParam(4, now.date());
+        m_many->setParam(5, now.time());
+        m_many->execute();
+        std::vector<PriceResult> out;
+        for (; !m_many->eof(); m_many->next()) {
+            PriceResult r;
+            r.Stage = LookupStage::ArticleRead;
+            r.Found = true;
+            r.ArticleID = m_many->field(ArticleId).asInt();
+            r.PriceListID = m_many->field(ListId).asInt();
+            r.Description = db::withoutTrailingBlanks(m_many->field(Name).asString());
+            r.Unit = db::withoutTrailingBlanks(m_many->field(Unit).asString());
+            const int taxes = m_many->field(Taxes).asInt();
+            if (taxes <= TaxSlots) {
+                r.NetPrice = Money::fromScaled(m_many->field(NetPrice).asScaled(4), 4);
+                Money tax;
+                // The many-block has no points columns: its factors follow the discount.
+                for (int i = 0; i < taxes; ++i)
+                    tax = plusTax(tax, m_many->field(Discount + 1 + i), r.NetPrice);
+                r.TaxAmount = tax;
+                r.NormalPrice = r.NetPrice + tax;
+                applyDiscount(r, m_many->field(Discount));
+            }
+            out.push_back(std::move(r));
+        }
+        m_many->close();
+        return out;
+    } catch (const Error& e) {
+        fellBack(QString::fromUtf8(e.what()));
+        m_failedAt.invalidate();
+        m_many.reset();
         return std::nullopt;
     }
 }

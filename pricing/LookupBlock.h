@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace lz {
 
@@ -25,6 +27,17 @@ public:
     std::optional<PriceResult> run(CompanyDatabase& db, const QString& code,
                                    const PricingContext& context);
 
+    // The prices of several articles, given by id, in one round trip: the
+    // same reads and arithmetic as a scan of each, in the order given (no
+    // points, no scale label). Nothing when the block cannot serve this
+    // database or anything failed; an article of more taxes than the block
+    // hands back comes without a Stage of PriceFinal.
+    std::optional<std::vector<PriceResult>> runMany(CompanyDatabase& db,
+                                                    const std::vector<std::int32_t>& ids,
+                                                    const PricingContext& context);
+    // At most this many articles a call.
+    static constexpr int ManyLimit = 40;
+
     // Whether the block served the last lookup's attachment.
     bool available() const { return m_available; }
 
@@ -38,7 +51,12 @@ private:
     // Logs why lookups go step by step, once per reason.
     void fellBack(const QString& why);
 
+    static constexpr int ManyIdsLength = ManyLimit * 12;
+
     db::Statement m_block;
+    // The block for several articles, made at its first use on an attachment.
+    QString m_manyText;
+    std::unique_ptr<db::Statement> m_many;
     int m_generation = -1;
     bool m_available = false;
     bool m_inPlace = false;    // built with our discount body in place of the procedure

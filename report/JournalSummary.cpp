@@ -95,6 +95,10 @@ public:
 
     void add(const JournalRow& row, std::int64_t dayIndex) {
         ++m_s.rows;
+        if (row.kind == ScanKind::Search) {
+            addSearch(row);
+            return;
+        }
         ++m_s.perKind[static_cast<std::size_t>(row.kind)];
         ++m_s.perHour[static_cast<std::size_t>(row.hour)];
         ++m_s.perDay[static_cast<std::size_t>(dayIndex)];
@@ -192,6 +196,16 @@ public:
         }
         byCountThenLatest(m_s.notFound);
         byCountThenLatest(m_s.doubtful);
+        for (const auto& [key, t] : m_searches)
+            m_s.searchesWithoutResult.push_back({t.text, t.count, t.last.dateTime()});
+        std::sort(m_s.searchesWithoutResult.begin(), m_s.searchesWithoutResult.end(),
+                  [](const SearchWithoutResult& a, const SearchWithoutResult& b) {
+                      if (a.count != b.count)
+                          return a.count > b.count;
+                      if (a.last != b.last)
+                          return a.last > b.last;
+                      return a.text < b.text;
+                  });
         for (const auto& [key, t] : m_errors)
             m_s.errors.push_back({key.first, key.second, t.count, t.last.dateTime()});
         byCountThenLatest(m_s.errors);
@@ -231,6 +245,31 @@ public:
     }
 
 private:
+    void addSearch(const JournalRow& row) {
+        ++m_s.searches;
+        if (row.results != 0)
+            return;
+        // Rare next to the scans: decoded at once; «Café» and «cafe» are one.
+        const QString typed = QString::fromUtf8(row.description()).simplified();
+        if (typed.isEmpty())
+            return;
+        const QString key = typed.toCaseFolded()
+                                .normalized(QString::NormalizationForm_D)
+                                .remove(QRegularExpression(QStringLiteral("\\p{Mn}")));
+        SearchTally& t = m_searches[key];
+        ++t.count;
+        const std::int64_t seconds = row.secondsSinceEpoch();
+        if (seconds >= t.last.seconds) {
+            t.last.takeIfLater(row, seconds);
+            t.text = typed;
+        }
+    }
+    struct SearchTally {
+        int count = 0;
+        Moment last;
+        QString text;
+    };
+    std::map<QString, SearchTally> m_searches;
     void addWithoutPicture() {
         // Equal counts go by code: decoded once per article without its picture, not per row.
         struct Missing {

@@ -22,6 +22,15 @@ struct NotFoundCode {
     bool scaleLabel = false;
 };
 
+// What customers looked for by name and the kiosk listed nothing for: what the
+// shop does not sell, or names differently.
+struct SearchWithoutResult {
+    // As the customer typed it the last time, of the ways that fold alike.
+    QString text;
+    int count = 0;
+    QDateTime last;
+};
+
 struct ArticleCount {
     std::int32_t articleId = 0;
     // The code of its last scan: an article may have several.
@@ -75,7 +84,11 @@ struct JournalSummary {
     // Scans per day, index 0 is `from`; the not-found ones also on their own.
     std::vector<int> perDay, notFoundPerDay;
     std::array<int, 24> perHour{};
+    // Scans by kind (ScanKind up to Error); searches by name are no scans.
     std::array<int, 5> perKind{};
+    int searches = 0;
+    // Most frequent first.
+    std::vector<SearchWithoutResult> searchesWithoutResult;
     // Most frequent first; the later last scan first among equals.
     std::vector<NotFoundCode> notFound;
     // Not-found EAN-13, EAN-8 and UPC-A codes whose check digit is wrong: the

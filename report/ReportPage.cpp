@@ -245,7 +245,8 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
         for (const NotFoundCode& c : s.notFound) {
             QString code = codeOrNone(c.code);
             if (c.scaleLabel)
-                code.insert(code.size() - 5, QStringLiteral(" <small>(etiqueta de báscula)</small>"));
+                code.insert(code.size() - 5,
+                            QStringLiteral(" <small>(etiqueta de báscula)</small>"));
             rows << QStringLiteral("<tr>%1<td class=\"n\">%2</td><td>%3</td></tr>")
                         .arg(code, number(c.count), momentText(c.last));
         }
@@ -254,6 +255,25 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
                      rows);
     }
     h += QStringLiteral("</section>");
+
+    if (s.searches > 0) {
+        h += QStringLiteral("<section id=\"busquedas\"><h2>Búsquedas sin resultado</h2><p "
+                            "class=\"hint\">Lo que los clientes buscaron por nombre en la pantalla "
+                            "y el kiosco no encontró: artículos que la tienda no vende, o que "
+                            "tienen otro nombre en Microsip.</p>");
+        if (s.searchesWithoutResult.empty()) {
+            h += QStringLiteral("<p class=\"none\">Todas las búsquedas encontraron algo.</p>");
+        } else {
+            QStringList rows;
+            for (const SearchWithoutResult& w : s.searchesWithoutResult)
+                rows << QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3</td></tr>")
+                            .arg(esc(w.text), number(w.count), momentText(w.last));
+            h += tableOf(QStringLiteral("<th>Búsqueda</th><th class=\"n\">Veces</th>"
+                                        "<th>Última vez</th>"),
+                         rows);
+        }
+        h += QStringLiteral("</section>");
+    }
 
     h += QStringLiteral("<section id=\"precio-cero\"><h2>Artículos mostrados a $0.00</h2>"
                         "<p class=\"hint\">El kiosco los encontró pero su precio en Microsip es "

@@ -205,6 +205,18 @@ void articlePicturesBack() {
     line(QStringLiteral("Las fotos de los artículos se leen de nuevo de la base de datos."));
 }
 
+void searchIndexBuilt(qsizetype articles, qint64 milliseconds) {
+    line(QStringLiteral("Búsqueda por nombre: %1 artículos a la venta, leídos en %2 ms.")
+             .arg(articles)
+             .arg(milliseconds));
+}
+
+void searchIndexFailed(long long statusCode, const QString& why) {
+    trouble(QStringLiteral("Búsqueda por nombre: no se pudieron leer los artículos%1: %2. Se "
+                           "vuelve a intentar en unos minutos.")
+                .arg(statusText(statusCode), why));
+}
+
 void pictureTableMissing(const QString& database) {
     line(QStringLiteral("Imágenes de artículos: la base de datos %1 no tiene la tabla "
                         "IMAGENES_ARTICULOS con ARTICULO_ID e IMAGEN; no se leen imágenes de ella.")

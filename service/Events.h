@@ -96,6 +96,10 @@ void articlePictureRefused(std::int32_t articleId, const QString& code, const QS
 // on without pictures until it works again, which is said too.
 void articlePicturesUnavailable(long long statusCode, const QString& why);
 void articlePicturesBack();
+
+// The search by name: its index of the articles built, or why it could not be.
+void searchIndexBuilt(qsizetype articles, qint64 milliseconds);
+void searchIndexFailed(long long statusCode, const QString& why);
 // The company database keeps no articles' pictures (no IMAGENES_ARTICULOS with
 // ARTICULO_ID and IMAGEN): none is read from it. Not trouble, many have none.
 void pictureTableMissing(const QString& database);

@@ -76,6 +76,7 @@ const std::vector<Binding>& bindings() {
             flag("MoverElementos", &Settings::MoverElementos),
             flag("MostrarFoto", &Settings::MostrarFoto),
             text(L, "fotos", &Settings::fotos),
+            flag("Buscar", &Settings::Buscar),
         };
         struct Element {
             std::optional<QString> Settings::*face;
@@ -136,8 +137,8 @@ void writeSettings(const Settings& settings) {
     const IniWriteResult written = writeSettings(writes);
     if (!written)
         throw Error(writeFailureText(written, written.kind == IniWriteResult::Kind::Unencodable
-                                                   ? writes[written.write].key
-                                                   : QString())
+                                                  ? writes[written.write].key
+                                                  : QString())
                         .toStdString());
 }
 

@@ -33,6 +33,7 @@ struct Settings {
     Key<bool> MoverElementos;
     Key<bool> MostrarFoto;
     Key<QString> fotos;
+    Key<bool> Buscar;
 
     Key<QString> FontNom, FontPre, FontUni, FontTot, FontNor, FontOferta;
     Key<std::int32_t> SizeFontNom, SizeFontPre, SizeFontUni, SizeFontTot, SizeFontNor,

@@ -60,6 +60,9 @@ std::vector<SettingsKey> buildKeys() {
         key(L, "MostrarFoto", QStringLiteral("N"), QStringLiteral("N"), none, none),
         // The data folder's "fotos", known only at run time.
         key(L, "fotos", none, none, none, none),
+        // The search by name: a kiosk that has settings stays as it was; a
+        // first run proposes it in the setup dialog.
+        key(L, "Buscar", QStringLiteral("N"), QStringLiteral("N"), none, none),
     };
     // The editor shows its own face and size for an empty face or size, and its
     // own colour for an absent colour key: what an absent key comes to in the

@@ -20,6 +20,7 @@
 #include "settings/SettingsKeys.h"
 #include "setup/LookupBox.h"
 #include "setup/PicturePage.h"
+#include "setup/SearchPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,8 @@ void TfConecta::FormCreate() {
     PageControl->addTab(scalePage, QStringLiteral("Básculas"));
     picturePage = new PicturePage(m_services);
     PageControl->addTab(picturePage, QStringLiteral("Fotos"));
+    searchPage = new SearchPage;
+    PageControl->addTab(searchPage, QStringLiteral("Búsqueda"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -208,6 +211,7 @@ void TfConecta::setDesign(const DesignValues& v) {
     designPage->setDesign(v);
     scalePage->setLayouts(v.basculas);
     picturePage->setValues(v.mostrarFoto, v.fotos);
+    searchPage->setValue(v.buscar);
 }
 
 DesignValues TfConecta::design() const {
@@ -215,6 +219,7 @@ DesignValues TfConecta::design() const {
     v.basculas = scalePage->layouts();
     v.mostrarFoto = picturePage->show();
     v.fotos = picturePage->folder();
+    v.buscar = searchPage->value();
     return v;
 }
 
@@ -315,6 +320,7 @@ void TfConecta::applyLock() {
     PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
     PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
     PageControl->setTabEnabled(PageControl->indexOf(picturePage), open);
+    PageControl->setTabEnabled(PageControl->indexOf(searchPage), open);
     bReporte->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());
 }

@@ -11,6 +11,7 @@
 #include "setup/LookupList.h"
 #include "setup/PicturePage.h"
 #include "setup/ScalePage.h"
+#include "setup/SearchPage.h"
 #include "setup/SetupServices.h"
 
 #include <QDialog>
@@ -108,6 +109,7 @@ public:
     DesignPage* designPage = nullptr;
     ScalePage* scalePage = nullptr;
     PicturePage* picturePage = nullptr;
+    SearchPage* searchPage = nullptr;
     QCheckBox* chSuma = nullptr;
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;

@@ -9,6 +9,7 @@ set -euo pipefail
 program="$1" fixture="$2" work="$3" server="$4" port="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/xvfb-kiosk.sh"
+source "$here/search-by-name-steps.sh"
 
 data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
 typed="127.0.0.1/$port:${data%/}"
@@ -18,7 +19,7 @@ journal="$work/kiosk/consultas-$(date +%F).csv"
 write_demo_settings "$work/kiosk" "$typed/" TIENDA
 sed -i -e "s|^Usuario=.*|Usuario=$(printf SYSDBA | base64 -w0)|" \
   -e "s|^passw=.*|passw=$(printf %s "$(cat "$server/password")" | base64 -w0)|" \
-  -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nConexion=$typed\nMostrarFoto=S\nfotos=$work/fotos|" "$settings"
+  -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nConexion=$typed\nMostrarFoto=S\nfotos=$work/fotos\nBuscar=S|" "$settings"
 # The soap has no picture in the database: the shop's file, named by its code, in blue.
 mkdir -p "$work/fotos"
 "$fixture" picture "$work/fotos/7501000000007.jpg" 600x600 Jabon '#1e3cdc'
@@ -91,10 +92,14 @@ grep -q "No se muestra la foto del artículo 8 (código 7501000000008)" "$log" |
   fail "the log does not name the article whose picture was refused"
 # The coffee again: its picture at once, from memory.
 picture_scan 7501000000005
+# Found by name instead of scanned.
+search_by_name_steps "$work/screen-search"
 
 # The journal tells which articles have a picture.
 for want in '"=""7501000000005""",artículo,5,.*,sí$' '"=""7501000000007""",artículo,7,.*,sí$' \
-            '"=""7501000000004""",artículo,4,.*,no$' '"=""7501000000008""",artículo,8,.*,no$'; do
+            '"=""7501000000004""",artículo,4,.*,no$' '"=""7501000000008""",artículo,8,.*,no$' \
+            '"=""7501000000005""",artículo,5,.*,sí,nombre$' ',búsqueda,5,CAFE,.*,1$' \
+            ',búsqueda,,1031,.*,1$'; do
   tr -d '\r' <"$journal" | grep -qE -- "$want" || fail "the journal has no line matching $want"
 done
 kill -0 "$KIOSK_PID" 2>/dev/null || fail "the kiosk is no longer running"

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <numeric>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -239,8 +240,7 @@ TEST_F(ManagersLists, ZeroPricesErrorsAndMisreadsApartFromTheCodesToFix) {
     missing.sort();
     misread.sort();
     EXPECT_EQ(missing, (QStringList{"012345678905", "0999", "75010553"}));
-    EXPECT_EQ(misread,
-              (QStringList{"012345678901", "2100421012342", "7501000000008", "75010554"}));
+    EXPECT_EQ(misread, (QStringList{"012345678901", "2100421012342", "7501000000008", "75010554"}));
     for (const NotFoundCode& c : s.notFound)
         EXPECT_EQ(c.scaleLabel, c.code == "0999") << c.code.toStdString();
 
@@ -405,6 +405,45 @@ TEST_F(PicturesOfArticles, PageSaysWhenNoneIsKnownOrMissing) {
         EXPECT_TRUE(section.contains(QString::fromUtf8(c.said))) << section.toStdString();
         EXPECT_FALSE(section.contains("<table"));
     }
+}
+
+// What customers searched by name and found nothing for, folded as the search
+// folds it, most frequent first, the later one first among equals; searches
+// that listed something, or where nothing was typed, are no such thing, and
+// no search is a scan.
+TEST(SearchesWithoutResult, FoldedCountedAndListedMostFrequentFirst) {
+    QTemporaryDir dir;
+    const auto at = [](int day, int minute) {
+        return QDateTime(QDate(2026, 12, day), QTime(10, minute));
+    };
+    QByteArray rows = Head;
+    for (const ScanRecord& r :
+         {searchRecord(at(14, 1), "cafe de olla", 0, 0), searchRecord(at(14, 2), "tamarindo", 0, 0),
+          searchRecord(at(14, 3), "Café de Olla", 0, 0), searchRecord(at(14, 4), "  ", 0, 0),
+          searchRecord(at(14, 5), "cafe", 4, 0), searchRecord(at(14, 6), "cafe mol", 1, 417),
+          searchRecord(at(14, 7), "piñata", 0, 0), searchRecord(at(14, 8), "tamarindo", 0, 0),
+          searchRecord(at(14, 9), "CAFE  DE OLLA", 0, 0)})
+        rows += journalLine(r);
+    write(dir.filePath(journalFileName(2026, 12, 14)), rows);
+    const JournalSummary s =
+        summarizeJournal(fsPath(dir.path()), QDate(2026, 12, 13), QDate(2026, 12, 14));
+    EXPECT_EQ(s.searches, 9);
+    EXPECT_EQ(std::accumulate(s.perKind.begin(), s.perKind.end(), 0), 0);
+    QStringList listed;
+    for (const SearchWithoutResult& w : s.searchesWithoutResult)
+        listed << QStringLiteral("%1 %2").arg(w.text).arg(w.count);
+    EXPECT_EQ(listed,
+              (QStringList{"CAFE DE OLLA 3", "tamarindo 2", QString::fromUtf8("piñata 1")}));
+
+    const QString page = QString::fromUtf8(reportPage(s, at(20, 0), {}));
+    const qsizetype from = page.indexOf(" id=\"busquedas\"");
+    ASSERT_GE(from, 0);
+    const QString section = page.mid(from, page.indexOf("</section>", from) - from);
+    EXPECT_TRUE(section.contains(QString::fromUtf8("Búsquedas sin resultado")));
+    EXPECT_LT(section.indexOf("CAFE DE OLLA"), section.indexOf("tamarindo"));
+    // A kiosk without the search has no such section.
+    EXPECT_FALSE(QString::fromUtf8(reportPage(JournalSummary{}, at(20, 0), {}))
+                     .contains(" id=\"busquedas\""));
 }
 
 // A day whose file is there but cannot be read is no day without scans.

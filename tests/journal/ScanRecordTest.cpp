@@ -64,6 +64,12 @@ ScanRecord withPicture(ScanRecord record, PictureMark picture) {
     return record;
 }
 
+ScanRecord foundByName(ScanRecord record) {
+    record.picture = PictureMark::Shown;
+    record.byName = true;
+    return record;
+}
+
 struct RowCase {
     const char* name;
     ScanRecord record;
@@ -123,6 +129,15 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         {"a_code_not_found_has_no_picture",
          withPicture(scanRecordOf(notFound("9999999999"), At), PictureMark::Missing),
          "2026-12-14,09:05:07,\"=\"\"9999999999\"\"\",no encontrado,,,,no,,,,\r\n"},
+        // A search by name: the article touched and marked so; what was typed,
+        // what was listed and the one chosen, none when the customer gave up.
+        {"article_found_by_name",
+         foundByName(scanRecordOf(article("75", "Chocolate", 535851, false), At)),
+         "2026-12-14,09:05:07,\"=\"\"75\"\"\",artículo,417,Chocolate,53.59,no,,,,sí,nombre\r\n"},
+        {"search_chosen", searchRecord(At, "cafe mol", 3, 417),
+         "2026-12-14,09:05:07,,búsqueda,417,cafe mol,,no,,,,,3\r\n"},
+        {"search_given_up_typed_like_a_formula", searchRecord(At, "=1+1", 0, 0),
+         "2026-12-14,09:05:07,,búsqueda,,'=1+1,,no,,,,,0\r\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +157,10 @@ TEST(ScanRecord, EachKindAndTextBecomesOneCsvRow) {
         EXPECT_EQ(row->scale, c.record.scale);
         EXPECT_EQ(row->picture,
                   c.record.kind == ScanKind::Article ? c.record.picture : PictureMark::Unknown);
+        EXPECT_EQ(row->byName, c.record.byName);
+        EXPECT_EQ(row->results, c.record.results);
+        if (c.record.kind == ScanKind::Search)
+            EXPECT_EQ(row->articleId, c.record.articleId);
         EXPECT_EQ(row->hour, 9);
         EXPECT_EQ(row->second, 7);
         if (c.record.kind == ScanKind::Article) {
@@ -219,6 +238,10 @@ TEST(ScanRecord, DamagedLinesAreNoRows) {
         "2026-12-14,25:05:07,7501,no encontrado,,,,no",
         "2026-12-14,09:05:07,7501,no encontrado,,,,no,solo un error lleva texto",
         "2026-12-14,09:05:07,7501,error,,,,no,lock conflict,extra",
+        "2026-12-14,09:05:07,,búsqueda,,cafe,,no,,,,",        // a search without its count
+        "2026-12-14,09:05:07,,búsqueda,,cafe,,no,,,,,tres",   // nor a number of them
+        "2026-12-14,09:05:07,,búsqueda,,cafe,87.75,no,,,,,1", // a search has no price
+        "2026-12-14,09:05:07,,no encontrado,,,,no,,,,,1",     // nor the others a count
         "2026-12-14,09:05:07,7501,no encontrado,,,,",
         "2026-12-14,09:05:07,7501,no encontrado,12,,,no",
         "2026-12-14,09:05:07,7501,no encontrado,,,,no,,,,no", // a picture of no article
