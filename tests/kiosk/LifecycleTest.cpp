@@ -50,7 +50,7 @@ TEST_F(LifecycleTest, TheWindowIsBuiltAsDesigned) {
         {"bCerrar", {368, 0, 100, 100}, "Tahoma", 11, "", 0, true},
     };
     const QList<QWidget*> elements = w.elements().inOrder();
-    ASSERT_EQ(14, elements.size());
+    ASSERT_EQ(15, elements.size());
     for (QWidget* e : elements)
         EXPECT_EQ(&w, e->parentWidget());
     for (int i = 0; i < 10; ++i) {

@@ -19,9 +19,9 @@ namespace lz::test {
 namespace {
 
 // The sections a written placement file holds, in this order.
-const QStringList WrittenSections = {"Imagen", "vArt",        "vPrecio",    "vUnidad",
-                                     "vClave", "vOferta",     "lbQuelvara", "vDescuento",
-                                     "vTotal", "vAcumulados", "bCerrar",    "vFoto"};
+const QStringList WrittenSections = {
+    "Imagen",     "vArt",   "vPrecio",     "vUnidad", "vClave", "vOferta", "lbQuelvara",
+    "vDescuento", "vTotal", "vAcumulados", "bCerrar", "vFoto",  "bBuscar"};
 
 class PlacementTest : public KioskTest {
 protected:
@@ -150,6 +150,9 @@ TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
             // A file from before the picture leaves it to stand beside the price.
             EXPECT_EQ(screen().vPrecio->x() - 10, e->x() + e->width());
             EXPECT_EQ(screen().vPrecio->y(), e->y());
+        } else if (e == screen().bBuscar) {
+            // Nor did it place the search button: it keeps the corner.
+            EXPECT_EQ(QPoint(10, 10), e->pos());
         } else if (e != screen().bSavePos) {
             EXPECT_EQ(before[i], e->geometry());
         }
@@ -254,14 +257,14 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
     EXPECT_FALSE(std::filesystem::exists(placementFile()));
 }
 
-TEST_F(PlacementTest, AnExitWritesTwelveSectionsOfFourKeysInOrder) {
+TEST_F(PlacementTest, AnExitWritesThirteenSectionsOfFourKeysInOrder) {
     start();
     resizeTo(1280, 1024);
     window->close();
     EXPECT_EQ(WrittenSections, sectionsInFile());
     const QRegularExpression section(QStringLiteral("\\[(\\w+)\\]\nTop=-?\\d+\nLeft=-?\\d+\n"
                                                     "Width=\\d+\nHeight=\\d+\n"));
-    EXPECT_EQ(12, placementText().count(section));
+    EXPECT_EQ(13, placementText().count(section));
     EXPECT_EQ(QRect(85, 93, 852, 250), savedBounds("vArt"));
     EXPECT_EQ(QRect(1180, 0, 100, 100), savedBounds("bCerrar"));
     EXPECT_EQ(QRect(0, 0, 1280, 1024), savedBounds("Imagen"));

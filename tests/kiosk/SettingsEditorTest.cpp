@@ -120,6 +120,8 @@ TEST_F(SettingsEditorTest, WithNoFileTheDialogShowsTheEditorsDefaults) {
     // A first run proposes the article's picture, from the data folder's "fotos".
     expected.mostrarFoto = true;
     expected.fotos = QDir::toNativeSeparators(folder.filePath("fotos"));
+    // And the search by name.
+    expected.buscar = true;
     EXPECT_EQ(expected, dialog.filled[0]);
     EXPECT_EQ(0, dialog.alive);
     // Cancelled: nothing is written.
@@ -176,6 +178,7 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
         "Lumbrazetal/SizeFontOferta=36",
         "Lumbrazetal/MostrarFoto=S",
         "Lumbrazetal/fotos=" + QDir::toNativeSeparators(folder.filePath("fotos")),
+        "Lumbrazetal/Buscar=S",
         "Imagenes/SegsEntre=6",
         "Imagenes/SegsIniciar=8",
         "Imagenes/Fondo=",
@@ -433,7 +436,7 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
                       c.message,
                   boxes.boxes()[0].text);
         EXPECT_FALSE(boxes.boxes()[0].text.contains("secreta"));
-        EXPECT_EQ(43, fileKeys().size());
+        EXPECT_EQ(44, fileKeys().size());
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
         EXPECT_EQ(8, window->state().TiempoProtector);
     }

@@ -219,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, SearchScreenSizes,
                          ::testing::Values(Size{"1920x1080", 1920, 1080},
                                            Size{"1366x768", 1366, 768}, Size{"1280x800", 1280, 800},
                                            Size{"1024x768", 1024, 768},
-                                           Size{"1080x1920", 1080, 1920}),
+                                           Size{"1080x1920", 1080, 1920},
+                                           // 1920 x 1080 at a device-pixel ratio of 1.5.
+                                           Size{"1280x720", 1280, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

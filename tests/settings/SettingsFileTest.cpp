@@ -106,7 +106,7 @@ TEST_F(SettingsFileFixture, IntegerReadGivesTheDefaultForANonNumber) {
     EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsIniciar"), 35), 9);
 }
 
-TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
+TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
     s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
@@ -124,6 +124,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
     s.MoverElementos = false;
     s.MostrarFoto = true;
     s.fotos = QStringLiteral("C:\\ProgramData\\Lumbrazetal\\fotos");
+    s.Buscar = true;
     for (auto* f : {&s.FontNom, &s.FontPre, &s.FontUni, &s.FontTot, &s.FontNor, &s.FontOferta}) {
         *f = QStringLiteral("Arial");
     }
@@ -159,7 +160,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
             current->append(QString::fromUtf8(line.left(line.indexOf('='))));
         }
     }
-    EXPECT_EQ(lumbrazetal.size(), 40);
+    EXPECT_EQ(lumbrazetal.size(), 41);
     EXPECT_EQ(imagenes.size(), 3);
     QStringList expectedOrder;
     for (const SettingsKey& k : settingsKeys()) {
@@ -229,7 +230,8 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
 // A value the file's code page lacks stops the record before anything is
 // written, and the message names its key and the characters.
 TEST_F(SettingsFileFixture, AValueTheCodePageLacksIsRefusedNamingItsKey) {
-    const QByteArray before = "[Lumbrazetal]\r\nEmpresa=PE\xD1" "A\r\n";
+    const QByteArray before = "[Lumbrazetal]\r\nEmpresa=PE\xD1"
+                              "A\r\n";
     writeFile(before);
     Settings s;
     s.Empresa = QStringLiteral("PEÑA");
@@ -245,7 +247,8 @@ TEST_F(SettingsFileFixture, AValueTheCodePageLacksIsRefusedNamingItsKey) {
     EXPECT_EQ(fileBytes(), before);
     s.Precio = QStringLiteral("Público");
     writeSettings(s);
-    EXPECT_TRUE(fileBytes().contains("Precio=P\xFA" "blico\r\n"));
+    EXPECT_TRUE(fileBytes().contains("Precio=P\xFA"
+                                     "blico\r\n"));
 }
 
 // Windows has no per-process limit on a file's size, the one way here to have
