@@ -6,7 +6,8 @@
 // few hundred common words, as a shop's are:
 //   a) the index built from the loopback server, through a relay of its own
 //      (on port P + 1): the time from attaching to the index ready, and the
-//      round trips the read took;
+//      round trips the read took, and the time again with 1 ms added to
+//      each round trip;
 //   b) the index's memory: what the heap grew by while it was built and the
 //      catalogue read was let go of, and the index's own reckoning;
 //   c) a key typed to the results painted: the search screen of a 1366 x 768
@@ -209,6 +210,17 @@ int main(int argc, char** argv) {
         const bench::Figures built = bench::percentiles(buildMs);
         std::printf("  a) build: p50 %.0f ms, max %.0f ms over %zu builds; %lld round trips\n",
                     built.p50, built.max, buildMs.size(), trips);
+        // The same read where each round trip takes 1 ms more, as on a shop's LAN.
+        relay.setDelay(std::chrono::microseconds(500));
+        {
+            QElapsedTimer t;
+            t.start();
+            Read read = readThrough(relay, served, user);
+            const search::SearchIndex slow(std::move(read.catalogue));
+            std::printf("     with 1 ms added to each round trip: %.0f ms\n",
+                        double(t.nsecsElapsed()) / 1e6);
+        }
+        relay.setDelay({});
         std::printf("  b) memory: heap grew %.1f MB; the index's own reckoning %.1f MB\n",
                     double(heapGrowth) / 1048576.0, double(index->memoryBytes()) / 1048576.0);
 

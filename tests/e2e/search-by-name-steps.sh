@@ -35,7 +35,10 @@ open_search() {
     "$(grep '^lz.screen: bBuscar ' "$KIOSK_LOG" | tail -n 1 | awk '{ print $4 }')"
   await_state "search shown" "$mark" || fail "«Buscar» did not open the search"
 }
-search_by_name_steps() {
+# search_coffee SHOTS: «Buscar», «c a f e», the coffee listed at 87.75, touched:
+# its screen. Pictures of the list and of the result in SHOTS-list.png and
+# SHOTS-touched.png.
+search_coffee() {
   local mark shots="$1"
   await_state "search index ready" || fail "the search's index was not built"
   open_search
@@ -54,6 +57,10 @@ search_by_name_steps() {
   shows "the coffee touched" vPrecio "87.75"
   x_settle
   import -window root "$shots-touched.png"
+}
+search_by_name_steps() {
+  local mark shots="$1"
+  search_coffee "$shots"
   has_colour "the touched coffee's picture" "$shots-touched.png" '#c81e1e'
 
   # "conf" and Enter from the keyboard opens nothing there.

@@ -4,7 +4,8 @@
 # company, are typed the same codes with xdotool, and what each reports it left
 # on the screen after each code must be the same, prices and texts. Both show
 # the article's picture beside its price: the coffee's, read from the company
-# database, must stand whole on each screen, left of the price.
+# database, must stand whole on each screen, left of the price. Last, the Windows
+# program finds the coffee by its name on its own keyboard and shows it touched.
 #   prices-e2e.sh BASE_PREFIX LINUX_PROGRAM FIXTURE_TOOL SERVER_DIR WORK_FOLDER
 set -euo pipefail
 base="$1" program="$2" fixture="$3" server="$4" work="$5"
@@ -18,9 +19,9 @@ write_server_settings "$work/kiosk" "$db" TIENDA "$(cat "$server/password")"
 # The installed program with the Firebird client its installer put beside it:
 # nothing is copied by hand but its settings, in the data folder.
 write_server_settings "$WIN_DATA_DIR" "$db" TIENDA "$(cat "$server/password")"
-# MostrarFoto=S in both, in each file's own line ends.
+# MostrarFoto=S and Buscar=S in both, in each file's own line ends.
 for settings in "$work/kiosk/LumbrazetalConfig.ini" "$WIN_DATA_DIR/LumbrazetalConfig.ini"; do
-  sed -i 's/^\[Lumbrazetal\]\(\r\?\)$/&\nMostrarFoto=S\1/' "$settings"
+  sed -i 's/^\[Lumbrazetal\]\(\r\?\)$/&\nMostrarFoto=S\1\nBuscar=S\1/' "$settings"
 done
 
 trap stop_wine_and_xvfb EXIT
@@ -107,6 +108,10 @@ stop_pid "$KIOSK_PID"
 launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 wait_kiosk
 run_table windows
+# The coffee found by its name and touched, as a finger would.
+source "$here/../e2e/search-by-name-steps.sh"
+search_coffee "$work/windows-search"
+check_picture windows "$work/windows-search-touched.png"
 windows_pid="$KIOSK_PID"
 
 i=0
