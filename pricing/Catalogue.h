@@ -39,8 +39,10 @@ inline constexpr int ShortKeyLength = 6;
 // Reads the articles the shop sells: those with a price in the kiosk's price
 // list, less the ones Microsip marks as retired where its table has such a
 // column, and those without a key of their own (a scan of a key another
-// article shares may show that one). Three statements in one read-only transaction, ended before it
-// returns whatever happens: the column's check, the articles, their keys.
+// article shares may show that one). Three statements in one read-only
+// transaction, ended before it returns whatever happens: the columns' check,
+// the articles, their keys; the rows of the last two come packed into long
+// values, so that the whole catalogue takes a few round trips.
 // Runs on any thread, on an attachment that thread alone uses.
 Catalogue ReadCatalogue(db::Connection& connection, std::int32_t priceListId);
 

@@ -102,6 +102,21 @@ TEST_F(CatalogueTest, LeavesOutWhatMicrosipMarksRetiredWhereItsTableSaysSo) {
     EXPECT_EQ(articles.size(), 4u);
 }
 
+// Names kept in UTF-8 come whole, as the rest in the Windows code page do.
+TEST_F(CatalogueTest, ReadsNamesKeptInUtf8) {
+    {
+        Session s(path, Access{});
+        s.exec(QStringLiteral("ALTER TABLE ARTICULOS DROP NOMBRE"));
+        s.exec(QStringLiteral("ALTER TABLE ARTICULOS ADD NOMBRE VARCHAR(100) CHARACTER SET UTF8"));
+        // «Piñón ñ €», its UTF-8 bytes as they are stored.
+        s.exec(QStringLiteral("UPDATE ARTICULOS SET NOMBRE = CAST(X'5069C3B1C3B36E20C3B120E282AC' "
+                              "AS VARCHAR(100) CHARACTER SET UTF8)"));
+    }
+    const auto articles = byId(read());
+    ASSERT_TRUE(articles.contains(1));
+    EXPECT_EQ(articles.at(1).name, QString::fromUtf8("Piñón ñ €"));
+}
+
 TEST_F(CatalogueTest, TheListsPricesInOneCallAreTheScansPrices) {
     setClockForTesting([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
     CompanyDatabase db;
