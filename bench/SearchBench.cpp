@@ -1,13 +1,13 @@
 // search-bench: the search by name against a large catalogue.
 //
-//   search-bench [--articles N] [--port P] [--keep DIR]
+//   search-bench [--articles N] [--port P] [--relay-port R] [--keep DIR]
 //
-// On a catalogue of N articles (100,000 by default) whose names are made of a
-// few hundred common words, as a shop's are:
+// On a catalogue of N articles (100,000 by default) whose names are made of
+// some 140 common words, as a shop's are:
 //   a) the index built from the loopback server, through a relay of its own
-//      (on port P + 1): the time from attaching to the index ready, and the
-//      round trips the read took, and the time again with 1 ms added to
-//      each round trip;
+//      (on port R, by default P + 1): the time from attaching to the index
+//      ready, the round trips the read took, and the time again with 1 ms
+//      added to each round trip;
 //   b) the index's memory: what the heap grew by while it was built and the
 //      catalogue read was let go of, and the index's own reckoning;
 //   c) a key typed to the results painted: the search screen of a 1366 x 768
@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
     };
     const int articles = option("--articles", "100000").toInt();
     const int port = option("--port", "3163").toInt();
+    const int relayPort = option("--relay-port", QString::number(port + 1)).toInt();
     QTemporaryDir tmp;
     const QString dir = option("--keep", tmp.path());
     QDir().mkpath(dir);
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const Access user{"", started->user, started->password, ""};
-        bench::Relay relay(port + 1, port);
+        bench::Relay relay(relayPort, port);
 
         // a) and b): the first read warms the server's cache, as the kiosk's
         // own lookups have by the time of the night's build.
