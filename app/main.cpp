@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     lz::app::installQtTranslation();
     const lz::app::EndSignalForwarding endSignals;
+    lz::app::watchSessionEnd();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
     // The technician's log lies beside the settings in use.

@@ -3,9 +3,11 @@
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
+#include "kiosk/OperatorGate.h"
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/SettingsLoad.h"
 #include "platform/Error.h"
+#include "pricing/ScaleLabel.h"
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
 #include "settings/ArchivoConfig.h"
@@ -15,7 +17,6 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "pricing/ScaleLabel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -279,11 +280,17 @@ void SettingsEditor::cancelled() {
     // The dialog's own cancel already did this; it is repeated so that no way
     // out of the dialog leaves the kiosk paused.
     m.tImagen.setEnabled(true);
+    // A kiosk that started with settings goes back to them, whatever was
+    // typed: to pricing, or to waiting for its server when it was away at the
+    // start (the start sequence, still under way, then ends as it does).
+    // Ending here would leave the desktop to whoever typed "conf". Only a
+    // first run, with nothing to price, ends.
+    if (hasSettings()) {
+        if (m.state.Ran || (m.services.companyDatabaseAttached() && m.state.Configurado))
+            m.state.VerificaForeground = true;
+        return;
+    }
     m.state.VerificaForeground = true;
-    // A kiosk that ran goes back to pricing on its saved settings, whatever
-    // was typed (its server, if away, is waited for by the scans). One that
-    // never ran, without its company database or never configured, has
-    // nothing to show: the program ends.
     if (!m.state.Ran && (!m.services.companyDatabaseAttached() || !m.state.Configurado))
         m.services.terminate();
 }

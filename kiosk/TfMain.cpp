@@ -280,7 +280,12 @@ void TfMain::FormKeyPress(const QString& text) {
 
 void TfMain::bCerrarClick() {
     if (operatorAllowsExit())
-        close();
+        end();
+}
+
+void TfMain::end() {
+    m_exitAllowed = true;
+    close();
 }
 
 void TfMain::bSavePosClick() {
@@ -395,6 +400,18 @@ void TfMain::showEvent(QShowEvent* event) {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // The window's own close (Alt+F4, a close message from another program)
+    // is a way out like the close corner: it asks the same. The program's own
+    // end (a signal, the installer's request, the end of the session) closes.
+    if (!m_exitAllowed && !app::terminating() && !app::sessionEnding()) {
+        event->ignore();
+        if (!std::exchange(m_exitAsked, true))
+            QTimer::singleShot(0, this, [this] {
+                bCerrarClick();
+                m_exitAsked = false;
+            });
+        return;
+    }
     FormClose();
     event->accept();
 }

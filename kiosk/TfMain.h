@@ -85,6 +85,9 @@ public:
     // A later start of the program asked for the kiosk: it comes to the front.
     void bringToFront();
     void bCerrarClick();
+    // Closes the window without asking: the operator's exit once the password
+    // is given, or the program's own end.
+    void end();
     void bSavePosClick();
     void tEntradaTimer();
     void tBackgroundTimer();
@@ -142,6 +145,9 @@ private:
                                  m_connections, m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
+    // The operator's password opened the way out; a close without it asks for it.
+    bool m_exitAllowed = false;
+    bool m_exitAsked = false;
     bool m_restartWhenClosed = false;
     // The elements were laid out for the window of a running kiosk. Until then
     // they stand at their design places, which are no arrangement to keep.

@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -21,6 +23,7 @@ namespace {
 Q_LOGGING_CATEGORY(lzRestart, "lz.restart", QtWarningMsg)
 
 bool g_terminating = false;
+bool g_sessionEnding = false;
 QString g_program;
 QStringList g_arguments;
 
@@ -82,6 +85,20 @@ void terminate(int exitCode) {
 
 bool terminating() {
     return g_terminating;
+}
+
+bool sessionEnding() {
+    return g_sessionEnding;
+}
+
+void watchSessionEnd() {
+    // Asked before the session ends (on Windows at WM_QUERYENDSESSION); what
+    // closes then is the system's end, which no password holds back.
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                         [](QSessionManager&) { g_sessionEnding = true; });
+#endif
 }
 
 void cancelTerminate() {

@@ -20,6 +20,10 @@ void processEvents();
 // it as soon as it starts.
 void terminate(int exitCode = 0);
 bool terminating();
+// The system ends the session (a logoff, a shutdown): the program closes
+// without asking. watchSessionEnd() hears it from the window system.
+bool sessionEnding();
+void watchSessionEnd();
 // Forgets a request to end (tests that run several windows in one process).
 void cancelTerminate();
 // Takes the program's own path and its arguments, as it was started: call it

@@ -159,9 +159,21 @@ void settingReplaced(const QString& key, const QString& value, const QString& ex
                 .arg(key, value, expected, used));
 }
 
-void exitRefused() {
-    line(QStringLiteral("Se pidió salir del kiosco con una contraseña equivocada; el kiosco sigue "
-                        "dando precios."));
+void exitRefused(int wrongInARow) {
+    line(QStringLiteral("Se pidió salir del kiosco con una contraseña equivocada (%1 seguidas); el "
+                        "kiosco sigue dando precios.")
+             .arg(wrongInARow));
+}
+
+void signInRefused(int wrongInARow) {
+    line(QStringLiteral("Se intentó entrar a la configuración con un usuario o una contraseña "
+                        "equivocados (%1 seguidos); el kiosco sigue dando precios.")
+             .arg(wrongInARow));
+}
+
+void signInCheckedHere() {
+    line(QStringLiteral("El servidor del kiosco no respondió: la entrada a la configuración se "
+                        "comprobó con la contraseña guardada en este equipo."));
 }
 
 void setupLeftAlone() {

@@ -76,8 +76,14 @@ void settingReplaced(const QString& key, const QString& value, const QString& ex
                      const QString& used);
 
 // The operator's gates: a way out of the kiosk refused for a wrong password,
-// and a sign-in to the setup nobody finished, closed by itself.
-void exitRefused();
+// a sign-in to the setup refused for a wrong user or password (how many wrong
+// ones in a row, never what was typed), and a sign-in nobody finished, closed
+// by itself.
+void exitRefused(int wrongInARow);
+void signInRefused(int wrongInARow);
+// The kiosk's server was away: the operator's sign-in was checked against the
+// stored one on this PC.
+void signInCheckedHere();
 void setupLeftAlone();
 
 // The installed Microsip is of no version the kiosk accepts, and what in the

@@ -23,7 +23,28 @@ TEST(ConnectionStrings, FollowTheBaseAndItsSeparator) {
         EXPECT_EQ(configDatabasePath(c.base), c.config);
         EXPECT_EQ(metadataDatabasePath(c.base), c.metadata);
         EXPECT_EQ(companyDatabasePath(c.base, "TIENDA"), c.company);
+        // The saved paths give back the base the kiosk's sign-in is checked on.
+        EXPECT_EQ(savedConnectionBase(c.company, c.metadata, "TIENDA"), c.base);
     }
+}
+
+TEST(ConnectionStrings, TheSavedBaseComesFromTheMetadataPathThenTheCompanysOrNone) {
+    struct Case {
+        const char* what;
+        QString db, dbm, empresa;
+        std::optional<QString> base;
+    };
+    const Case cases[] = {
+        {"metadata path in another case", "x", R"(SRV:D:\Datos\SYSTEM\metadatos.FDB)", "",
+         R"(SRV:D:\Datos\)"},
+        {"metadata path by hand: the company's", "SRV:/datos/tienda.FDB", "SRV:/otro.fdb", "TIENDA",
+         "SRV:/datos/"},
+        {"neither made by the rules", "SRV:/datos/otra.fdb", "", "TIENDA", std::nullopt},
+        {"nothing saved", "", "", "", std::nullopt},
+        {"the company's name alone is no base", "TIENDA.fdb", "", "TIENDA", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(savedConnectionBase(c.db, c.dbm, c.empresa), c.base) << c.what;
 }
 
 TEST(ConnectionStrings, SignInLinesReplaceEverythingAndNoPasswordIsBuiltIn) {

@@ -243,7 +243,7 @@ TEST_F(ArticlePicturesTest, ClosingTheKioskLetsGoOfThePicturesAttachment) {
         QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ") +
         pictures;
     ASSERT_EQ(QStringLiteral("1"), look(stillThere));
-    window->close();
+    window->end();
     EXPECT_EQ(QStringLiteral("0"), look(stillThere));
 }
 

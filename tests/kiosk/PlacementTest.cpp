@@ -162,7 +162,7 @@ TEST_F(PlacementTest, APictureThePlacementFilePlacesStaysWhereItWasPut) {
     start();
     resizeTo(1920, 1080);
     EXPECT_EQ(QRect(500, 400, 200, 150), screen().vFoto->geometry());
-    window->close();
+    window->end();
     EXPECT_EQ(QRect(500, 400, 200, 150), savedBounds("vFoto"));
 }
 
@@ -226,7 +226,7 @@ TEST_F(PlacementTest, ReadingTakesIntegersKeepsTheRestAndWritingKeepsOtherLines)
     EXPECT_EQ(QRect(728, 503, 33, 33), s.bSavePos->geometry());
 
     s.vUnidad->setGeometry(11, 22, 33, 44);
-    w.close();
+    w.end();
     EXPECT_EQ(QRect(11, 22, 33, 44), savedBounds("vUnidad"));
     EXPECT_EQ(QRect(12, 93, 569, 32), savedBounds("vArt"));
     // The hand-written background section and every foreign line stay as they were.
@@ -249,7 +249,7 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
     fake.attached = false;
     start();
     ASSERT_EQ(1, dialog.shown);
-    window->close();
+    window->end();
     EXPECT_EQ(0, fake.calls.count("WriteControlPlacement"));
     EXPECT_FALSE(std::filesystem::exists(placementFile()));
 }
@@ -257,7 +257,7 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
 TEST_F(PlacementTest, AnExitWritesTwelveSectionsOfFourKeysInOrder) {
     start();
     resizeTo(1280, 1024);
-    window->close();
+    window->end();
     EXPECT_EQ(WrittenSections, sectionsInFile());
     const QRegularExpression section(QStringLiteral("\\[(\\w+)\\]\nTop=-?\\d+\nLeft=-?\\d+\n"
                                                     "Width=\\d+\nHeight=\\d+\n"));
@@ -291,7 +291,7 @@ TEST_F(PlacementTest, TheProgramsEndWritesThePlacementOnceAfterClosingTheConnect
                   fake.calls.mid(fake.calls.indexOf("closeConnections")));
         EXPECT_EQ(WrittenSections, sectionsInFile());
         EXPECT_EQ(QRect(1820, 0, 100, 100), savedBounds("bCerrar"));
-        window->close();
+        window->end();
         EXPECT_EQ(1, fake.calls.count("WriteControlPlacement"));
         window.reset();
     }
@@ -500,7 +500,7 @@ TEST_F(PlacementTest, AnArrangementSavedOnAnotherScreenSizeIsScaledToThisOne) {
     // What the operator arranges on this screen is kept as made here.
     resizeTo(1280, 720);
     screen().vPrecio->setGeometry(10, 20, 300, 100);
-    window->close();
+    window->end();
     EXPECT_EQ(QRect(0, 0, 1280, 720), savedBounds("Imagen"));
     EXPECT_EQ(QRect(10, 20, 300, 100), savedBounds("vPrecio"));
 }

@@ -1,5 +1,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/OperatorGate.h"
+
 #include "platform/Error.h"
 #include "screen/Application.h"
 #include "settings/ArchivoConfig.h"
@@ -287,6 +289,32 @@ TEST_F(SettingsEditorTest, ACancelReturnsAKioskThatRanToPricingAndEndsOneThatNev
         EXPECT_TRUE(window->state().VerificaForeground);
         EXPECT_FALSE(QFile::exists(ArchivoConfig));
     }
+
+    // A kiosk that started with settings is never ended from the dialog, in
+    // none of those states: it goes back to pricing, or to waiting for its
+    // server (not ready until its start sequence ends).
+    QFile f(ArchivoConfig);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Lumbrazetal]\r\nDB=x.fdb\r\n");
+    f.close();
+    rememberStartingSettings();
+    ASSERT_TRUE(QFile::remove(ArchivoConfig)) << "gone since the start changes nothing";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.calls.clear();
+        window->state().Ran = c.ran;
+        window->state().Configurado = c.configured;
+        window->state().VerificaForeground = false;
+        dialog.operate = [&](FakeSetupDialog& d) {
+            choose(d);
+            fake.attached = c.attached;
+            return false;
+        };
+        window->settingsEditor().EditaConfig();
+        EXPECT_FALSE(fake.calls.contains("terminate"));
+        EXPECT_EQ(!c.ends, window->state().VerificaForeground);
+    }
+    forgetStartingSettings();
 }
 
 // A save the system refuses part way leaves the old file whole, tells the

@@ -37,7 +37,8 @@ TEST_F(StartOnServer, AWrongPasswordAtTheStartIsLoggedAndOpensTheEditorWithoutAB
         << log.all().toStdString();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
-    EXPECT_TRUE(calls.contains("terminate"));
+    // The editor left without a save: a kiosk with settings is never ended there.
+    EXPECT_FALSE(calls.contains("terminate"));
 }
 
 // The server comes up after the kiosk: with no key pressed the kiosk waits on

@@ -182,11 +182,12 @@ TEST_F(StartSequence, WhatTheKioskSetAsideIsInTheTechniciansLog) {
 }
 
 TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {
-    // No such price list: the editor opens and, never configured, the program ends.
+    // No such price list: the editor opens; left without a save, the kiosk
+    // that started with settings stays (ending would hand over the desktop).
     writeSettings(standardSettings().replace("Precio=Precio de lista", "Precio=Inexistente"));
     TfMain& w = start();
     EXPECT_EQ(w.pricingContext().PrecioID, 0);
-    EXPECT_TRUE(calls.contains("terminate"));
+    EXPECT_FALSE(calls.contains("terminate"));
     window.reset();
     app::cancelTerminate();
 
