@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "kiosk/PictureCache.h"
+#include "platform/DeviceName.h"
 #include "pricing/ArticlePicture.h"
 #include "pricing/Clock.h"
 #include "pricing/PriceResult.h"
@@ -46,11 +47,12 @@ QString keyOf(const QString& scope, std::int32_t articleId, QSize box) {
 }
 
 // A code or key names a file of the folder only when it cannot name anything
-// else: no separator, no parent, no drive, no device, nothing hidden. The code
-// is whatever a customer's bar code says.
+// else: no separator, no parent, no drive, no device (NUL, COM1, also as
+// "nul.jpg"), nothing hidden. The code is whatever a customer's bar code says.
 bool safeFileName(const QString& name) {
     if (name.isEmpty() || name.size() > 64 || name.startsWith(QLatin1Char('.')) ||
-        name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')) ||
+        isWindowsDeviceName(name.toStdU16String()))
         return false;
     for (QChar c : name) {
         const char16_t u = c.unicode();

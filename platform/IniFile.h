@@ -45,7 +45,8 @@ namespace lz {
 // A value is read into a buffer of 2048 characters, the last for the terminator.
 inline constexpr std::size_t profileValueLimit = 2047;
 
-// The value, or nothing when the file, the section or the key is absent.
+// The value, or nothing when the file, the section or the key is absent. A
+// link, a FIFO or anything but a regular file in the file's place is no file.
 std::optional<std::u16string> readIniValue(const std::filesystem::path& file,
                                            std::u16string_view section, std::u16string_view key);
 

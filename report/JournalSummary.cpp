@@ -1,5 +1,7 @@
 #include "report/JournalSummary.h"
 
+#include "platform/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,31 +271,43 @@ private:
     std::optional<Outage> m_open;
 };
 
+// Opens a file of the data folder where it is, for the QFile to read: a link
+// in its place is not followed (root making the report must not read where
+// it points) and a FIFO does not hold the report forever.
+ReadOpening openInPlace(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly) {
+    ReadOpening opened = openForReading(file.fileName().toStdU16String());
+    if (opened.fd >= 0 && !file.open(opened.fd, mode, QFileDevice::AutoCloseHandle)) {
+        closeDescriptor(opened.fd);
+        opened.fd = -1;
+        opened.kind = FileKind::Other;
+    }
+    return opened;
+}
+
 // Why a day's file that is there could not be read, or nothing when it was
-// opened (or is not there: a day the kiosk was off). Asked before opening: a
-// FIFO in the file's place would hold the report forever.
+// opened (or is not there: a day the kiosk was off).
 std::optional<QString> openDay(QFile& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(file.fileName().toStdU16String(), ec);
-    if (status.type() == std::filesystem::file_type::not_found)
+    const ReadOpening opened = openInPlace(file);
+    switch (opened.kind) {
+    case FileKind::Regular:
+    case FileKind::Absent:
         return std::nullopt;
-    if (ec)
-        return QStringLiteral("el sistema no dejó ver el archivo (error %1)").arg(ec.value());
-    // The kiosk never writes its journal through a link (ScanJournal refuses
-    // one): a link there was put by someone else, and root making the report
-    // must not read where it points.
-    if (status.type() == std::filesystem::file_type::symlink)
+    case FileKind::Link:
+        // The kiosk never writes its journal through a link (ScanJournal
+        // refuses one): a link there was put by someone else.
         return QStringLiteral("en su lugar hay un enlace");
-    if (status.type() == std::filesystem::file_type::directory)
-        return QStringLiteral("en su lugar hay una carpeta");
-    if (status.type() != std::filesystem::file_type::regular)
-        return QStringLiteral("no es un archivo común");
-    if (file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Qt calls a refused open an open error: the permissions say why.
-    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(file.fileName()).isReadable())
+    case FileKind::Other:
+        break;
+    }
+    if (opened.denied)
         return QStringLiteral("no hay permiso para leerlo");
-    return QStringLiteral("el sistema no dejó abrirlo");
+    // Only to say why: what is there was not opened.
+    if (QFileInfo(file.fileName()).isDir())
+        return QStringLiteral("en su lugar hay una carpeta");
+    if (fileKindAt(file.fileName().toStdU16String()) == FileKind::Other)
+        return QStringLiteral("no es un archivo común");
+    return QStringLiteral("el sistema no dejó abrirlo (%1)")
+        .arg(QString::fromStdString(systemErrorText(opened.error)));
 }
 
 void readDay(QDate day, const QString& path, const JournalSummary& s, Tally& tally,
@@ -458,7 +472,7 @@ void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
     std::optional<Outage> open;
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (openInPlace(file, QIODevice::ReadOnly | QIODevice::Text).fd < 0)
             continue;
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine());

@@ -137,6 +137,14 @@ void journalRemoveFailed(const QString& file) {
     trouble(QStringLiteral("No se pudo borrar el registro de consultas viejo %1.").arg(file));
 }
 
+void journalQueueFull(const QString& folder, int waiting) {
+    trouble(QStringLiteral("El registro de consultas en %1 no alcanza a escribirse: %2 consultas "
+                           "esperan y las siguientes no se registran hasta que se escriban. "
+                           "El kiosco sigue dando precios.")
+                .arg(folder)
+                .arg(waiting));
+}
+
 void ended(int exitCode) {
     line(QStringLiteral("Fin del programa (código %1)").arg(exitCode));
 }

@@ -61,6 +61,9 @@ void restartKeptSettings();
 void journalWriteFailed(const QString& file, const QString& why);
 void journalWritten(const QString& file);
 void journalRemoveFailed(const QString& file);
+// Rows came faster than the journal's folder took them, up to the bound: the
+// next ones are not kept until what waits is written.
+void journalQueueFull(const QString& folder, int waiting);
 void ended(int exitCode);
 
 // What the kiosk set aside and went on without. Both also go to the standard

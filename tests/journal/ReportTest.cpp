@@ -23,8 +23,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -831,6 +833,54 @@ TEST(LinkInAFilesPlace, NoWriterWritesThroughIt) {
             EXPECT_EQ(kind, std::filesystem::file_type::regular);
         else
             EXPECT_EQ(kind, std::filesystem::file_type::symlink);
+    }
+}
+
+// The report, run as root, reads files of the same folder: the settings for
+// the shop's name and the technician's log for outages. A link put in their
+// place is not read through, and a FIFO holds the report on neither.
+TEST(LinkInAFilesPlace, TheReportReadsNoneAndWaitsOnNoFifo) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo; // else a link to another file holding what it would say
+    };
+    const Case cases[] = {
+        {"settings a link", "LumbrazetalConfig.ini", false},
+        {"log a link", "lumbrazetal.log", false},
+        {"log a FIFO", "lumbrazetal.log", true},
+        {"rolled log a FIFO", "lumbrazetal.1.log", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, elsewhere;
+        write(dir.filePath("consultas-2026-12-14.csv"),
+              Head + "2026-12-14,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n");
+        const QString target = elsewhere.filePath("marca");
+        write(target, "[Lumbrazetal]\r\nEmpresa=Tienda ajena\r\n"
+                      "2026-12-14 11:10:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el "
+                      "servidor no responde)\n");
+        const QString file = dir.filePath(c.file);
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(target, file));
+        const QString page = dir.filePath("reporte.html");
+        std::future<int> done = std::async(std::launch::async, [&] {
+            return runReportCommand(
+                {"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
+                fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+        });
+        if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the report waits on the FIFO";
+            // A writer that comes and goes lets the held open through.
+            ::close(::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(done.get(), 0);
+        const QString html = read(page);
+        EXPECT_FALSE(html.contains("Tienda ajena")) << "read through the link";
+        EXPECT_TRUE(html.contains("El kiosco dio servicio todo el periodo."))
+            << "the linked log's outage was read";
     }
 }
 
