@@ -3,9 +3,9 @@
 #include "screen/MessageBox.h"
 #include "service/Events.h"
 #include "settings/ArchivoConfig.h"
-#include "settings/Base64.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -47,10 +47,11 @@ bool operatorAllowsExit() {
     const std::optional<QString> typed = askSecret(ExitPrompt, ExitTitle, ExitPromptIdleMs);
     if (!typed)
         return false;
-    const QString stored = decodeBase64(
+    const std::optional<QString> stored = decodeStoredPassword(
         readSettingValue(sectionLumbrazetal, QStringLiteral("passw")).value_or(QString()));
-    // Nothing typed never opens the way out, also where nothing is stored.
-    if (!typed->isEmpty() && secretsEqual(*typed, stored))
+    // Nothing typed never opens the way out, also where nothing is stored or
+    // the stored one does not open on this account.
+    if (stored && !typed->isEmpty() && secretsEqual(*typed, *stored))
         return true;
     event::exitRefused();
     return false;

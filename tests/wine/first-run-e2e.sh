@@ -79,7 +79,6 @@ cases=(
   "the connection chosen:Lumbrazetal:Conexion:$connection"
   "the company database on the server:Lumbrazetal:DB:127.0.0.1/$(cat "$server/port"):${data}TIENDA.fdb"
   "the user, in Base64:Lumbrazetal:Usuario:$(printf SYSDBA | base64 -w0)"
-  "the password, in Base64 of its UTF-8:Lumbrazetal:passw:$(printf '%s' "$password" | base64 -w0)"
   "the price list:Lumbrazetal:Precio:Precio de lista"
 )
 for entry in "${cases[@]}"; do
@@ -88,6 +87,13 @@ for entry in "${cases[@]}"; do
   got="$(profile "$section" "$key")" || got="(absent)"
   [ "$got" = "$want" ] || fail "$what: [$section] $key reads \"$got\", not \"$want\""
 done
+# The password sealed for the kiosk's account (DPAPI), neither in clear nor
+# in Base64: the restarted kiosk below signs in and prices with it.
+stored="$(profile Lumbrazetal passw)" || stored="(absent)"
+[[ "$stored" == dpapi:* ]] || fail "the saved password is not sealed for the account: passw=$stored"
+[ "$stored" != "$(printf '%s' "$password" | base64 -w0)" ] || fail "the saved password is its Base64"
+grep -qF "$password" <<<"$stored$(base64 -d <<<"${stored#dpapi:}" 2>/dev/null | tr -d '\0')" &&
+  fail "the saved password can be read in the file"
 
 if [ "$mode" = local ]; then
   finish "pictures: $work/*.png" "the first run under Wine chose and saved Microsip's \"Local\" connection by itself"
