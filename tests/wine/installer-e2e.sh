@@ -153,6 +153,15 @@ env -u DISPLAY wine "$installer" /S '/D=C:\Compartida' >/dev/null 2>&1 || true
 wineserver -w
 left="$(cd "$shared" && ls -A | tr '\n' ' ')"
 [ "$left" = "ajeno.txt " ] || fail "an installation into a folder holding other files went on: it holds $left"
+# A chosen folder whose parent is not there: the installer makes the parent
+# too (with the folder's own rights, which the script's check shows) and
+# installs into it.
+copy_prefix nested
+uninstall
+env -u DISPLAY wine "$installer" /S '/D=C:\Tienda\Precios' >/dev/null 2>&1 || true
+wineserver -w
+[ -f "$WINEPREFIX/drive_c/Tienda/Precios/lumbrazetal.exe" ] ||
+  fail "no installation into C:\\Tienda\\Precios, whose parent the installer had to make"
 
 # --- the components the shop chose, kept by upgrades; and a C:\Lumbrazetal
 # with a lumbrazetal.exe in it, which no key names, is no earlier layout.
