@@ -3,9 +3,9 @@
 #include "screen/MessageBox.h"
 #include "service/Events.h"
 #include "settings/ArchivoConfig.h"
-#include "settings/Base64.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -49,7 +49,8 @@ void rememberStartingSettings() {
         return readSettingValue(sectionLumbrazetal, QString::fromLatin1(key)).value_or(QString());
     };
     r.settings = StartingSettings{decodeBase64(value("Usuario")),
-                                  decodeBase64(value("passw")),
+                                  // One that does not open on this account matches nothing typed.
+                                  decodeStoredPassword(value("passw")).value_or(QString()),
                                   value("Conexion"),
                                   value("DB"),
                                   value("DBM"),

@@ -17,6 +17,7 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,10 +69,20 @@ struct Entry {
     QString key;
     QString value;
     QString field;
-    // The file holds the value's Base64 text.
-    bool base64 = false;
+    // How the file holds the value.
+    enum class Form { Text, Base64, Password } form = Form::Text;
 
-    QString written() const { return base64 ? encodeBase64(value) : value; }
+    QString written() const {
+        switch (form) {
+        case Form::Base64:
+            return encodeBase64(value);
+        case Form::Password:
+            return encodeStoredPassword(value);
+        case Form::Text:
+            break;
+        }
+        return value;
+    }
 };
 
 void addRow(std::vector<Entry>& entries, const QString& suffix, const FontRow& row,
@@ -92,8 +103,8 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
         {L, "DB", c.db, conexion},
         {L, "DBM", c.dbm, conexion},
         {L, "Conexion", c.conexion, conexion},
-        {L, "Usuario", c.usuario, QStringLiteral("Nombre de usuario"), true},
-        {L, "passw", c.passw, QStringLiteral("Contraseña"), true},
+        {L, "Usuario", c.usuario, QStringLiteral("Nombre de usuario"), Entry::Form::Base64},
+        {L, "passw", c.passw, QStringLiteral("Contraseña"), Entry::Form::Password},
         {L, "imagenes", d.imagenes, QStringLiteral("Carpeta")},
         {L, "Empresa", EmpresaActual, QStringLiteral("Empresa")},
         {L, "Precio", c.precio, QStringLiteral("Precio a mostrar")},
@@ -255,8 +266,14 @@ bool SettingsEditor::refusesValues(const DesignValues& design,
 bool SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
     const std::vector<Entry> entries = entriesToWrite(design, choice);
     std::vector<SettingWrite> writes;
-    for (const Entry& e : entries)
-        writes.push_back({e.section, e.key, e.written()});
+    try {
+        for (const Entry& e : entries)
+            writes.push_back({e.section, e.key, e.written()});
+    } catch (const Error& e) {
+        // The password is sealed before anything is written, or nothing is.
+        showMessage(QString::fromUtf8(e.what()), DefaultMessageTitle, mb::IconError);
+        return false;
+    }
     // A character the file's encoding lacks (on Windows its code page) is the
     // operator's to change; nothing is written until every value fits.
     if (const IniWriteResult written = writeSettings(writes); !written) {

@@ -16,6 +16,7 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 namespace lz {
 
@@ -142,9 +143,18 @@ bool SettingsLoad::load() {
         return true;
     }
 
-    auto signIn = [](db::Connection& db) {
+    // A password sealed for another account or PC (a copied file) signs in
+    // nowhere: the operator signs in again and the save seals it for this one.
+    const std::optional<QString> password = decodeStoredPassword(key("passw"));
+    if (!password) {
+        event::storedPasswordUnusable(ArchivoConfig);
+        m.state.VerificaForeground = false;
+        m.EditaConfig();
+        return true;
+    }
+    auto signIn = [&password](db::Connection& db) {
         db.setConnected(false);
-        ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), decodeBase64(key("passw")));
+        ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), *password);
     };
     signIn(company.fbDatabase);
     if (!m.connections.Reconectar()) {

@@ -61,6 +61,13 @@ void settingsFailed(const QString& settingsFile, const QString& message) {
     line(QStringLiteral("Configuración no cargada de %1: %2").arg(settingsFile, message));
 }
 
+void storedPasswordUnusable(const QString& settingsFile) {
+    line(QStringLiteral("La contraseña guardada en %1 no se puede leer con esta cuenta de Windows "
+                        "(el archivo viene de otra computadora o de otra cuenta, o está dañado); "
+                        "se abre la configuración para iniciar sesión de nuevo")
+             .arg(settingsFile));
+}
+
 void attachFailed(const QString& database, AttachFailure failure, const QString& message) {
     const QString kind = failure == AttachFailure::NoServer
                              ? QStringLiteral("clase 1, el servidor no responde")

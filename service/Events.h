@@ -31,6 +31,9 @@ void clientMissing(const QString& version, const QString& settingsFile, const QS
 void settingsLoaded(const QString& settingsFile, const QString& company, const QString& database);
 void settingsIncomplete(const QString& settingsFile, const QString& what);
 void settingsFailed(const QString& settingsFile, const QString& message);
+// The stored password is sealed for another Windows account or PC (a settings
+// file copied here) or damaged: the kiosk asks for the sign-in.
+void storedPasswordUnusable(const QString& settingsFile);
 
 // Kinds of attach failure, as the connection manager classes them.
 enum class AttachFailure { NoServer = 1, Other = 2 };

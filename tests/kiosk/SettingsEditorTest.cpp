@@ -2,10 +2,14 @@
 
 #include "kiosk/OperatorGate.h"
 
+#include "platform/AccountSecret.h"
 #include "platform/Error.h"
 #include "screen/Application.h"
 #include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -136,7 +140,11 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
     window->settingsEditor().EditaConfig();
 
     const QString user = encodeBase64(QStringLiteral("CAJERO"));
-    const QString password = encodeBase64(QStringLiteral("sécreto 9"));
+    // Sealed for this account where the system can, so not its Base64 there.
+    const QString password =
+        readSettingValue(sectionLumbrazetal, QStringLiteral("passw")).value_or(QString());
+    EXPECT_EQ(decodeStoredPassword(password), QStringLiteral("sécreto 9"));
+    EXPECT_EQ(password == encodeBase64(QStringLiteral("sécreto 9")), !accountSealAvailable());
     const QStringList expected = {
         "Lumbrazetal/DB=/datos/TIENDA.fdb",
         "Lumbrazetal/DBM=/datos/System/Metadatos.fdb",

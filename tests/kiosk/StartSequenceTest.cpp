@@ -2,6 +2,7 @@
 
 #include "kiosk/Slideshow.h"
 #include "service/TechnicianLog.h"
+#include "settings/Base64.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -179,6 +180,28 @@ TEST_F(StartSequence, WhatTheKioskSetAsideIsInTheTechniciansLog) {
         const QStringList lines = technicianLogEvents(path);
         EXPECT_EQ(lines.filter(c.line).size(), 1) << lines.join('\n').toStdString();
     }
+}
+
+// A settings file copied from another PC or account: its sealed password
+// opens nowhere here, so the kiosk signs in to nothing with it (an embedded
+// database would take any password) and asks for the sign-in, saying why.
+TEST_F(StartSequence, APasswordSealedElsewhereAttachesNothingAndAsksForTheSignIn) {
+    const QString path = folder.filePath("sellada.log");
+    {
+        app::TechnicianLog log(path);
+        writeSettings(standardSettings(QString(), QStringLiteral("masterkey"))
+                          .replace("passw=" + encodeBase64(QStringLiteral("masterkey")),
+                                   QStringLiteral("passw=dpapi:AQAAANCMnd8BFdERjHoAwE/Cl+s=")));
+        TfMain& w = start();
+        EXPECT_GE(dialog.shown, 1);
+        EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
+        EXPECT_FALSE(w.state().Configurado);
+        window.reset();
+        ASSERT_TRUE(log.flush());
+    }
+    const QStringList lines = technicianLogEvents(path);
+    EXPECT_EQ(lines.filter("no se puede leer con esta cuenta de Windows").size(), 1)
+        << lines.join('\n').toStdString();
 }
 
 TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {

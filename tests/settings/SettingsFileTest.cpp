@@ -149,7 +149,9 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
     QStringList* current = nullptr;
     for (QByteArray line : lines) {
         line = line.trimmed();
-        EXPECT_LE(line.size(), 200) << "one line per key: " << line.constData();
+        // A sealed password is the longest value; a reader sees 2047 characters.
+        EXPECT_LE(line.size() - line.indexOf('=') - 1, 2047)
+            << "one line per key: " << line.constData();
         if (line == "[Lumbrazetal]") {
             current = &lumbrazetal;
         } else if (line == "[Imagenes]") {
