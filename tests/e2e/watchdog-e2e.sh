@@ -86,7 +86,7 @@ fi
 
 # Held from outside, as a blocked call would hold it: gdb makes the UI thread
 # sleep 4 s. No ping comes meanwhile; the other threads are not stopped.
-gdb -p "$KIOSK_PID" -batch -nx -q -ex "shell date +%s.%N >'$work/held-from'" \
+gdb -p "$KIOSK_PID" -batch -nx -q -iex 'set auto-solib-add off' -ex 'sharedlibrary libc\.so' -ex "shell date +%s.%N >'$work/held-from'" \
   -ex 'thread 1' -ex 'call (unsigned int)sleep(4)' -ex "shell date +%s.%N >'$work/held-to'" \
   >"$work/gdb.log" 2>&1 &
 gdb_pid=$!
