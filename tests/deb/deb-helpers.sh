@@ -148,7 +148,11 @@ UNIT_FILE=/lib/systemd/system/lumbrazetal-kiosco.service
 # included: the private /tmp gets them bound in. It replaces the shell it runs
 # in: start it in the background (&), where $! is then COMMAND's own process.
 in_unit_sandbox() {
-  local writable="$1" script="mount --make-rprivate /;" path tmp proc_options=""
+  # The namespace's mounts are kept out of the userspace mount table: with /run
+  # on the root file system (a container), the table's folder is read-only
+  # once the root is, and mount would fail on a --move.
+  local writable="$1" script='mount() { command mount -n "$@"; }; mount --make-rprivate /;'
+  local path tmp proc_options=""
   shift
   has() { grep -qx "$1" "$UNIT_FILE"; }
   if grep -q '^ProtectSystem=strict' "$UNIT_FILE"; then
