@@ -8,9 +8,11 @@
 
 namespace lz {
 
+#ifdef LZ_HAVE_SYSTEMD
 namespace {
 Q_LOGGING_CATEGORY(lzWatchdog, "lz.watchdog", QtWarningMsg)
 } // namespace
+#endif
 
 SystemdNotify::SystemdNotify() {
 #ifdef LZ_HAVE_SYSTEMD
