@@ -75,6 +75,22 @@ void tell(Said kind, const QString& text) {
     tellUser(kind, text.toStdU16String());
 }
 
+// The unit's ExecStopPost=: systemd names in SERVICE_RESULT why the kiosk
+// ended. Its own watchdog ended it ("watchdog"): the record of the last run
+// says so, and the next start tells the technician the kiosk hung.
+int serviceStopped() {
+    if (qEnvironmentVariable("SERVICE_RESULT") != u"watchdog")
+        return 0;
+    try {
+        if (LastRun::markHung(dataFolder()))
+            tell(Said::Answer, QStringLiteral("El kiosco dejó de responder y el servicio lo "
+                                              "terminó; el próximo inicio lo anota.\n"));
+    } catch (const Error& e) {
+        tell(Said::Problem, QString::fromUtf8(e.what()) + u'\n');
+    }
+    return 0;
+}
+
 } // namespace
 
 Request classify(const QStringList& arguments, bool windows) {
@@ -86,13 +102,41 @@ Request classify(const QStringList& arguments, bool windows) {
             return {Action::Version, {}};
     if (arguments.contains(QStringLiteral("--reporte")))
         return {Action::Report, {}};
+    if (arguments == QStringList{QStringLiteral("--servicio-detenido")})
+        return {Action::ServiceStopped, {}};
+    Request kiosk;
+    static const QString restartOption = QStringLiteral("--reinicio=");
     for (qsizetype i = 0; i < arguments.size();) {
+        if (arguments[i] == u"--vigilado") {
+            kiosk.watched = true;
+            ++i;
+            continue;
+        }
+        if (arguments[i].startsWith(restartOption)) {
+            const QString cause = arguments[i].mid(restartOption.size());
+            kiosk.restartCause = cause == u"bloqueo" ? RestartCause::Hang
+                                 : cause == u"caida" ? RestartCause::Crash
+                                                     : RestartCause::None;
+            ++i;
+            continue;
+        }
         const int length = qtOptionLength(arguments, i);
         if (length == 0)
             return {Action::Unknown, arguments[i]};
         i += length;
     }
-    return {Action::Kiosk, {}};
+    return kiosk;
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+Request kioskRequest(int argc, char** argv) {
+    return classify(argumentsOf(argc, argv), OnWindows);
 }
 
 QString usageText() {
@@ -141,9 +185,7 @@ QString helpText(const QString& folder, bool windows) {
 }
 
 std::optional<int> answerCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = argumentsOf(argc, argv);
     const Request request = classify(arguments, OnWindows);
     if (request.action == Action::Kiosk)
         return std::nullopt;
@@ -161,6 +203,8 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
         tell(Said::Problem,
              QStringLiteral("Opción desconocida: %1\n").arg(request.unknown) + usageText());
         return 2;
+    case Action::ServiceStopped:
+        return serviceStopped();
     case Action::Report:
     case Action::Kiosk:
         break;

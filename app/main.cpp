@@ -16,11 +16,14 @@
 #include "settings/DataFolder.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
+#include "watchdog/LastRun.h"
+#include "watchdog/SystemdNotify.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <optional>
 
@@ -61,8 +64,9 @@ int main(int argc, char** argv) {
         // too, and whatever LZ_LOG_RULES asks for besides. (Wine passes no QT_
         // variable to a Windows program, so QT_LOGGING_RULES cannot reach it.)
         if (logFile->isOpen())
-            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true\n") +
-                                             qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
+            QLoggingCategory::setFilterRules(
+                QStringLiteral("lz.state.debug=true\n") +
+                qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
     }
     QApplication application(argc, argv);
     lz::app::installQtTranslation();
@@ -97,6 +101,29 @@ int main(int argc, char** argv) {
     // thread removes the old day files, at start and each day after: a share
     // that stopped answering holds neither the start nor the window.
     lz::ScanJournal journal(lz::dataFolder(), [] { return lz::localNow().date(); });
+    // Alive means the UI thread runs its events: systemd's watchdog pings and
+    // the record of the last run both come from timers of this loop.
+    lz::SystemdNotify systemd;
+    std::optional<lz::LastRun> lastRun;
+    try {
+        lastRun.emplace(lz::dataFolder(), lz::localNow());
+    } catch (const lz::Error& e) {
+        qWarning("Sin carpeta de datos, no hay registro de la última ejecución: %s", e.what());
+    }
+    if (lastRun) {
+        const lz::PreviousRun previous = lz::judgePreviousRun(
+            lastRun->previous(), lz::cli::kioskRequest(argc, argv).restartCause);
+        if (previous.unclean) {
+            const QDateTime seen = previous.lastSeen.value_or(QDateTime());
+            lz::event::previousRunUnclean(previous.hung, seen);
+            journal.record(lz::restartRecord(lz::localNow(), seen, previous.hung));
+        }
+    }
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&lastRun] { lastRun->beat(lz::localNow()); });
+    if (lastRun)
+        heartbeat.start(std::chrono::seconds(10));
     lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
         services.scanAnswered = [&journal](const lz::PriceResult& result,
@@ -115,6 +142,24 @@ int main(int argc, char** argv) {
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);
     };
+    window.services().kioskRunning = [&systemd] { systemd.ready(); };
+    // A restart's new instance reads the record at once: this one's clean end
+    // is written first. Under systemd the unit starts the kiosk again
+    // (Restart=), so the program only ends: an instance of its own would die
+    // with the unit's compositor.
+    window.services().startAnotherInstance = [&systemd, &lastRun] {
+        if (lastRun)
+            lastRun->markCleanEnd(lz::localNow());
+        if (systemd.supervised()) {
+            lz::event::restartingByService();
+            return true;
+        }
+        if (lz::app::startAgain())
+            return true;
+        if (lastRun)
+            lastRun->beat(lz::localNow());
+        return false;
+    };
     window.show();
     lz::app::publishInstanceWindow(static_cast<std::uintptr_t>(window.winId()));
     lz::app::setFrontRequestHandler([&window] { window.bringToFront(); });
@@ -122,6 +167,9 @@ int main(int argc, char** argv) {
     // What is left (the window's connections, the journal's and the log's last
     // writes) may take seconds: a start meanwhile waits for it to finish.
     lz::app::instanceClosing();
+    // The program ends of its own accord, whatever its status: no crash.
+    if (lastRun)
+        lastRun->markCleanEnd(lz::localNow());
     lz::event::ended(status);
     return status;
 }

@@ -37,10 +37,13 @@
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
-// scans is printed: weeks of running must not grow it.
+// scans is printed: weeks of running must not grow it. Over all of it, the
+// longest time the UI thread left its event loop unattended is printed: what
+// systemd's watchdog would see of a healthy kiosk.
 
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
+#include "bench/StallMeter.h"
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
 #include "journal/ScanJournal.h"
@@ -584,6 +587,7 @@ int main(int argc, char** argv) {
         }
         QTemporaryDir pictureCache;
         how.pictureCache = pictureCache.path().toStdU16String();
+        std::optional<bench::StallMeter> stalls(std::in_place);
         run(how, prefix + path, user, codes);
         how.journal = nullptr;
         {
@@ -592,6 +596,10 @@ int main(int argc, char** argv) {
             pictureTimings(QString::fromStdString(pictureRelay.prefix()) + path, user, pictureRelay,
                            pictureCodes);
         }
+        std::printf("longest UI-thread stall over the scans and pictures above: %.1f ms "
+                    "(systemd's watchdog allows 30,000 ms)\n",
+                    double(stalls->longest().count()) / 1000.0);
+        stalls.reset();
         logLineCost(log);
         journal.reset();
         qint64 written = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kiosk/SetupDialog.h"
 #include "kiosk/ArticlePictures.h"
+#include "kiosk/SetupDialog.h"
 #include "pricing/PriceResult.h"
 
 #include <QDateTime>
@@ -56,6 +56,9 @@ struct KioskServices {
     SetupDialogFactory createSetupDialog;
     // The slideshow's change of picture.
     std::function<void()> ShowNextImage;
+
+    // The start sequence is done and the kiosk runs (the moment of "kiosk ready").
+    std::function<void()> kioskRunning;
 
     // Ends the program after the current event.
     std::function<void()> terminate;

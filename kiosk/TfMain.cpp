@@ -122,10 +122,10 @@ void TfMain::setDefaultServices() {
             answer(PictureOutcome::Unknown);
             return;
         }
-        pictures().request(result,
-                           {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(),
-                            m_state.CarpetaFotos},
-                           std::move(answer));
+        pictures().request(
+            result,
+            {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(), m_state.CarpetaFotos},
+            std::move(answer));
     };
     m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };
@@ -307,6 +307,8 @@ void TfMain::tEntradaTimer() {
     m_state.Ran = true;
     // The start sequence has run and the window has its final size: scans
     // from here on show where they will stay.
+    if (m_services.kioskRunning)
+        m_services.kioskRunning();
     state::reportPainted(*this, "kiosk ready");
 }
 

@@ -24,6 +24,9 @@ QString qtPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
 
+// How the journal's restart row says the run before ended, when it hung.
+constexpr std::string_view HungDescription = "dejó de responder";
+
 QDateTime dateTimeOf(const JournalRow& row) {
     return QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute, row.second));
 }
@@ -97,6 +100,15 @@ public:
 
     void add(const JournalRow& row, std::int64_t dayIndex) {
         ++m_s.rows;
+        if (row.kind == ScanKind::Restart) {
+            // No scan: it neither counts among them nor ends an outage.
+            ++m_s.restartsPerDay[static_cast<std::size_t>(dayIndex)];
+            Restart r{dateTimeOf(row), {}, row.rawDescription == HungDescription};
+            if (row.lastSeenSeconds >= 0)
+                r.lastSeen = r.at.addSecs(row.lastSeenSeconds - row.secondsSinceEpoch());
+            m_s.restarts.push_back(r);
+            return;
+        }
         ++m_s.perKind[static_cast<std::size_t>(row.kind)];
         ++m_s.perHour[static_cast<std::size_t>(row.hour)];
         ++m_s.perDay[static_cast<std::size_t>(dayIndex)];
@@ -399,6 +411,12 @@ bool checkDigitWrong(const QString& code) {
     return (10 - sum % 10) % 10 != code[n - 1].unicode() - u'0';
 }
 
+qint64 Restart::minutesDown() const {
+    if (!lastSeen.isValid())
+        return -1;
+    return std::max<qint64>(0, lastSeen.secsTo(at) / 60);
+}
+
 int JournalSummary::scans() const {
     int total = 0;
     for (int n : perKind)
@@ -413,6 +431,7 @@ JournalSummary summarizeJournal(const std::filesystem::path& folder, QDate from,
     const auto days = static_cast<std::size_t>(from.daysTo(to) + 1);
     s.perDay.assign(days, 0);
     s.notFoundPerDay.assign(days, 0);
+    s.restartsPerDay.assign(days, 0);
     Tally tally(s);
     const QDir dir(qtPath(folder));
     for (QDate day = from; day <= to; day = day.addDays(1))

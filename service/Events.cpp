@@ -117,6 +117,20 @@ void restarting(const QString& program) {
     line(QStringLiteral("Reinicio: se inicia de nuevo %1").arg(program));
 }
 
+void restartingByService() {
+    line(QStringLiteral("Reinicio: el programa se cierra y el servicio lo inicia de nuevo"));
+}
+
+void previousRunUnclean(bool hung, const QDateTime& lastSeen) {
+    const QString seen = lastSeen.isValid() ? QStringLiteral(" (visto por última vez a las %1)")
+                                                  .arg(lastSeen.toString(QStringLiteral("HH:mm")))
+                                            : QString();
+    line(QStringLiteral("El kiosco anterior %1%2; se inició de nuevo.")
+             .arg(hung ? QStringLiteral("dejó de responder")
+                       : QStringLiteral("terminó sin cerrarse"),
+                  seen));
+}
+
 void restartFailed(const QString& program, const QString& why) {
     line(QStringLiteral("Reinicio fallido: no se pudo iniciar %1: %2").arg(program, why));
 }

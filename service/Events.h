@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -54,6 +55,11 @@ void lookupFailed(const QString& articleCode, long long statusCode, const QStrin
 void lookupFailedUnknownCode(const QString& scanned, long long statusCode, const QString& message);
 
 void restarting(const QString& program);
+// A settings save under systemd: the program ends and its unit starts it again.
+void restartingByService();
+// The run before this start ended without closing (hung: it stopped answering
+// and was ended), last seen alive at `lastSeen` when known.
+void previousRunUnclean(bool hung, const QDateTime& lastSeen);
 void restartFailed(const QString& program, const QString& why);
 // After a failed restart: the program ends, having no settings it ran on, or
 // the kiosk goes on with the ones it had.
