@@ -3,6 +3,7 @@
 #include "screen/MessageBox.h"
 #include "service/Events.h"
 #include "settings/ArchivoConfig.h"
+#include "settings/Base64.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StoredPassword.h"
