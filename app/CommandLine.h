@@ -13,6 +13,8 @@ enum class Action {
     Help,    // -h, --help (and /? on Windows)
     Version, // --version
     Report,  // --reporte and its own options
+    // --guardian, alone (Windows only)
+    Guardian,
     Unknown, // anything else
 };
 
@@ -42,5 +44,11 @@ QString versionText();
 // code; nothing when the kiosk is to start. On Windows what it says reaches
 // the console the command was typed in, or a box when there is none.
 std::optional<int> answerCommandLine(int argc, char** argv);
+
+// Windows: the program started as the guardian (--guardian, alone), which
+// starts the kiosk and watches it (watchdog/Guardian.h).
+bool asksForGuardian(int argc, char** argv);
+// The kiosk was started by the guardian (--vigilado).
+bool underGuardian(int argc, char** argv);
 
 } // namespace lz::cli

@@ -16,6 +16,9 @@
 #include "settings/DataFolder.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
+#ifdef _WIN32
+#include "watchdog/Guardian.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,14 +40,33 @@ QString pathText(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
+#ifdef _WIN32
+// The data folder claimInstance below is given, so that guardian and kiosk
+// agree on their session's keys.
+QString guardedDataFolder() {
+    try {
+        return QString::fromStdU16String(lz::dataFolder().u16string());
+    } catch (const lz::Error&) {
+        return {};
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The Startup link's and the Start menu's start: no window of its own, it
+    // starts the kiosk and watches it.
+    if (lz::cli::asksForGuardian(argc, argv))
+        return lz::runGuardian(lz::app::instanceKey(guardedDataFolder()));
+#endif
     // Help, version, the report and a mistyped option end here, with no window.
     if (const std::optional<int> status = lz::cli::answerCommandLine(argc, argv))
         return *status;
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    lz::app::setSupervised(lz::cli::underGuardian(argc, argv));
     lz::app::confineCodeSearch();
     // A second start (autostart and a double-click) brings the running kiosk
     // forward and ends before it writes anything.
@@ -61,8 +83,9 @@ int main(int argc, char** argv) {
         // too, and whatever LZ_LOG_RULES asks for besides. (Wine passes no QT_
         // variable to a Windows program, so QT_LOGGING_RULES cannot reach it.)
         if (logFile->isOpen())
-            QLoggingCategory::setFilterRules(QStringLiteral("lz.state.debug=true\n") +
-                                             qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
+            QLoggingCategory::setFilterRules(
+                QStringLiteral("lz.state.debug=true\n") +
+                qEnvironmentVariable("LZ_LOG_RULES").replace(';', '\n'));
     }
     QApplication application(argc, argv);
     lz::app::installQtTranslation();

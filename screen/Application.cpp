@@ -28,9 +28,14 @@ std::string g_instanceKey;
 std::unique_ptr<InstanceLock> g_instance;
 std::function<void()> g_frontHandler;
 
+bool g_supervised = false;
+bool g_handedToSupervisor = false;
+} // namespace
+
 // The same installation in the same session gives the same key. A POSIX
 // session is told by its display; Windows keeps each session's names apart.
-std::string instanceKey(QString folder) {
+std::string instanceKey(const QString& dataFolder) {
+    QString folder = dataFolder;
 #ifdef Q_OS_WIN
     folder = folder.toLower();
 #else
@@ -44,7 +49,6 @@ std::string instanceKey(QString folder) {
     }
     return QString::number(hash, 16).toStdString();
 }
-} // namespace
 
 void rememberStart(int argc, char** argv) {
     try {
@@ -62,8 +66,8 @@ void confineCodeSearch() {
 #ifdef _WIN32
     qunsetenv("QT_PLUGIN_PATH");
     qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
-    QCoreApplication::setLibraryPaths(
-        {QDir::fromNativeSeparators(QString::fromStdU16String(programPath().parent_path().u16string()))});
+    QCoreApplication::setLibraryPaths({QDir::fromNativeSeparators(
+        QString::fromStdU16String(programPath().parent_path().u16string()))});
 #endif
 }
 
@@ -73,6 +77,10 @@ void processEvents() {
 
 void terminate(int exitCode) {
     g_terminating = true;
+    // The end of a kiosk whose restart is the guardian's must not read as
+    // the operator's exit.
+    if (g_handedToSupervisor && exitCode == 0)
+        exitCode = guardian::RestartRequested;
     // Queued, so a call made before the loop starts (or inside a nested one)
     // still ends the main loop.
     QMetaObject::invokeMethod(
@@ -86,10 +94,22 @@ bool terminating() {
 
 void cancelTerminate() {
     g_terminating = false;
+    g_handedToSupervisor = false;
+}
+
+void setSupervised(bool supervised) {
+    g_supervised = supervised;
 }
 
 bool startAgain(const QString& program) {
     const QString path = program.isEmpty() ? executablePath() : program;
+    if (g_supervised) {
+        // The guardian starts the new kiosk once this one has ended, so the
+        // two never run at once.
+        g_handedToSupervisor = true;
+        event::restarting(path);
+        return true;
+    }
     QProcess process;
     process.setProgram(path);
     process.setArguments(g_arguments);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "watchdog/GuardianProtocol.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace lz {
 
@@ -37,18 +40,26 @@ void confineCodeSearch();
 // (see claimInstance). False when it could not be started: the reason is
 // logged and the claim is taken back.
 bool startAgain(const QString& program = {});
-// Status of a program that asked for its own restart and could not start it.
-constexpr int RestartFailed = 3;
+// Status of a program that asked for its own restart and could not start it:
+// the status by which a kiosk asks its guardian for a restart, since a
+// supervisor starts it again either way.
+constexpr int RestartFailed = guardian::RestartRequested;
 // startAgain, then asks this instance to end; when the new instance cannot be
 // started this one ends with a non-zero status, so that a supervisor starts it
 // again.
 void restart(const QString& program = {});
+// The kiosk runs under the Windows guardian (--vigilado): a restart starts no
+// copy of the program but ends this one with RestartRequested, which the
+// guardian answers by starting the kiosk again once this one has ended.
+void setSupervised(bool supervised);
 
 // One kiosk per session and data folder: true when this is the only instance
 // (an instance that was closing has been waited for, up to 5 s); otherwise the
 // running one has been asked to come to the front and this one should end
 // having written nothing.
 bool claimInstance(const QString& dataFolder);
+// The key of that rule (letters and digits); the guardian's own is made from it.
+std::string instanceKey(const QString& dataFolder);
 // This instance is ending: a later start waits for it instead of asking it forward.
 void instanceClosing();
 // The window a later start brings forward.
