@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     // forward and ends before it writes anything.
     try {
         if (!lz::app::claimInstance(QString::fromStdU16String(lz::dataFolder().u16string())))
-            return 0;
+            return lz::app::exitStatus(0);
     } catch (const lz::Error&) {
         // Without its own path the program cannot tell its installation: it runs.
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
         lz::app::instanceClosing();
         lz::event::ended(1);
-        return 1;
+        return lz::app::endForGood(1);
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
@@ -145,5 +145,5 @@ int main(int argc, char** argv) {
     // writes) may take seconds: a start meanwhile waits for it to finish.
     lz::app::instanceClosing();
     lz::event::ended(status);
-    return status;
+    return lz::app::exitStatus(status);
 }

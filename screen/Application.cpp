@@ -77,10 +77,6 @@ void processEvents() {
 
 void terminate(int exitCode) {
     g_terminating = true;
-    // The end of a kiosk whose restart is the guardian's must not read as
-    // the operator's exit.
-    if (g_handedToSupervisor && exitCode == 0)
-        exitCode = guardian::RestartRequested;
     // Queued, so a call made before the loop starts (or inside a nested one)
     // still ends the main loop.
     QMetaObject::invokeMethod(
@@ -99,6 +95,18 @@ void cancelTerminate() {
 
 void setSupervised(bool supervised) {
     g_supervised = supervised;
+}
+
+int exitStatus(int status) {
+    if (!g_supervised || status != 0)
+        return status;
+    // The end of a kiosk whose restart is the guardian's must not read as
+    // the operator's exit.
+    return g_handedToSupervisor ? guardian::RestartRequested : guardian::EndedForGood;
+}
+
+int endForGood(int status) {
+    return g_supervised ? guardian::EndedForGood : status;
 }
 
 bool startAgain(const QString& program) {

@@ -40,10 +40,8 @@ void confineCodeSearch();
 // (see claimInstance). False when it could not be started: the reason is
 // logged and the claim is taken back.
 bool startAgain(const QString& program = {});
-// Status of a program that asked for its own restart and could not start it:
-// the status by which a kiosk asks its guardian for a restart, since a
-// supervisor starts it again either way.
-constexpr int RestartFailed = guardian::RestartRequested;
+// Status of a program that asked for its own restart and could not start it.
+constexpr int RestartFailed = 3;
 // startAgain, then asks this instance to end; when the new instance cannot be
 // started this one ends with a non-zero status, so that a supervisor starts it
 // again.
@@ -52,6 +50,15 @@ void restart(const QString& program = {});
 // copy of the program but ends this one with RestartRequested, which the
 // guardian answers by starting the kiosk again once this one has ended.
 void setSupervised(bool supervised);
+// The status the program ends with, from its loop's: under the guardian a
+// clean end (0) becomes guardian::EndedForGood, or guardian::RestartRequested
+// after a restart; any other status, and every status without the guardian,
+// is kept.
+int exitStatus(int status);
+// The status of an end after which starting the kiosk again would change
+// nothing (the operator has been told why): under the guardian its
+// EndedForGood, the status given otherwise.
+int endForGood(int status);
 
 // One kiosk per session and data folder: true when this is the only instance
 // (an instance that was closing has been waited for, up to 5 s); otherwise the

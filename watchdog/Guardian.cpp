@@ -49,6 +49,7 @@ public:
             const KioskEnd end = runKiosk(program, restartReason);
             if (m_ending || sessionEnding())
                 return 0;
+            // Any other status, 0 too, is a crash or a kill.
             if (!end.hung && end.status == unsigned(guardian::EndedForGood))
                 return 0;
             if (!end.hung && end.status == unsigned(guardian::RestartRequested)) {
@@ -104,10 +105,12 @@ private:
 
 int runGuardian(const std::string& kioskKey) {
     // A second start (the Start menu while the kiosk runs) leaves it to the
-    // running guardian; the kiosk keeps itself in front.
+    // running guardian and brings its kiosk forward, as a second kiosk would.
     const InstanceLock self(kioskKey + "-vigilante");
-    if (!self.held())
+    if (!self.held()) {
+        askLockHolderToFront(kioskKey);
         return 0;
+    }
     try {
         return Guardian().run();
     } catch (const Error&) {

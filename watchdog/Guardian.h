@@ -10,9 +10,9 @@ namespace lz {
 //    GuardianSchedule, with --reinicio=caida.
 //  - Its window answers no message for GuardianHangWatch's limit: ended and
 //    started again with --reinicio=bloqueo.
-//  - It ends with status 0 (the operator's exit, a shutdown, the installer's
-//    end request): the guardian ends too. With status 3 (a settings save) it
-//    is started again at once.
+//  - It ends with guardian::EndedForGood (the operator's exit, a shutdown,
+//    the installer's end request): the guardian ends too. With
+//    guardian::RestartRequested (a settings save) it is started again at once.
 // One guardian per session: a second start ends at once. The installer's end
 // request ends the guardian too: it starts no kiosk again after it and waits
 // for the running one to end. kioskKey is the kiosk's single-instance key.

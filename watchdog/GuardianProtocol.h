@@ -17,12 +17,14 @@ inline constexpr std::u16string_view SupervisedOption = u"--vigilado";
 inline constexpr std::u16string_view RestartAfterHang = u"--reinicio=bloqueo";
 inline constexpr std::u16string_view RestartAfterCrash = u"--reinicio=caida";
 
-// The operator's own exit, a shutdown, a sign-out or the installer's end
-// request: the guardian ends too.
-inline constexpr int EndedForGood = 0;
+// The kiosk's end after which nothing is to start again (the operator's own
+// exit, a shutdown, a sign-out, the installer's end request): the guardian
+// ends too. Not 0: Wine reports a process killed from outside as ending with
+// 0, and nothing but the kiosk itself gives this status.
+inline constexpr int EndedForGood = 0x4C5A0000;
 // The kiosk wants to be started again at once (its settings were saved): no
-// crash, so it neither waits nor counts.
-inline constexpr int RestartRequested = 3;
+// crash, so it neither waits nor counts. Not 3, which is abort()'s status.
+inline constexpr int RestartRequested = 0x4C5A0003;
 // The status the guardian gives a hung kiosk it ends.
 inline constexpr unsigned EndedAsHung = 0xB10C;
 

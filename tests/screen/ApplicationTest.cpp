@@ -101,18 +101,27 @@ TEST(Application, RestartStartsTheProgramWithItsArgumentsAndEndsTheRunningLoop) 
 
 // Under the Windows guardian a restart starts no copy of the program (two
 // kiosks at once would share the session): the kiosk ends with the status the
-// guardian answers by starting it again.
-TEST(Application, ARestartUnderTheGuardianLeavesTheStartToIt) {
+// guardian answers by starting it again. Its clean end has a status of its
+// own, for a process killed from outside may end with 0 (under Wine it does).
+TEST(Application, UnderTheGuardianARestartIsLeftToItAndACleanEndIsNoZero) {
     QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("started"));
     const QString script = writeProgram(dir, QStringLiteral("touch '%1'\n").arg(marker));
     app::setSupervised(true);
-    EXPECT_EQ(guardian::RestartRequested, runLoopWith([&] { app::restart(script); }));
+    EXPECT_EQ(guardian::RestartRequested,
+              app::exitStatus(runLoopWith([&] { app::restart(script); })));
     // The kiosk's own end after a save (TfMain hands over, then terminates).
-    EXPECT_EQ(guardian::RestartRequested, runLoopWith([] { app::terminate(); }));
-    app::setSupervised(false);
+    EXPECT_EQ(guardian::RestartRequested, app::exitStatus(runLoopWith([] { app::terminate(); })));
     app::cancelTerminate();
-    EXPECT_EQ(0, runLoopWith([] { app::terminate(); }));
+    // The operator's exit; a failure's status is kept; an end the operator was
+    // told of (no Firebird client) ends the guardian too.
+    EXPECT_EQ(guardian::EndedForGood, app::exitStatus(runLoopWith([] { app::terminate(); })));
+    app::cancelTerminate();
+    EXPECT_EQ(app::RestartFailed, app::exitStatus(app::RestartFailed));
+    EXPECT_EQ(guardian::EndedForGood, app::endForGood(1));
+    app::setSupervised(false);
+    EXPECT_EQ(0, app::exitStatus(runLoopWith([] { app::terminate(); })));
+    EXPECT_EQ(1, app::endForGood(1));
     app::cancelTerminate();
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(marker));
