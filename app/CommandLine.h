@@ -16,6 +16,7 @@ enum class Action {
     Version,        // --version
     Report,         // --reporte and its own options
     ServiceStopped, // --servicio-detenido: the kiosk's unit ran after the kiosk ended
+    Guardian,       // --guardian, alone (Windows only)
     Unknown,        // anything else
 };
 
@@ -56,5 +57,11 @@ QString versionText();
 // code; nothing when the kiosk is to start. On Windows what it says reaches
 // the console the command was typed in, or a box when there is none.
 std::optional<int> answerCommandLine(int argc, char** argv);
+
+// Windows: the program started as the guardian (--guardian, alone), which
+// starts the kiosk and watches it (watchdog/Guardian.h).
+bool asksForGuardian(int argc, char** argv);
+// The kiosk was started by the guardian (--vigilado).
+bool underGuardian(int argc, char** argv);
 
 } // namespace lz::cli

@@ -18,6 +18,9 @@
 #include "splash/TfPresentacion.h"
 #include "watchdog/LastRun.h"
 #include "watchdog/SystemdNotify.h"
+#ifdef _WIN32
+#include "watchdog/Guardian.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,20 +43,39 @@ QString pathText(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
+#ifdef _WIN32
+// The data folder claimInstance below is given, so that guardian and kiosk
+// agree on their session's keys.
+QString guardedDataFolder() {
+    try {
+        return QString::fromStdU16String(lz::dataFolder().u16string());
+    } catch (const lz::Error&) {
+        return {};
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The Startup link's and the Start menu's start: no window of its own, it
+    // starts the kiosk and watches it.
+    if (lz::cli::asksForGuardian(argc, argv))
+        return lz::runGuardian(lz::app::instanceKey(guardedDataFolder()));
+#endif
     // Help, version, the report and a mistyped option end here, with no window.
     if (const std::optional<int> status = lz::cli::answerCommandLine(argc, argv))
         return *status;
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    lz::app::setSupervised(lz::cli::underGuardian(argc, argv));
     lz::app::confineCodeSearch();
     // A second start (autostart and a double-click) brings the running kiosk
     // forward and ends before it writes anything.
     try {
         if (!lz::app::claimInstance(QString::fromStdU16String(lz::dataFolder().u16string())))
-            return 0;
+            return lz::app::exitStatus(0);
     } catch (const lz::Error&) {
         // Without its own path the program cannot tell its installation: it runs.
     }
@@ -93,7 +115,7 @@ int main(int argc, char** argv) {
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
         lz::app::instanceClosing();
         lz::event::ended(1);
-        return 1;
+        return lz::app::endForGood(1);
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
@@ -171,5 +193,5 @@ int main(int argc, char** argv) {
     if (lastRun)
         lastRun->markCleanEnd(lz::localNow());
     lz::event::ended(status);
-    return status;
+    return lz::app::exitStatus(status);
 }

@@ -51,6 +51,22 @@ TEST(CommandLine, TellsItsOwnOptionsAndQtsFromAnythingElse) {
         {"windows_switch_elsewhere", {"/?"}, false, Action::Unknown, "/?"},
         {"version", {"--version"}, false, Action::Version, ""},
         {"version_with_the_report", {"--reporte", "--version"}, false, Action::Version, ""},
+        // The guardian's options for the kiosk it starts; a restart's reason
+        // the kiosk does not know is no reason not to start.
+        {"started_by_the_guardian", {"--vigilado"}, false, Action::Kiosk, ""},
+        {"started_again_after_a_hang",
+         {"--vigilado", "--reinicio=bloqueo", "-platform", "windows"},
+         true,
+         Action::Kiosk,
+         ""},
+        {"restart_reason_unknown", {"--vigilado", "--reinicio=otra"}, true, Action::Kiosk, ""},
+        {"guardian_on_windows", {"--guardian"}, true, Action::Guardian, ""},
+        {"guardian_elsewhere", {"--guardian"}, false, Action::Unknown, "--guardian"},
+        {"guardian_takes_no_other_option",
+         {"--guardian", "-platform", "windows"},
+         true,
+         Action::Unknown,
+         "--guardian"},
         // The report checks its own options and says what is wrong with them.
         {"report", {"--desde", "2026-12-01", "--reporte", "--todo"}, false, Action::Report, ""},
         // The guardian's: it starts the kiosk, and says why when it starts it again.
