@@ -44,7 +44,7 @@
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
 #include "journal/ScanJournal.h"
-#include "kiosk/ArticlePictures.h"
+#include "pictures/ArticlePictures.h"
 #include "kiosk/TfMain.h"
 #include "platform/Error.h"
 #include "pricing/Clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kiosk/SetupDialog.h"
-#include "kiosk/ArticlePictures.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/PriceResult.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "connect/ConnectionManager.h"
-#include "kiosk/ArticlePictures.h"
+#include "pictures/ArticlePictures.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/ControlPlacement.h"
 #include "kiosk/ForegroundKeeper.h"
