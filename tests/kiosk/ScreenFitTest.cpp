@@ -48,8 +48,11 @@ protected:
                      {s.vUnidad, 18}, {s.vTotal, 16},  {s.vAcumulados, 16}};
         for (const auto& f : faces)
             f.label->setFont(QFont(QStringLiteral("Liberation Sans"), f.points));
-        // The article's picture has its place whether an article has one or not.
+        // The article's picture has its place whether an article has one or
+        // not. Turned on as the settings load does: where the window already
+        // has the screen's size (a kiosk full screen), no resize follows.
         window->state().MostrarFoto = true;
+        s.vFoto->setVisible(false);
         s.vFoto->setVisible(true);
         window->setGeometry(0, 0, qRound(row.width / row.ratio), qRound(row.height / row.ratio));
         ASSERT_TRUE(QTest::qWaitFor(
