@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kiosk/ArticlePictures.h"
 #include "kiosk/SetupDialog.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/PriceResult.h"
 
 #include <QDateTime>

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lz {
 
@@ -19,17 +20,34 @@ int totalOverlap(const QWidget& tape) {
 constexpr int Gap = 10;
 // The running list never shrinks below this, wherever it was put.
 constexpr int MinTapeSide = 40;
+// The article's picture's least side, as a share of the screen's height
+// (landscape) or width (portrait): large enough to see from where one stands.
+constexpr qreal PhotoShareLandscape = 0.35;
+constexpr qreal PhotoSharePortrait = 0.30;
+// The band at the bottom, as a share of the height, that the picture leaves
+// free for a button under it.
+constexpr int ButtonBandDivisor = 8;
+// Room the result column leaves the running list on its right when it makes
+// way for the picture, as a share of the width.
+constexpr int TapeRoomDivisor = 6;
+
+int atLeast(qreal share, int side) {
+    return int(std::ceil(share * side));
+}
 } // namespace
 
 ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
                              std::function<bool()> placementSaved,
                              std::function<void(QSize)> fitPlacement,
-                             std::function<bool()> photoPlaced)
+                             std::function<bool()> photoPlaced, std::function<bool()> photoShown)
     : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)),
-      m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)) {
+      m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)),
+      m_photoShown(std::move(photoShown)) {
     // The tape grows with every scan and may be dragged: the total follows it
     // whenever it moves or changes size.
     m_screen.vAcumulados->installEventFilter(this);
+    // The result makes room for the picture only while the picture has its place.
+    m_screen.vFoto->installEventFilter(this);
 }
 
 void ScreenScaling::FormResize() {
@@ -58,7 +76,10 @@ void ScreenScaling::FormResize() {
     } else if (m_fitPlacement) {
         m_fitPlacement(m_window.size());
     }
-    if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
+    const bool photoShown = m_photoShown && m_photoShown() && !s.vFoto->isHidden();
+    if (!m_placementSaved() && photoShown)
+        makeRoomForPhoto();
+    else if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
         placePhoto();
     s.bCerrar->move(W() - s.bCerrar->width(), s.bCerrar->y());
     limitTape();
@@ -87,8 +108,9 @@ void ScreenScaling::placePhoto() {
     KioskScreen& s = m_screen;
     const QRect client = m_window.rect();
     const QRect price = s.vPrecio->geometry();
-    const int bottom = std::max({price.bottom(), s.vUnidad->geometry().bottom(),
-                                 s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()});
+    const int bottom =
+        std::max({price.bottom(), s.vUnidad->geometry().bottom(), s.vOferta->geometry().bottom(),
+                  s.vDescuento->geometry().bottom()});
     // Beside the price: from the window's edge to the price, as tall as the result.
     const QRect beside =
         QRect(QPoint(Gap, price.top()), QPoint(price.left() - Gap - 1, bottom)) & client;
@@ -101,14 +123,57 @@ void ScreenScaling::placePhoto() {
     s.vFoto->setGeometry(side(under) > side(beside) ? under : beside);
 }
 
+void ScreenScaling::makeRoomForPhoto() {
+    KioskScreen& s = m_screen;
+    const int W = m_window.width();
+    const int H = m_window.height();
+    const int bottom = H - Gap - H / ButtonBandDivisor;
+    if (H > W) {
+        // Under the result, on the price's axis, as wide as the price.
+        const QRect price = s.vPrecio->geometry();
+        const int top =
+            std::max({price.bottom(), s.vUnidad->geometry().bottom(),
+                      s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()}) +
+            1 + Gap;
+        const int side =
+            std::max(atLeast(PhotoSharePortrait, W), std::min(price.width(), bottom - top));
+        s.vFoto->setGeometry(price.center().x() - side / 2, top, side, side);
+        return;
+    }
+    // Beside the price's text, on its left: the price, the unit and the normal
+    // price keep no wider than the notice about their axis, and the column
+    // moves right when the picture needs more room than is left of it.
+    ShadowLabel* const column[] = {s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento};
+    const int width = s.vOferta->width();
+    for (ShadowLabel* label : column) {
+        if (label->width() > width) {
+            const QRect r = label->geometry();
+            label->setGeometry(r.x() + (r.width() - width) / 2, r.y(), width, r.height());
+        }
+    }
+    int left = W, right = 0;
+    for (ShadowLabel* label : column) {
+        left = std::min(left, label->x());
+        right = std::max(right, label->x() + label->width());
+    }
+    const int top = s.vPrecio->y();
+    int side = std::max(atLeast(PhotoShareLandscape, H), std::min(bottom - top, left - 2 * Gap));
+    const int most = std::max(0, W - Gap - W / TapeRoomDivisor - right);
+    const int shift = std::clamp(2 * Gap + side - left, 0, most);
+    side = std::min({side, left + shift - 2 * Gap, H - Gap - top});
+    for (ShadowLabel* label : column)
+        label->move(label->x() + shift, label->y());
+    s.vFoto->setGeometry(left + shift - Gap - side, top, side, side);
+}
+
 void ScreenScaling::limitTape() {
     KioskScreen& s = m_screen;
     ShadowLabel& tape = *s.vAcumulados;
     const int right = tape.x() + tape.width();
     // Beside whatever of the result stands to its left.
     int left = 0;
-    for (QWidget* label : std::initializer_list<QWidget*>{s.vPrecio, s.vUnidad, s.vOferta,
-                                                          s.vDescuento, s.vFoto}) {
+    for (QWidget* label :
+         std::initializer_list<QWidget*>{s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento, s.vFoto}) {
         const int end = label->x() + label->width() + Gap;
         if (end < right)
             left = std::max(left, end);
@@ -132,6 +197,11 @@ void ScreenScaling::glueTotal() {
 }
 
 bool ScreenScaling::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_screen.vFoto &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        FormResize();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_screen.vAcumulados &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         if (event->type() == QEvent::Move)

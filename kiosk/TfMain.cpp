@@ -99,7 +99,10 @@ void TfMain::setDefaultServices() {
         // Nobody may stand at the kiosk when it starts: a failed attach is
         // told on its screen and in the log, never in a box.
         ConnectionScreen::Unattended unattended(m_connectionScreen);
-        return m_settingsLoad.CargaConfig();
+        const bool loaded = m_settingsLoad.CargaConfig();
+        // Whether the picture shows decides where the result stands.
+        m_scaling.FormResize();
+        return loaded;
     };
     m_services.CheckMicrosipVersion = [this] {
         QStringList refused;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "connect/ConnectionManager.h"
-#include "kiosk/ArticlePictures.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/ControlPlacement.h"
 #include "kiosk/ForegroundKeeper.h"
@@ -14,6 +13,7 @@
 #include "kiosk/SettingsEditor.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/Slideshow.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
@@ -125,7 +125,8 @@ private:
     ControlPlacement m_placement{m_screen, m_state};
     ScreenScaling m_scaling{*this, m_screen, [this] { return m_placement.fileExists(); },
                             [this](QSize client) { m_placement.fitTo(client); },
-                            [this] { return m_placement.photoPlaced(); }};
+                            [this] { return m_placement.photoPlaced(); },
+                            [this] { return m_state.MostrarFoto; }};
     CompanyDatabase m_db;
     PricingContext m_context;
     KioskServices m_services;

@@ -128,6 +128,45 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
     EXPECT_EQ(cases[0].vDescuento, screen().vDescuento->geometry());
 }
 
+// With the pictures on, the result makes room for the picture beside the
+// price's text: the price, the unit and the normal price keep to the notice's
+// width, and the column moves right only as far as the picture needs. With
+// them off again the layout is as before.
+TEST_F(PlacementTest, ThePictureTakesItsShareBesideTheResultWhileItHasItsPlace) {
+    const struct {
+        int width;
+        int height;
+        QRect vFoto;
+        int shift;
+    } cases[] = {
+        {1920, 1080, {10, 363, 428, 428}, 0},
+        {1366, 768, {10, 332, 297, 297}, 0},
+        {1024, 768, {10, 332, 269, 269}, 51},
+    };
+    start();
+    const KioskScreen& s = screen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        resizeTo(c.width, c.height);
+        const QRect notice = s.vOferta->geometry();
+        const QRect unit = s.vUnidad->geometry();
+        // As the settings load turns the pictures on.
+        window->state().MostrarFoto = true;
+        s.vFoto->setVisible(false);
+        s.vFoto->setVisible(true);
+        EXPECT_EQ(c.vFoto, s.vFoto->geometry());
+        const QRect moved = notice.translated(c.shift, 0);
+        EXPECT_EQ(moved, s.vOferta->geometry());
+        EXPECT_EQ(QRect(moved.x(), s.vPrecio->y(), moved.width(), s.vPrecio->height()),
+                  s.vPrecio->geometry());
+        EXPECT_EQ(QRect(moved.x(), unit.y(), moved.width(), unit.height()), s.vUnidad->geometry());
+        window->state().MostrarFoto = false;
+        s.vFoto->setVisible(false);
+        EXPECT_EQ(notice, s.vOferta->geometry());
+        EXPECT_EQ(unit, s.vUnidad->geometry());
+    }
+}
+
 TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
     writePlacement("[vArt]\nTop=40\nLeft=30\nWidth=300\nHeight=90\n");
     start();

@@ -2,7 +2,7 @@
 
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
-#include "kiosk/PictureCache.h"
+#include "pictures/PictureCache.h"
 #include "pricing/Clock.h"
 
 #include <QDir>
