@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pricing/PriceResult.h"
+
 #include <QString>
 
 namespace lz {
@@ -47,6 +49,9 @@ public:
 private:
     void enter();
     void lookupWithRetry();
+    void speak(const QString& text);
+    // The answer on the screen in words, with the running sum where it shows.
+    QString spokenAnswer(const PriceResult& result) const;
     template <typename Action> void operatorAction(Action action);
 
     Parts m;

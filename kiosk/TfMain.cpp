@@ -99,8 +99,11 @@ void TfMain::setDefaultServices() {
         // Nobody may stand at the kiosk when it starts: a failed attach is
         // told on its screen and in the log, never in a box.
         ConnectionScreen::Unattended unattended(m_connectionScreen);
-        return m_settingsLoad.CargaConfig();
+        const bool loaded = m_settingsLoad.CargaConfig();
+        m_speech.configure(m_state.Voz);
+        return loaded;
     };
+    m_speech.wire(m_services);
     m_services.CheckMicrosipVersion = [this] {
         QStringList refused;
         const QStringList accepted = acceptedMicrosipVersions(
@@ -122,10 +125,10 @@ void TfMain::setDefaultServices() {
             answer(PictureOutcome::Unknown);
             return;
         }
-        pictures().request(result,
-                           {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(),
-                            m_state.CarpetaFotos},
-                           std::move(answer));
+        pictures().request(
+            result,
+            {m_db.fbDatabase.databaseName(), m_db.fbDatabase.params(), m_state.CarpetaFotos},
+            std::move(answer));
     };
     m_services.Reconectar = [this] { return m_connections.Reconectar(); };
     m_services.closeCompanyDatabase = [this] { m_db.fbDatabase.close(); };

@@ -129,6 +129,8 @@ void TfConecta::FormCreate() {
     PageControl->addTab(scalePage, QStringLiteral("Básculas"));
     picturePage = new PicturePage(m_services);
     PageControl->addTab(picturePage, QStringLiteral("Fotos"));
+    voicePage = new VoicePage([this]() -> speech::Speaker& { return m_window.speech().speaker(); });
+    PageControl->addTab(voicePage, QStringLiteral("Voz"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -208,6 +210,7 @@ void TfConecta::setDesign(const DesignValues& v) {
     designPage->setDesign(v);
     scalePage->setLayouts(v.basculas);
     picturePage->setValues(v.mostrarFoto, v.fotos);
+    voicePage->setValues(v.voz);
 }
 
 DesignValues TfConecta::design() const {
@@ -215,6 +218,7 @@ DesignValues TfConecta::design() const {
     v.basculas = scalePage->layouts();
     v.mostrarFoto = picturePage->show();
     v.fotos = picturePage->folder();
+    v.voz = voicePage->values();
     return v;
 }
 
@@ -315,6 +319,7 @@ void TfConecta::applyLock() {
     PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
     PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
     PageControl->setTabEnabled(PageControl->indexOf(picturePage), open);
+    PageControl->setTabEnabled(PageControl->indexOf(voicePage), open);
     bReporte->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());
 }

@@ -12,6 +12,7 @@
 #include "setup/PicturePage.h"
 #include "setup/ScalePage.h"
 #include "setup/SetupServices.h"
+#include "setup/VoicePage.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -108,6 +109,7 @@ public:
     DesignPage* designPage = nullptr;
     ScalePage* scalePage = nullptr;
     PicturePage* picturePage = nullptr;
+    VoicePage* voicePage = nullptr;
     QCheckBox* chSuma = nullptr;
     QCheckBox* vMostrarDesc = nullptr;
     QLineEdit* vTextoOferta = nullptr;
