@@ -46,9 +46,10 @@ struct KioskServices {
     std::function<bool(const QString& code)> speechCode;
     // A scan is about to be answered: what is being said stops.
     std::function<void()> speechScanStarted;
-    // What the screen now answers, in words; `after` for what follows the
-    // answer (its picture) rather than replacing it.
-    std::function<void(const QString& text, bool after)> speak;
+    // What the screen now answers, in words (made only while the answers are
+    // spoken, once the answer is painted); `after` for what follows the answer
+    // (its picture) rather than replacing it.
+    std::function<void(std::function<QString()> words, bool after)> speak;
     // Attaches the company database again, waiting while its server is unreachable.
     std::function<bool()> Reconectar;
     std::function<void()> closeCompanyDatabase;

@@ -12,13 +12,23 @@ void KioskSpeech::wire(KioskServices& services) {
         if (m_mode)
             m_mode->scanStarted();
     };
-    services.speak = [this](const QString& text, bool after) {
-        if (!m_mode)
+    services.speak = [this](std::function<QString()> words, bool after) {
+        if (!m_mode || !m_mode->active())
             return;
-        if (after)
-            m_mode->addition(text);
-        else
-            m_mode->answer(text);
+        // The words are made and handed over once the answer is painted: the
+        // price never waits for them. A newer scan has stopped the voice
+        // already; its own words come after these and replace them.
+        QMetaObject::invokeMethod(
+            this,
+            [this, words = std::move(words), after] {
+                if (!m_mode || !m_mode->active())
+                    return;
+                if (after)
+                    m_mode->addition(words());
+                else
+                    m_mode->answer(words());
+            },
+            Qt::QueuedConnection);
     };
 }
 

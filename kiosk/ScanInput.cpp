@@ -102,9 +102,9 @@ template <typename Action> void ScanInput::operatorAction(Action action) {
     }
 }
 
-void ScanInput::speak(const QString& text) {
+void ScanInput::speak(std::function<QString()> words) {
     if (m.services.speak)
-        m.services.speak(text, false);
+        m.services.speak(std::move(words), false);
 }
 
 void ScanInput::lookupWithRetry() {
@@ -114,7 +114,7 @@ void ScanInput::lookupWithRetry() {
     // the customer reads the notice, and the wait goes on.
     if (m.connectionScreen.waiting()) {
         m.display.ShowUnavailable();
-        speak(speech::spokenNotice(UnavailableNotice));
+        speak([] { return speech::spokenNotice(UnavailableNotice); });
         return;
     }
     try {
@@ -140,7 +140,7 @@ void ScanInput::lookupWithRetry() {
             // stays on the screen until a scan is priced.
             logLookupFailure(code, again);
             m.display.ShowUnavailable();
-            speak(speech::spokenNotice(UnavailableNotice));
+            speak([] { return speech::spokenNotice(UnavailableNotice); });
         }
     }
 }
@@ -157,8 +157,7 @@ void ScanInput::lookupRun(const QString& code) {
             m.display.ShowMisread();
         else
             m.display.ShowResult(result);
-        if (m.services.speak)
-            speak(spokenAnswer(result));
+        speak(spokenAnswer(result));
         // Handed over once the answer is painted: the customer never waits on the
         // journal. A priced article's row waits for its picture's answer, which
         // comes within seconds whatever happens.
@@ -173,7 +172,7 @@ void ScanInput::lookupRun(const QString& code) {
                 // The picture is all that is new on the screen: its article is said after the
                 // price.
                 if (speak && o == PictureOutcome::Found && display.resultsShown() == shown)
-                    speak(speech::spokenPicture(result.Description), true);
+                    speak([d = result.Description] { return speech::spokenPicture(d); }, true);
                 if (answered)
                     answered(result, {when, o});
             });
@@ -196,15 +195,18 @@ void ScanInput::lookupRun(const QString& code) {
         event::lookupFailedUnknownCode(code, 0, error);
 }
 
-QString ScanInput::spokenAnswer(const PriceResult& result) const {
+std::function<QString()> ScanInput::spokenAnswer(const PriceResult& result) const {
     if (result.Misread)
-        return speech::spokenNotice(MisreadNotice);
+        return [] { return speech::spokenNotice(MisreadNotice); };
     if (!result.ErrorText.isEmpty())
-        return speech::spokenNotice(UnavailableNotice);
+        return [] { return speech::spokenNotice(UnavailableNotice); };
+    // The running sum as it shows now, with this answer.
     std::optional<speech::SpokenSum> sum;
     if (!m.screen.vTotal->isHidden())
         sum = speech::SpokenSum{m.display.CantArticulos, m.display.Total};
-    return speech::spokenResult(result, sum, m.state.Voz.privateAudio);
+    return [result, sum, privateAudio = m.state.Voz.privateAudio] {
+        return speech::spokenResult(result, sum, privateAudio);
+    };
 }
 
 } // namespace lz

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lz {
 
 class ConnectionScreen;
@@ -49,9 +51,9 @@ public:
 private:
     void enter();
     void lookupWithRetry();
-    void speak(const QString& text);
-    // The answer on the screen in words, with the running sum where it shows.
-    QString spokenAnswer(const PriceResult& result) const;
+    void speak(std::function<QString()> words);
+    // What makes the answer on the screen in words, with the running sum where it shows.
+    std::function<QString()> spokenAnswer(const PriceResult& result) const;
     template <typename Action> void operatorAction(Action action);
 
     Parts m;

@@ -104,8 +104,12 @@ void Speaker::run(std::filesystem::path capture) {
             if (spoken.outcome.stopped && m_stopAsked)
                 spoken.stopDelay = seconds(ended - *m_stopAsked);
         }
-        if (spoken.outcome.firstSoundSeconds >= 0)
+        if (spoken.outcome.firstSoundSeconds >= 0) {
             spoken.firstSound = seconds(started - item.asked) + spoken.outcome.firstSoundSeconds;
+            spoken.soundStarted =
+                started + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(spoken.outcome.firstSoundSeconds));
+        }
         QMetaObject::invokeMethod(
             this, [this, spoken] { emit finished(spoken); }, Qt::QueuedConnection);
     }

@@ -24,6 +24,8 @@ struct Spoken {
     double firstSound = -1;
     // For a text cut short by a newer one: from the newer request to the sound stopped.
     double stopDelay = -1;
+    // When its first sound was handed to the device (when firstSound is not negative).
+    std::chrono::steady_clock::time_point soundStarted;
 };
 
 // Says texts on a thread of its own, so the window never waits on the engine:
