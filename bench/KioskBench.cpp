@@ -223,27 +223,33 @@ void speechTimings(TfMain& window, const QStringList& codes) {
         while (wait.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    // The last one is stopped too, and its end awaited.
     window.speech().speaker().stop();
-    QElapsedTimer wait;
-    wait.start();
-    while (said.size() < std::size_t(Scans) && wait.elapsed() < 5000)
+    QElapsedTimer last;
+    last.start();
+    while (last.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QObject::disconnect(c);
     std::vector<double> firstSound, stop;
-    for (std::size_t i = 0; i < said.size() && i < enter.size(); ++i) {
-        if (said[i].firstSound >= 0)
-            firstSound.push_back(
-                std::chrono::duration<double, std::micro>(said[i].soundStarted - enter[i]).count());
-        // The last one was stopped by no scan.
-        if (said[i].stopDelay >= 0 && i + 1 < enter.size())
-            stop.push_back(said[i].stopDelay * 1e6);
+    for (const speech::Spoken& spoken : said) {
+        // Each sound belongs to the last Enter before it.
+        if (spoken.firstSound >= 0) {
+            const auto after = std::upper_bound(enter.begin(), enter.end(), spoken.soundStarted);
+            if (after != enter.begin())
+                firstSound.push_back(
+                    std::chrono::duration<double, std::micro>(spoken.soundStarted - after[-1])
+                        .count());
+        }
+        if (spoken.stopDelay >= 0)
+            stop.push_back(spoken.stopDelay * 1e6);
     }
     const Figures f = percentiles(firstSound), s = percentiles(stop);
-    std::printf("  spoken answers, %zu scans a second apart (%s): Enter to first sound out of the "
+    std::printf("  spoken answers, %zu sounds of scans a second apart (%s): Enter to first sound "
+                "out of the "
                 "engine p50 %.1f ms  p95 %.1f ms; a new scan to the sound stopped p50 %.1f ms  "
                 "p95 %.1f ms (%zu cut)\n",
-                said.size(), window.speech().speaker().voice().toUtf8().constData(), f.p50 / 1000.0,
-                f.p95 / 1000.0, s.p50 / 1000.0, s.p95 / 1000.0, stop.size());
+                firstSound.size(), window.speech().speaker().voice().toUtf8().constData(),
+                f.p50 / 1000.0, f.p95 / 1000.0, s.p50 / 1000.0, s.p95 / 1000.0, stop.size());
 }
 
 void run(const Conditions& how, const QString& database, const Access& access,
