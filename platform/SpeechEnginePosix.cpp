@@ -121,9 +121,10 @@ SpeechEngineOpen openSpeechEngine(const std::filesystem::path& capture) {
         return {nullptr, "No se encontró el sintetizador de voz (espeak-ng)."};
     }
     // Each voice is ranked by the best of the languages it names (the Latin
-    // American voice names Mexico's among them) and tried in that order: a
-    // voice listed but not installed (mbrola's need a program of their own)
-    // gives way to the next.
+    // American voice names Mexico's among them) and tried in that order, one
+    // the library refuses giving way to the next. Only espeak-ng's own voices:
+    // its list names mbrola's too, which need a program and voices the package
+    // does not bring, and whose absence shows only once they are to speak.
     std::vector<std::pair<int, const espeak_VOICE*>> candidates;
     for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
         int rank = -1;
