@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pricing/ScaleLabel.h"
+#include "speech/SpeechSettings.h"
 
 #include <QPoint>
 #include <QString>
@@ -36,6 +37,8 @@ struct KioskState {
     // named by code that stands in where the database has none.
     bool MostrarFoto = false;
     QString CarpetaFotos;
+    // The spoken answers, as the settings ask for them.
+    speech::SpeechSettings Voz;
     bool inReposition = false;
     QPoint oldPos;
 };

@@ -44,19 +44,18 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
         const Money toPay = r.Scale ? r.Scale->amount : r.FinalPrice;
         if (r.OnOffer) {
             s.vOferta->setVisible(true);
-            s.vDescuento->setText(
-                !r.Scale            ? moneyText(r.NormalPrice, m_locale)
-                : r.Scale->byWeight ? moneyText(r.Scale->normalAmount, m_locale)
-                                    : perKg(r.NormalPrice));
+            s.vDescuento->setText(!r.Scale            ? moneyText(r.NormalPrice, m_locale)
+                                  : r.Scale->byWeight ? moneyText(r.Scale->normalAmount, m_locale)
+                                                      : perKg(r.NormalPrice));
         } else {
             s.vDescuento->setText({});
             s.vOferta->setVisible(false);
         }
         if (r.Scale) {
-            const QString weight =
-                r.Scale->grams ? (r.Scale->byWeight ? QString() : QStringLiteral("≈ ")) +
-                                     kilograms(*r.Scale->grams) + QStringLiteral(" × ")
-                               : QString();
+            const QString weight = r.Scale->grams
+                                       ? (r.Scale->byWeight ? QString() : QStringLiteral("≈ ")) +
+                                             kilograms(*r.Scale->grams) + QStringLiteral(" × ")
+                                       : QString();
             s.vUnidad->setText(weight + perKg(r.FinalPrice));
         }
         Total += toPay.roundedToCents();
@@ -84,7 +83,7 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
 
 void ResultDisplay::ShowMisread() {
     ++m_resultsShown;
-    showNotice(QStringLiteral("Vuelva a escanear la etiqueta"));
+    showNotice(MisreadNotice);
 }
 
 QString ResultDisplay::perKg(Money price) const {
@@ -119,18 +118,20 @@ void ResultDisplay::reportTexts() const {
         return;
     const KioskScreen& s = m_screen;
     const std::pair<const char*, const ShadowLabel*> shown[] = {
-        {"vArt", s.vArt},         {"vPrecio", s.vPrecio},         {"vUnidad", s.vUnidad},
-        {"vOferta", s.vOferta},   {"vDescuento", s.vDescuento},   {"vAcumulados", s.vAcumulados},
+        {"vArt", s.vArt},       {"vPrecio", s.vPrecio},       {"vUnidad", s.vUnidad},
+        {"vOferta", s.vOferta}, {"vDescuento", s.vDescuento}, {"vAcumulados", s.vAcumulados},
         {"vTotal", s.vTotal},
     };
     const QImage& photo = s.vFoto->image();
-    qCDebug(lzScreen).noquote() << "vFoto"
-                                << (s.vFoto->isHidden() ? QStringLiteral("(hidden)")
-                                    : photo.isNull()    ? QString()
-                                                        : QStringLiteral("%1x%2").arg(photo.width()).arg(photo.height()));
+    qCDebug(lzScreen).noquote()
+        << "vFoto"
+        << (s.vFoto->isHidden() ? QStringLiteral("(hidden)")
+            : photo.isNull()    ? QString()
+                                : QStringLiteral("%1x%2").arg(photo.width()).arg(photo.height()));
     for (const auto& [name, label] : shown) {
         QString text = label->isHidden() ? QStringLiteral("(hidden)") : label->text();
-        text.replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|'));
+        text.replace(QLatin1Char('\r'), QLatin1Char('|'))
+            .replace(QLatin1Char('\n'), QLatin1Char('|'));
         qCDebug(lzScreen).noquote() << name << text;
     }
 }

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,19 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
     e.push_back({L, "MostrarFoto", flagToString(d.mostrarFoto),
                  QStringLiteral("Mostrar la foto del artículo")});
     e.push_back({L, "fotos", d.fotos, QStringLiteral("Carpeta de fotos")});
+    const QString voz = QStringLiteral("Voz");
+    e.push_back({L, "Voz", flagToString(d.voz.on), voz});
+    e.push_back({L, "VozSiempre", flagToString(d.voz.always), voz});
+    // An empty code would take every Enter on nothing: the card keeps its default.
+    e.push_back({L, "CodigoVoz",
+                 d.voz.code.trimmed().isEmpty()
+                     ? readerDefault(SettingsReader::Editor, QStringLiteral("CodigoVoz"))
+                           .value_or(QString())
+                     : d.voz.code.trimmed(),
+                 QStringLiteral("Código de la tarjeta de voz")});
+    e.push_back({L, "VozVolumen", QString::number(d.voz.volume), voz});
+    e.push_back({L, "VozVelocidad", QString::number(d.voz.rate), voz});
+    e.push_back({L, "VozPrivada", flagToString(d.voz.privateAudio), voz});
     e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
     e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
     e.push_back({I, "Fondo", d.fondo, QStringLiteral("Fondo")});
@@ -182,6 +196,16 @@ DesignValues SettingsEditor::readDesign() {
     // what it had, which before the pictures was none.
     d.mostrarFoto = QFileInfo::exists(ArchivoConfig) ? flag("MostrarFoto") : true;
     d.fotos = readSettingValue(L, QStringLiteral("fotos")).value_or(besideSettings("fotos"));
+    // Likewise the spoken answers: proposed to a first run, off for a kiosk with settings.
+    auto number = [&](const char* key, int low, int high) {
+        return std::clamp(wholeNumber(readSetting(SettingsReader::Editor, L, key)), low, high);
+    };
+    d.voz = {QFileInfo::exists(ArchivoConfig) ? flag("Voz") : true,
+             flag("VozSiempre"),
+             readSetting(SettingsReader::Editor, L, "CodigoVoz"),
+             number("VozVolumen", 0, 100),
+             number("VozVelocidad", 50, 200),
+             flag("VozPrivada")};
     for (int n = 1; n <= MaxScaleLayouts; ++n) {
         const QString number = QString::number(n);
         auto value = [&](const char* key) {

@@ -18,6 +18,8 @@
 #include "settings/SettingsKeys.h"
 #include "settings/StoredPassword.h"
 
+#include <algorithm>
+
 namespace lz {
 
 QString EmpresaActual;
@@ -135,6 +137,12 @@ bool SettingsLoad::load() {
                                .value_or(besideSettings(QStringLiteral("fotos")));
     m.screen.vFoto->setImage({});
     m.screen.vFoto->setVisible(m.state.MostrarFoto);
+    m.state.Voz = {stringToFlag(key("Voz")),
+                   stringToFlag(key("VozSiempre")),
+                   key("CodigoVoz").trimmed(),
+                   std::clamp(wholeNumber(key("VozVolumen")), 0, 100),
+                   std::clamp(wholeNumber(key("VozVelocidad")), 50, 200),
+                   stringToFlag(key("VozPrivada"))};
 
     if (company.fbDatabase.databaseName().isEmpty()) {
         event::settingsIncomplete(ArchivoConfig, QStringLiteral("no indica la base de datos (DB)"));

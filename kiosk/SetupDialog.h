@@ -2,6 +2,7 @@
 
 #include "settings/Color.h"
 #include "settings/FontStyle.h"
+#include "speech/SpeechSettings.h"
 
 #include <QString>
 
@@ -27,32 +28,33 @@ struct FontRow {
 // One scale label layout of the «Básculas» tab: its three [Basculas] keys as
 // the file holds them. An empty mask is no layout.
 struct ScaleLayoutText {
-    QString etiqueta; // EtiquetaN
+    QString etiqueta;  // EtiquetaN
     QString decimales; // DecimalesN
-    QString clave;    // ClaveN
+    QString clave;     // ClaveN
     bool operator==(const ScaleLayoutText&) const = default;
 };
 
 // Everything on the "Diseño", «Básculas» and «Fotos» tabs that the settings editor
 // fills and reads back.
 struct DesignValues {
-    QString imagenes;     // vImg
-    QString fondo;        // vFondo
-    QString segsEntre;    // vSegCambio, its text
-    QString segsIniciar;  // vSegIniciar, its text
-    QString textoOferta;  // vTextoOferta
-    FontRow nom;          // "Artículo:"
-    FontRow uni;          // "Unidad:"
-    FontRow pre;          // "Precio final:"
-    FontRow tot;          // "Sumatoria:"
-    FontRow nor;          // "Precio normal:"
-    FontRow oferta;       // "Aviso Oferta:"
-    bool moverElementos = false; // chkPositionRunTime
-    bool mostrarSuma = false;    // chSuma
-    bool mostrarDescr = false;   // vMostrarDesc
+    QString imagenes;                        // vImg
+    QString fondo;                           // vFondo
+    QString segsEntre;                       // vSegCambio, its text
+    QString segsIniciar;                     // vSegIniciar, its text
+    QString textoOferta;                     // vTextoOferta
+    FontRow nom;                             // "Artículo:"
+    FontRow uni;                             // "Unidad:"
+    FontRow pre;                             // "Precio final:"
+    FontRow tot;                             // "Sumatoria:"
+    FontRow nor;                             // "Precio normal:"
+    FontRow oferta;                          // "Aviso Oferta:"
+    bool moverElementos = false;             // chkPositionRunTime
+    bool mostrarSuma = false;                // chSuma
+    bool mostrarDescr = false;               // vMostrarDesc
     std::array<ScaleLayoutText, 9> basculas; // «Básculas», layouts 1 to 9
-    bool mostrarFoto = false; // «Fotos», vMostrarFoto
-    QString fotos;            // «Fotos», vFotos
+    bool mostrarFoto = false;                // «Fotos», vMostrarFoto
+    QString fotos;                           // «Fotos», vFotos
+    speech::SpeechSettings voz;              // «Voz»
     bool operator==(const DesignValues&) const = default;
 };
 

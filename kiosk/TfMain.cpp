@@ -102,8 +102,10 @@ void TfMain::setDefaultServices() {
         const bool loaded = m_settingsLoad.CargaConfig();
         // Whether the picture shows decides where the result stands.
         m_scaling.FormResize();
+        m_speech.configure(m_state.Voz);
         return loaded;
     };
+    m_speech.wire(m_services);
     m_services.CheckMicrosipVersion = [this] {
         QStringList refused;
         const QStringList accepted = acceptedMicrosipVersions(

@@ -6,6 +6,7 @@
 #include "kiosk/ForegroundKeeper.h"
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
+#include "kiosk/KioskSpeech.h"
 #include "kiosk/KioskState.h"
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/ScanInput.h"
@@ -21,8 +22,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,8 @@ public:
     Slideshow& slideshow() { return m_slideshow; }
     // The article's pictures; made at the first one asked for.
     ArticlePictures& pictures();
+    // The spoken answers.
+    KioskSpeech& speech() { return m_speech; }
     // Where the pictures are kept scaled; by default the data folder's
     // "cache-fotos". Taken when the first picture is asked for.
     void setPictureCacheFolder(std::filesystem::path folder) { m_pictureCache = std::move(folder); }
@@ -155,6 +158,7 @@ private:
     bool m_laidOut = false;
     QMetaObject::Connection m_screenWatch;
     std::unique_ptr<ArticlePictures> m_pictures;
+    KioskSpeech m_speech;
     std::optional<std::filesystem::path> m_pictureCache;
 };
 

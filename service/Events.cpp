@@ -144,6 +144,20 @@ void restartKeptSettings() {
                         "iniciarlo de nuevo."));
 }
 
+void speechVoice(const QString& voice) {
+    line(QStringLiteral("Respuestas habladas con la voz %1.").arg(voice));
+}
+
+void speechUnavailable(const QString& why) {
+    trouble(QStringLiteral("La voz no está disponible: %1 El kiosco muestra los precios sin "
+                           "hablarlos.")
+                .arg(why));
+}
+
+void speechSoundFailed(const QString& why) {
+    trouble(QStringLiteral("La voz no se pudo oír: %1.").arg(why));
+}
+
 void journalWriteFailed(const QString& file, const QString& why) {
     trouble(QStringLiteral("No se pudo escribir el registro de consultas %1: %2. "
                            "El kiosco sigue dando precios.")

@@ -118,4 +118,10 @@ void articlePicturesBack();
 // ARTICULO_ID and IMAGEN): none is read from it. Not trouble, many have none.
 void pictureTableMissing(const QString& database);
 
+// The spoken answers: the voice they use, or why there is none (said once;
+// the kiosk prices as always); a sound device that refused them.
+void speechVoice(const QString& voice);
+void speechUnavailable(const QString& why);
+void speechSoundFailed(const QString& why);
+
 } // namespace lz::event

@@ -83,6 +83,12 @@ const std::vector<Binding>& bindings() {
             flag("MoverElementos", &Settings::MoverElementos),
             flag("MostrarFoto", &Settings::MostrarFoto),
             text(L, "fotos", &Settings::fotos),
+            flag("Voz", &Settings::Voz),
+            flag("VozSiempre", &Settings::VozSiempre),
+            text(L, "CodigoVoz", &Settings::CodigoVoz),
+            tolerant(QStringLiteral("VozVolumen"), &Settings::VozVolumen),
+            tolerant(QStringLiteral("VozVelocidad"), &Settings::VozVelocidad),
+            flag("VozPrivada", &Settings::VozPrivada),
         };
         struct Element {
             std::optional<QString> Settings::*face;
@@ -143,8 +149,8 @@ void writeSettings(const Settings& settings) {
     const IniWriteResult written = writeSettings(writes);
     if (!written)
         throw Error(writeFailureText(written, written.kind == IniWriteResult::Kind::Unencodable
-                                                   ? writes[written.write].key
-                                                   : QString())
+                                                  ? writes[written.write].key
+                                                  : QString())
                         .toStdString());
 }
 

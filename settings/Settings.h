@@ -33,6 +33,12 @@ struct Settings {
     Key<bool> MoverElementos;
     Key<bool> MostrarFoto;
     Key<QString> fotos;
+    Key<bool> Voz;
+    Key<bool> VozSiempre;
+    Key<QString> CodigoVoz;
+    Key<std::int32_t> VozVolumen;
+    Key<std::int32_t> VozVelocidad;
+    Key<bool> VozPrivada;
 
     Key<QString> FontNom, FontPre, FontUni, FontTot, FontNor, FontOferta;
     Key<std::int32_t> SizeFontNom, SizeFontPre, SizeFontUni, SizeFontTot, SizeFontNor,

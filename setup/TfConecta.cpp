@@ -101,6 +101,8 @@ void TfConecta::FormCreate() {
     PageControl->addTab(scalePage, QStringLiteral("Básculas"));
     picturePage = new PicturePage(m_services);
     PageControl->addTab(picturePage, QStringLiteral("Fotos"));
+    voicePage = new VoicePage([this]() -> speech::Speaker& { return m_window.speech().speaker(); });
+    PageControl->addTab(voicePage, QStringLiteral("Voz"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -137,6 +139,7 @@ void TfConecta::setDesign(const DesignValues& v) {
     designPage->setDesign(v);
     scalePage->setLayouts(v.basculas);
     picturePage->setValues(v.mostrarFoto, v.fotos);
+    voicePage->setValues(v.voz);
 }
 
 DesignValues TfConecta::design() const {
@@ -144,6 +147,7 @@ DesignValues TfConecta::design() const {
     v.basculas = scalePage->layouts();
     v.mostrarFoto = picturePage->show();
     v.fotos = picturePage->folder();
+    v.voz = voicePage->values();
     return v;
 }
 
@@ -203,6 +207,7 @@ void TfConecta::applyLock() {
     PageControl->setTabEnabled(PageControl->indexOf(tabDiseno), open);
     PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
     PageControl->setTabEnabled(PageControl->indexOf(picturePage), open);
+    PageControl->setTabEnabled(PageControl->indexOf(voicePage), open);
     bReporte->setEnabled(open);
     bSave->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());

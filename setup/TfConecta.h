@@ -7,6 +7,7 @@
 #include "setup/PicturePage.h"
 #include "setup/ScalePage.h"
 #include "setup/SetupServices.h"
+#include "setup/VoicePage.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -80,6 +81,7 @@ public:
     DesignPage* designPage = nullptr;
     ScalePage* scalePage = nullptr;
     PicturePage* picturePage = nullptr;
+    VoicePage* voicePage = nullptr;
     QPushButton* bReporte = nullptr;
     QPushButton* bSave = nullptr;
     QPushButton* bCancel = nullptr;

@@ -126,6 +126,8 @@ TEST_F(SettingsEditorTest, WithNoFileTheDialogShowsTheEditorsDefaults) {
     // A first run proposes the article's picture, from the data folder's "fotos".
     expected.mostrarFoto = true;
     expected.fotos = QDir::toNativeSeparators(folder.filePath("fotos"));
+    // And the spoken answers, from the voice card on, at the engine's own speed.
+    expected.voz = {true, false, QStringLiteral("voz"), 80, 100, false};
     EXPECT_EQ(expected, dialog.filled[0]);
     EXPECT_EQ(0, dialog.alive);
     // Cancelled: nothing is written.
@@ -186,6 +188,12 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
         "Lumbrazetal/SizeFontOferta=36",
         "Lumbrazetal/MostrarFoto=S",
         "Lumbrazetal/fotos=" + QDir::toNativeSeparators(folder.filePath("fotos")),
+        "Lumbrazetal/Voz=S",
+        "Lumbrazetal/VozSiempre=N",
+        "Lumbrazetal/CodigoVoz=voz",
+        "Lumbrazetal/VozVolumen=80",
+        "Lumbrazetal/VozVelocidad=100",
+        "Lumbrazetal/VozPrivada=N",
         "Imagenes/SegsEntre=6",
         "Imagenes/SegsIniciar=8",
         "Imagenes/Fondo=",
@@ -469,7 +477,7 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
                       c.message,
                   boxes.boxes()[0].text);
         EXPECT_FALSE(boxes.boxes()[0].text.contains("secreta"));
-        EXPECT_EQ(43, fileKeys().size());
+        EXPECT_EQ(49, fileKeys().size());
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
         EXPECT_EQ(8, window->state().TiempoProtector);
     }

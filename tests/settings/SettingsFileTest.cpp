@@ -106,7 +106,7 @@ TEST_F(SettingsFileFixture, IntegerReadGivesTheDefaultForANonNumber) {
     EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsIniciar"), 35), 9);
 }
 
-TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
+TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll49Keys) {
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
     s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
@@ -124,6 +124,12 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
     s.MoverElementos = false;
     s.MostrarFoto = true;
     s.fotos = QStringLiteral("C:\\ProgramData\\Lumbrazetal\\fotos");
+    s.Voz = true;
+    s.VozSiempre = false;
+    s.CodigoVoz = QStringLiteral("voz");
+    s.VozVolumen = 70;
+    s.VozVelocidad = 120;
+    s.VozPrivada = true;
     for (auto* f : {&s.FontNom, &s.FontPre, &s.FontUni, &s.FontTot, &s.FontNor, &s.FontOferta}) {
         *f = QStringLiteral("Arial");
     }
@@ -161,7 +167,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
             current->append(QString::fromUtf8(line.left(line.indexOf('='))));
         }
     }
-    EXPECT_EQ(lumbrazetal.size(), 40);
+    EXPECT_EQ(lumbrazetal.size(), 46);
     EXPECT_EQ(imagenes.size(), 3);
     QStringList expectedOrder;
     for (const SettingsKey& k : settingsKeys()) {
@@ -171,6 +177,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll43Keys) {
     EXPECT_EQ(readSetting(sectionLumbrazetal, "ColFontPre", ""), u"$000080FF");
     EXPECT_EQ(readSetting(sectionLumbrazetal, "StyFontNor", ""), u"TFFT");
     EXPECT_EQ(readSetting(sectionLumbrazetal, "MostrarSuma", ""), u"N");
+    EXPECT_EQ(readSetting(sectionLumbrazetal, "VozPrivada", ""), u"S");
 
     EXPECT_EQ(readSettings(), s);
 }
@@ -231,7 +238,8 @@ TEST_F(SettingsFileFixture, RefusedWriteNamesTheFile) {
 // A value the file's code page lacks stops the record before anything is
 // written, and the message names its key and the characters.
 TEST_F(SettingsFileFixture, AValueTheCodePageLacksIsRefusedNamingItsKey) {
-    const QByteArray before = "[Lumbrazetal]\r\nEmpresa=PE\xD1" "A\r\n";
+    const QByteArray before = "[Lumbrazetal]\r\nEmpresa=PE\xD1"
+                              "A\r\n";
     writeFile(before);
     Settings s;
     s.Empresa = QStringLiteral("PEÑA");
@@ -247,7 +255,8 @@ TEST_F(SettingsFileFixture, AValueTheCodePageLacksIsRefusedNamingItsKey) {
     EXPECT_EQ(fileBytes(), before);
     s.Precio = QStringLiteral("Público");
     writeSettings(s);
-    EXPECT_TRUE(fileBytes().contains("Precio=P\xFA" "blico\r\n"));
+    EXPECT_TRUE(fileBytes().contains("Precio=P\xFA"
+                                     "blico\r\n"));
 }
 
 // Windows has no per-process limit on a file's size, the one way here to have

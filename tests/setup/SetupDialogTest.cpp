@@ -12,11 +12,12 @@ TEST_F(SetupDialog, IsTheDesignedWindowWithEveryChoiceAtItsFirstValue) {
     EXPECT_EQ(Qt::white, d.palette().color(QPalette::Window));
     EXPECT_EQ("Tahoma", d.font().family());
     EXPECT_EQ(QSize(140, 92), d.Image1->size());
-    ASSERT_EQ(4, d.PageControl->count());
+    ASSERT_EQ(5, d.PageControl->count());
     EXPECT_EQ(QString::fromUtf8("Configuración"), d.PageControl->tabText(0));
     EXPECT_EQ(QString::fromUtf8("Diseño"), d.PageControl->tabText(1));
     EXPECT_EQ(QString::fromUtf8("Básculas"), d.PageControl->tabText(2));
     EXPECT_EQ(QString::fromUtf8("Fotos"), d.PageControl->tabText(3));
+    EXPECT_EQ(QString::fromUtf8("Voz"), d.PageControl->tabText(4));
     EXPECT_EQ("&Guardar", d.bSave->text());
     EXPECT_EQ("Ca&ncelar", d.bCancel->text());
     EXPECT_EQ("&Conectar", d.configurationPage->bConecta->text());
@@ -94,6 +95,7 @@ TEST_F(SetupDialog, DesignValuesComeBackExactly) {
     v.moverElementos = false;
     v.mostrarSuma = true;
     v.mostrarDescr = false;
+    v.voz = {true, true, QStringLiteral("VOZ1"), 35, 150, true};
     d.setDesign(v);
     EXPECT_EQ(v, d.design());
     EXPECT_EQ("08", d.designPage->vSegCambio->text());
