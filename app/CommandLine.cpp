@@ -5,6 +5,7 @@
 #include "pricing/Clock.h"
 #include "report/ReportCommand.h"
 #include "settings/DataFolder.h"
+#include "watchdog/GuardianProtocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,11 @@ int qtOptionLength(const QStringList& arguments, qsizetype i) {
     return 0;
 }
 
+QString guardianOption(std::u16string_view option) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(option.data()),
+                                qsizetype(option.size()));
+}
+
 QString dataFolderText() {
     try {
         return QDir::toNativeSeparators(QString::fromStdU16String(dataFolder().u16string()));
@@ -73,6 +79,22 @@ QString dataFolderText() {
 
 void tell(Said kind, const QString& text) {
     tellUser(kind, text.toStdU16String());
+}
+
+// The unit's ExecStopPost=: systemd names in SERVICE_RESULT why the kiosk
+// ended. Its own watchdog ended it ("watchdog"): the record of the last run
+// says so, and the next start tells the technician the kiosk hung.
+int serviceStopped() {
+    if (qEnvironmentVariable("SERVICE_RESULT") != u"watchdog")
+        return 0;
+    try {
+        if (LastRun::markHung(dataFolder()))
+            tell(Said::Answer, QStringLiteral("El kiosco dejó de responder y el servicio lo "
+                                              "terminó; el próximo inicio lo anota.\n"));
+    } catch (const Error& e) {
+        tell(Said::Problem, QString::fromUtf8(e.what()) + u'\n');
+    }
+    return 0;
 }
 
 } // namespace
@@ -86,13 +108,44 @@ Request classify(const QStringList& arguments, bool windows) {
             return {Action::Version, {}};
     if (arguments.contains(QStringLiteral("--reporte")))
         return {Action::Report, {}};
+    if (arguments == QStringList{QStringLiteral("--servicio-detenido")})
+        return {Action::ServiceStopped, {}};
+    if (windows && arguments == QStringList{guardianOption(guardian::GuardianOption)})
+        return {Action::Guardian, {}};
+    Request kiosk;
+    static const QString restartOption = QStringLiteral("--reinicio=");
     for (qsizetype i = 0; i < arguments.size();) {
+        // The Windows guardian's own options for the kiosk it starts.
+        if (arguments[i] == guardianOption(guardian::SupervisedOption)) {
+            kiosk.watched = true;
+            ++i;
+            continue;
+        }
+        if (arguments[i].startsWith(restartOption)) {
+            const QString cause = arguments[i].mid(restartOption.size());
+            kiosk.restartCause = cause == u"bloqueo" ? RestartCause::Hang
+                                 : cause == u"caida" ? RestartCause::Crash
+                                                     : RestartCause::None;
+            ++i;
+            continue;
+        }
         const int length = qtOptionLength(arguments, i);
         if (length == 0)
             return {Action::Unknown, arguments[i]};
         i += length;
     }
-    return {Action::Kiosk, {}};
+    return kiosk;
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+Request kioskRequest(int argc, char** argv) {
+    return classify(argumentsOf(argc, argv), OnWindows);
 }
 
 QString usageText() {
@@ -118,6 +171,7 @@ QString helpText(const QString& folder, bool windows) {
                "Opciones:\n"
                "  %1Muestra esta ayuda y termina.\n"
                "  --version              Muestra la versión y termina.\n"
+               "%3"
                "  --reporte              Escribe el reporte de consultas: una página HTML y,\n"
                "                         junto a ella, los códigos no encontrados en CSV. Lee\n"
                "                         el registro de consultas de la carpeta de datos; no\n"
@@ -135,17 +189,35 @@ QString helpText(const QString& folder, bool windows) {
                "\n"
                "Ejemplo:\n"
                "  lumbrazetal --reporte --desde 2026-12-01 --hasta 2026-12-31 --abrir\n")
-        .arg(windows ? QStringLiteral("-h, --help, /?         ")
-                     : QStringLiteral("-h, --help             "),
-             folder);
+        .arg(
+            windows ? QStringLiteral("-h, --help, /?         ")
+                    : QStringLiteral("-h, --help             "),
+            folder,
+            windows
+                ? QStringLiteral(
+                      "  --guardian             Abre el verificador y lo vigila: si se cierra por\n"
+                      "                         una falla o deja de responder, lo abre de nuevo.\n"
+                      "                         Así lo abren el inicio de Windows y el menú "
+                      "Inicio.\n")
+                : QString());
+}
+
+bool asksForGuardian(int argc, char** argv) {
+    return OnWindows && argc == 2 &&
+           classify({QString::fromLocal8Bit(argv[1])}, OnWindows).action == Action::Guardian;
+}
+
+bool underGuardian(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == guardianOption(guardian::SupervisedOption))
+            return true;
+    return false;
 }
 
 std::optional<int> answerCommandLine(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = argumentsOf(argc, argv);
     const Request request = classify(arguments, OnWindows);
-    if (request.action == Action::Kiosk)
+    if (request.action == Action::Kiosk || request.action == Action::Guardian)
         return std::nullopt;
     // Only a command that ends here speaks to the console: the kiosk, started
     // from one, must not hold it.
@@ -161,8 +233,11 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
         tell(Said::Problem,
              QStringLiteral("Opción desconocida: %1\n").arg(request.unknown) + usageText());
         return 2;
+    case Action::ServiceStopped:
+        return serviceStopped();
     case Action::Report:
     case Action::Kiosk:
+    case Action::Guardian:
         break;
     }
     // The manager's report reads the journal only: no window, no database.

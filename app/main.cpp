@@ -16,11 +16,17 @@
 #include "settings/DataFolder.h"
 #include "setup/TfConecta.h"
 #include "splash/TfPresentacion.h"
+#include "watchdog/LastRun.h"
+#include "watchdog/SystemdNotify.h"
+#ifdef _WIN32
+#include "watchdog/Guardian.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <optional>
 
@@ -37,20 +43,39 @@ QString pathText(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
+#ifdef _WIN32
+// The data folder claimInstance below is given, so that guardian and kiosk
+// agree on their session's keys.
+QString guardedDataFolder() {
+    try {
+        return QString::fromStdU16String(lz::dataFolder().u16string());
+    } catch (const lz::Error&) {
+        return {};
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The Startup link's and the Start menu's start: no window of its own, it
+    // starts the kiosk and watches it.
+    if (lz::cli::asksForGuardian(argc, argv))
+        return lz::runGuardian(lz::app::instanceKey(guardedDataFolder()));
+#endif
     // Help, version, the report and a mistyped option end here, with no window.
     if (const std::optional<int> status = lz::cli::answerCommandLine(argc, argv))
         return *status;
     lz::app::blockEndSignals();
     lz::app::rememberStart(argc, argv);
+    lz::app::setSupervised(lz::cli::underGuardian(argc, argv));
     lz::app::confineCodeSearch();
     // A second start (autostart and a double-click) brings the running kiosk
     // forward and ends before it writes anything.
     try {
         if (!lz::app::claimInstance(QString::fromStdU16String(lz::dataFolder().u16string())))
-            return 0;
+            return lz::app::exitStatus(0);
     } catch (const lz::Error&) {
         // Without its own path the program cannot tell its installation: it runs.
     }
@@ -68,6 +93,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     lz::app::installQtTranslation();
     const lz::app::EndSignalForwarding endSignals;
+    lz::app::watchSessionEnd();
     QApplication::setApplicationDisplayName(lz::app::Title);
     QApplication::setQuitOnLastWindowClosed(true);
     // The technician's log lies beside the settings in use.
@@ -89,7 +115,7 @@ int main(int argc, char** argv) {
         lz::showMessage(client.problem(), lz::app::Title, lz::mb::IconError);
         lz::app::instanceClosing();
         lz::event::ended(1);
-        return 1;
+        return lz::app::endForGood(1);
     } else {
         lz::event::started(versionText(), settingsFile, pathText(client.file()));
     }
@@ -97,6 +123,29 @@ int main(int argc, char** argv) {
     // thread removes the old day files, at start and each day after: a share
     // that stopped answering holds neither the start nor the window.
     lz::ScanJournal journal(lz::dataFolder(), [] { return lz::localNow().date(); });
+    // Alive means the UI thread runs its events: systemd's watchdog pings and
+    // the record of the last run both come from timers of this loop.
+    lz::SystemdNotify systemd;
+    std::optional<lz::LastRun> lastRun;
+    try {
+        lastRun.emplace(lz::dataFolder(), lz::localNow());
+    } catch (const lz::Error& e) {
+        qWarning("Sin carpeta de datos, no hay registro de la última ejecución: %s", e.what());
+    }
+    if (lastRun) {
+        const lz::PreviousRun previous = lz::judgePreviousRun(
+            lastRun->previous(), lz::cli::kioskRequest(argc, argv).restartCause);
+        if (previous.unclean) {
+            const QDateTime seen = previous.lastSeen.value_or(QDateTime());
+            lz::event::previousRunUnclean(previous.hung, seen);
+            journal.record(lz::restartRecord(lz::localNow(), seen, previous.hung));
+        }
+    }
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::VeryCoarseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&lastRun] { lastRun->beat(lz::localNow()); });
+    if (lastRun)
+        heartbeat.start(std::chrono::seconds(10));
     lz::TfMain window([&journal](lz::TfMain&, lz::KioskServices& services) {
         services.showSplash = lz::showSplash;
         services.scanAnswered = [&journal](const lz::PriceResult& result,
@@ -120,6 +169,24 @@ int main(int argc, char** argv) {
     window.services().createSetupDialog = [&window]() -> std::unique_ptr<lz::SetupDialog> {
         return std::make_unique<lz::TfConecta>(window);
     };
+    window.services().kioskRunning = [&systemd] { systemd.ready(); };
+    // A restart's new instance reads the record at once: this one's clean end
+    // is written first. Under systemd the unit starts the kiosk again
+    // (Restart=), so the program only ends: an instance of its own would die
+    // with the unit's compositor.
+    window.services().startAnotherInstance = [&systemd, &lastRun] {
+        if (lastRun)
+            lastRun->markCleanEnd(lz::localNow());
+        if (systemd.supervised()) {
+            lz::event::restartingByService();
+            return true;
+        }
+        if (lz::app::startAgain())
+            return true;
+        if (lastRun)
+            lastRun->beat(lz::localNow());
+        return false;
+    };
     window.show();
     lz::app::publishInstanceWindow(static_cast<std::uintptr_t>(window.winId()));
     lz::app::setFrontRequestHandler([&window] { window.bringToFront(); });
@@ -127,6 +194,9 @@ int main(int argc, char** argv) {
     // What is left (the window's connections, the journal's and the log's last
     // writes) may take seconds: a start meanwhile waits for it to finish.
     lz::app::instanceClosing();
+    // The program ends of its own accord, whatever its status: no crash.
+    if (lastRun)
+        lastRun->markCleanEnd(lz::localNow());
     lz::event::ended(status);
-    return status;
+    return lz::app::exitStatus(status);
 }

@@ -28,6 +28,12 @@
 // once while the pictures come from the server and once from the kiosk's caches.
 // Before each timed scan the previous scan's picture has arrived, as between a
 // shop's scans, which are seconds apart.
+// The spoken answers go on and off in the same way, four scans on and four off,
+// spoken at every scan as on a kiosk that speaks always, their sound written at
+// a device's pace to a temporary folder: what speech adds to Enter-to-price-
+// painted and to the UI thread's processor time is printed. Then, scans a
+// second apart: from the Enter key to the first sound out of the engine, and
+// from a new scan's Enter to the previous answer's sound stopped.
 // Last, on a 1920 x 1080 window with an empty disk cache, through a relay of its
 // own (port P + 3, the same delay as --relay-ms), 100 articles with a 1920 x 1080
 // JPEG of 300 KB each are scanned: the time from the price painted to the
@@ -37,15 +43,18 @@
 // The timings take the first 1,000 codes; then every code is scanned through
 // the window, the tape cleared every 20 scans as the idle tick does between
 // customers, and the growth of the resident memory after the first 1,000
-// scans is printed: weeks of running must not grow it.
+// scans is printed: weeks of running must not grow it. Over all of it, the
+// longest time the UI thread left its event loop unattended is printed: what
+// systemd's watchdog would see of a healthy kiosk.
 
 #include "bench/BenchSupport.h"
 #include "bench/Relay.h"
+#include "bench/StallMeter.h"
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
 #include "journal/ScanJournal.h"
-#include "kiosk/ArticlePictures.h"
 #include "kiosk/TfMain.h"
+#include "pictures/ArticlePictures.h"
 #include "platform/Error.h"
 #include "pricing/Clock.h"
 #include "pricing/DiscountProcedure.h"
@@ -173,6 +182,79 @@ void showPictures(TfMain& window, bool on) {
     window.elements().vFoto->setVisible(on);
 }
 
+// Every answer spoken, as on a kiosk that speaks always; or none.
+void speakAnswers(TfMain& window, bool on) {
+    speech::SpeechSettings s;
+    s.on = on;
+    s.always = true;
+    window.state().Voz = s;
+    window.speech().configure(s);
+    if (on && !window.speech().speaker().waitOpened(10000))
+        throw Error("the speech engine did not open");
+    if (on && !window.speech().speaker().available())
+        throw Error("no voice: " + window.speech().speaker().problem().toStdString());
+}
+
+// Scans a second apart, each answer spoken: from the Enter key to its first
+// sound handed to the device, and from the next scan's Enter to its sound stopped.
+void speechTimings(TfMain& window, const QStringList& codes) {
+    speakAnswers(window, true);
+    // One text per scan: no picture's words after the price.
+    showPictures(window, false);
+    // What the timed scans left being said ends first, and is not counted.
+    window.speech().speaker().stop();
+    QElapsedTimer drain;
+    drain.start();
+    while (drain.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::vector<speech::Spoken> said;
+    const QMetaObject::Connection c =
+        QObject::connect(&window.speech().speaker(), &speech::Speaker::finished,
+                         [&](const speech::Spoken& s) { said.push_back(s); });
+    constexpr int Scans = 40;
+    std::vector<std::chrono::steady_clock::time_point> enter;
+    for (int i = 0; i < Scans; ++i) {
+        window.display().resetRunningSum();
+        const QString& code = codes[i % codes.size()];
+        for (QChar ch : code)
+            sendKey(&window, ch.isDigit() ? ch.unicode() : int(Qt::Key_unknown), QString(ch));
+        QCoreApplication::processEvents();
+        enter.push_back(std::chrono::steady_clock::now());
+        sendKey(&window, Qt::Key_Return, QStringLiteral("\r"));
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // The last one is stopped too, and its end awaited.
+    window.speech().speaker().stop();
+    QElapsedTimer last;
+    last.start();
+    while (last.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QObject::disconnect(c);
+    std::vector<double> firstSound, stop;
+    for (const speech::Spoken& spoken : said) {
+        // Each sound belongs to the last Enter before it.
+        if (spoken.firstSound >= 0) {
+            const auto after = std::upper_bound(enter.begin(), enter.end(), spoken.soundStarted);
+            if (after != enter.begin())
+                firstSound.push_back(
+                    std::chrono::duration<double, std::micro>(spoken.soundStarted - after[-1])
+                        .count());
+        }
+        if (spoken.stopDelay >= 0)
+            stop.push_back(spoken.stopDelay * 1e6);
+    }
+    const Figures f = percentiles(firstSound), s = percentiles(stop);
+    std::printf("  spoken answers, %zu sounds of scans a second apart (%s): Enter to first sound "
+                "out of the "
+                "engine p50 %.1f ms  p95 %.1f ms; a new scan to the sound stopped p50 %.1f ms  "
+                "p95 %.1f ms (%zu cut)\n",
+                firstSound.size(), window.speech().speaker().voice().toUtf8().constData(),
+                f.p50 / 1000.0, f.p95 / 1000.0, s.p50 / 1000.0, s.p95 / 1000.0, stop.size());
+}
+
 void run(const Conditions& how, const QString& database, const Access& access,
          const QStringList& allCodes) {
     const QStringList codes = allCodes.mid(0, 1000);
@@ -218,6 +300,11 @@ void run(const Conditions& how, const QString& database, const Access& access,
         Figures withPictures, withoutPictures;
         // The same, the UI thread's processor time only.
         Figures cpuWithPictures, cpuWithoutPictures;
+        // Enter to result painted with the answers spoken and without, and the UI thread's time.
+        Figures withSpeech, withoutSpeech, cpuWithSpeech, cpuWithoutSpeech;
+        // The UI thread's processor time for the events handled after the paint,
+        // where the spoken answer's words are made and handed to the speaker.
+        Figures afterWithSpeech, afterWithoutSpeech;
     };
     auto trips = [&] { return how.relay ? how.relay->roundTrips() : 0; };
     auto idle = [&] {
@@ -229,6 +316,7 @@ void run(const Conditions& how, const QString& database, const Access& access,
         std::vector<double> viaWindow, alone, painting;
         std::vector<double> windowOn, aloneOn, windowOff, aloneOff;
         std::vector<double> picturesOn, picturesOff, cpuPicturesOn, cpuPicturesOff;
+        std::vector<double> speechOn, speechOff, cpuSpeechOn, cpuSpeechOff, afterOn, afterOff;
         long long tripsWindow = 0, tripsAlone = 0;
         QElapsedTimer t;
         for (qsizetype i = -std::min<qsizetype>(codes.size(), 100); i < codes.size(); ++i) {
@@ -238,6 +326,8 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 throw Error("an article's picture did not come");
             const bool pictureOn = (i >> 1) & 1;
             showPictures(window, pictureOn);
+            const bool speaking = (i >> 2) & 1;
+            speakAnswers(window, speaking);
             for (QChar c : code)
                 sendKey(&window, c.isDigit() ? c.unicode() : int(Qt::Key_unknown), QString(c));
             // The event loop runs between a scanner's keys: what they posted is
@@ -255,6 +345,9 @@ void run(const Conditions& how, const QString& database, const Access& access,
             const double w = double(t.nsecsElapsed()) / 1000.0;
             const double cpu = threadMicros() - cpuBefore;
             const long long tripsBetween = trips();
+            const double cpuAfterPaint = threadMicros();
+            QCoreApplication::processEvents();
+            const double after = threadMicros() - cpuAfterPaint;
             if (reset)
                 window.display().resetRunningSum();
             idle();
@@ -269,6 +362,9 @@ void run(const Conditions& how, const QString& database, const Access& access,
                 (journalOn ? aloneOn : aloneOff).push_back(a);
                 (pictureOn ? picturesOn : picturesOff).push_back(w);
                 (pictureOn ? cpuPicturesOn : cpuPicturesOff).push_back(cpu);
+                (speaking ? speechOn : speechOff).push_back(w);
+                (speaking ? cpuSpeechOn : cpuSpeechOff).push_back(cpu);
+                (speaking ? afterOn : afterOff).push_back(after);
                 tripsWindow += tripsBetween - tripsBefore;
                 tripsAlone += trips() - tripsBetween;
             }
@@ -278,10 +374,12 @@ void run(const Conditions& how, const QString& database, const Access& access,
             return via.empty() ? 0.0 : percentiles(via).p50 - percentiles(by).p50;
         };
         return Pair{
-            percentiles(viaWindow),     percentiles(alone),         percentiles(painting),
-            double(tripsWindow) / n,    double(tripsAlone) / n,     own(windowOn, aloneOn),
-            own(windowOff, aloneOff),   percentiles(picturesOn),    percentiles(picturesOff),
-            percentiles(cpuPicturesOn), percentiles(cpuPicturesOff)};
+            percentiles(viaWindow),     percentiles(alone),          percentiles(painting),
+            double(tripsWindow) / n,    double(tripsAlone) / n,      own(windowOn, aloneOn),
+            own(windowOff, aloneOff),   percentiles(picturesOn),     percentiles(picturesOff),
+            percentiles(cpuPicturesOn), percentiles(cpuPicturesOff), percentiles(speechOn),
+            percentiles(speechOff),     percentiles(cpuSpeechOn),    percentiles(cpuSpeechOff),
+            percentiles(afterOn),       percentiles(afterOff)};
     };
     const Pair painted = throughWindow(true, false);
     const Pair paintedReset = throughWindow(true, true);
@@ -334,6 +432,26 @@ void run(const Conditions& how, const QString& database, const Access& access,
     };
     pictures("fetched from the server (list growing)", painted);
     pictures("from the kiosk's caches (list reset)", paintedReset);
+    {
+        const Pair& f = paintedReset;
+        auto change = [](double with, double without) {
+            return (with - without) / without * 100.0;
+        };
+        std::printf("  spoken answers (list reset): Enter to result painted without p50 %.1f us, "
+                    "with p50 %.1f us: %+.1f %%\n"
+                    "    UI thread's processor time, Enter to painted: without p50 %.1f us, with "
+                    "p50 %.1f us: %+.1f %%\n"
+                    "    UI thread's processor time after the paint (the words made and handed "
+                    "over): without p50 %.1f us  p95 %.1f us, with p50 %.1f us  p95 %.1f us: "
+                    "%.1f us per spoken answer (p50)\n",
+                    f.withoutSpeech.p50, f.withSpeech.p50,
+                    change(f.withSpeech.p50, f.withoutSpeech.p50), f.cpuWithoutSpeech.p50,
+                    f.cpuWithSpeech.p50, change(f.cpuWithSpeech.p50, f.cpuWithoutSpeech.p50),
+                    f.afterWithoutSpeech.p50, f.afterWithoutSpeech.p95, f.afterWithSpeech.p50,
+                    f.afterWithSpeech.p95, f.afterWithSpeech.p50 - f.afterWithoutSpeech.p50);
+    }
+    speechTimings(window, codes);
+    speakAnswers(window, false);
     journalOn = how.journal != nullptr;
     showPictures(window, true);
 
@@ -521,6 +639,10 @@ int main(int argc, char** argv) {
     how.idle = std::chrono::microseconds(option("--idle-us", "0").toInt());
 
     QTemporaryDir tmp;
+    // The spoken answers' sound goes to files, at the pace a device plays it.
+    const QString sound = tmp.filePath(QStringLiteral("voz"));
+    QDir().mkpath(sound);
+    qputenv("LZ_SPEECH_CAPTURE", sound.toUtf8());
     app::TechnicianLog log(tmp.filePath(app::TechnicianLog::FileName));
     const QString serverDir = tmp.filePath(QStringLiteral("server"));
     try {
@@ -584,6 +706,7 @@ int main(int argc, char** argv) {
         }
         QTemporaryDir pictureCache;
         how.pictureCache = pictureCache.path().toStdU16String();
+        std::optional<bench::StallMeter> stalls(std::in_place);
         run(how, prefix + path, user, codes);
         how.journal = nullptr;
         {
@@ -592,6 +715,10 @@ int main(int argc, char** argv) {
             pictureTimings(QString::fromStdString(pictureRelay.prefix()) + path, user, pictureRelay,
                            pictureCodes);
         }
+        std::printf("longest UI-thread stall over the scans and pictures above: %.1f ms "
+                    "(systemd's watchdog allows 30,000 ms)\n",
+                    double(stalls->longest().count()) / 1000.0);
+        stalls.reset();
         logLineCost(log);
         journal.reset();
         qint64 written = 0;

@@ -24,7 +24,7 @@
 #include "db/StoredProc.h"
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
-#include "kiosk/ArticlePictures.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/ArticlePicture.h"
 #include "pricing/DiscountProcedure.h"
 #include "pricing/LookupPrice.h"

@@ -6,7 +6,7 @@
 //   picture-cache-bench [--entries N] [--finds N]
 
 #include "bench/BenchSupport.h"
-#include "kiosk/PictureCache.h"
+#include "pictures/PictureCache.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -12,8 +12,8 @@ option(LZ_DATABASE_TESTS "Build the suites that need a Firebird database" ${LZ_D
 # Microsip library (fixture/), which a cross build leaves out (it needs a
 # Firebird engine).
 set(LZ_CROSS_SUITES lz_platform_tests service_tests db_client_library_tests db_unit_tests pricing_unit_tests
-    lz_settings_tests lz_discovery_tests connection_unit_tests screen_tests splash_tests kiosk_tests
-    journal_tests)
+    lz_settings_tests lz_discovery_tests connection_unit_tests screen_tests splash_tests kiosk_tests pictures_tests
+    journal_tests watchdog_tests speech_tests)
 
 # lz_add_gtest(<target> LABEL <label> [SERVER] [DATABASE] [NOT_UNDER_WINE <pattern>...])
 # Registers the GoogleTest cases of <target> with CTest under <label>. SERVER

@@ -29,6 +29,20 @@ QString companyDatabasePath(const QString& base, const QString& shortName) {
     return base + shortName + ".fdb";
 }
 
+std::optional<QString> savedConnectionBase(const QString& db, const QString& dbm,
+                                           const QString& empresa) {
+    for (const QString& separator : {QStringLiteral("/"), QStringLiteral("\\")}) {
+        const QString tail = "System" + separator + "Metadatos.fdb";
+        if (dbm.size() > tail.size() && dbm.endsWith(tail, Qt::CaseInsensitive))
+            return dbm.chopped(tail.size());
+    }
+    const QString company = empresa + ".fdb";
+    if (!empresa.isEmpty() && db.size() > company.size() &&
+        db.endsWith(company, Qt::CaseInsensitive))
+        return db.chopped(company.size());
+    return std::nullopt;
+}
+
 ConnectionManager::ConnectionManager(CompanyDatabase& company, std::int32_t& errorDb)
     : ErrorDB(errorDb), m_company(company) {
     // The connections carry no password until a sign-in sets one.
@@ -52,6 +66,7 @@ void ConnectionManager::setSignIn(db::Connection& db, const QString& user,
 
 bool ConnectionManager::Conectar(db::Connection& db, QString& eMsg) {
     ErrorDB = 0;
+    SignInRefused = false;
     db.setConnected(false);
     db.setSqlDialect(3);
     for (db::Transaction* t : {db.defaultTransaction(), db.defaultUpdateTransaction()})
@@ -77,6 +92,7 @@ bool ConnectionManager::Conectar(db::Connection& db, QString& eMsg) {
             ErrorDB = 1;
             break;
         case 335544472:
+            SignInRefused = true;
             eMsg = QStringLiteral("El nombre de usuario o la contraseña no son válidos");
             break;
         case 335544706:

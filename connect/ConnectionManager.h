@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace lz {
 
@@ -49,6 +50,8 @@ public:
     // Class of the last attach: 0 attached (or none tried), 1 no server
     // answered, 2 any other failure.
     std::int32_t& ErrorDB;
+    // The last attach failed because the server refused the user or password.
+    bool SignInRefused = false;
 
     // Attaches db with the connection string and parameters it carries. On
     // failure shows the reason, leaves it in eMsg and returns false.
@@ -83,5 +86,9 @@ private:
 QString configDatabasePath(const QString& base);
 QString metadataDatabasePath(const QString& base);
 QString companyDatabasePath(const QString& base, const QString& shortName);
+// The connection base that saved metadata and company paths were made from
+// (the metadata path first); none when neither was made by the rules above.
+std::optional<QString> savedConnectionBase(const QString& db, const QString& dbm,
+                                           const QString& empresa);
 
 } // namespace lz

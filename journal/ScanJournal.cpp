@@ -1,5 +1,6 @@
 #include "journal/ScanJournal.h"
 
+#include "platform/FileReplace.h"
 #include "service/Events.h"
 
 #include <QDir>
@@ -11,14 +12,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#endif
+#include <utility>
 
 namespace lz {
 
@@ -31,49 +25,48 @@ QString qtPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
 
-// Opens the day's file to append to it, made when missing.
-bool openForAppend(QFile& file, const QString& path, QString& why) {
-#ifdef _WIN32
-    file.setFileName(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return true;
-    why = file.errorString();
-    return false;
-#else
-    // The folder is writable by the kiosk's group: a link put in the file's
-    // place would have the kiosk write wherever it points.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+// Opens the day's file to append to it, made when missing. The folder is
+// writable by the kiosk's group (Windows: its users): a link put in the file's
+// place would have the kiosk write wherever it points, and a FIFO would hold
+// the journal's thread for good.
+bool openDayFile(QFile& file, const QString& path, QString& why) {
+    const std::filesystem::path where(path.toStdU16String());
+    int error = 0;
+    const int fd = openForAppend(where, 0666, error);
     if (fd < 0) {
-        const int error = errno;
-        why = error == ELOOP ? QStringLiteral("en su lugar hay un enlace, que no se sigue")
-                             : QString::fromLocal8Bit(std::strerror(error));
+        const FileKind kind = fileKindAt(where);
+        why = kind == FileKind::Link ? QStringLiteral("en su lugar hay un enlace, que no se sigue")
+              : kind == FileKind::Other
+                  ? QStringLiteral("en su lugar hay algo que no es un archivo "
+                                   "común, que no se abre")
+                  : QString::fromStdString(systemErrorText(error));
         return false;
     }
-    // The descriptor appends by itself; Qt's Append would also seek, which a
-    // file that is no plain file refuses.
+    // The descriptor appends by itself.
     if (file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return true;
     why = file.errorString();
-    ::close(fd);
+    closeDescriptor(fd);
     return false;
-#endif
 }
 
 } // namespace
 
 struct ScanJournal::Writer {
-    Writer(std::filesystem::path folder, std::function<QDate()> today)
-        : folder(std::move(folder)), today(std::move(today)) {}
+    Writer(std::filesystem::path folder, std::function<QDate()> today, std::size_t maxQueued)
+        : folder(std::move(folder)), today(std::move(today)), maxQueued(maxQueued) {}
 
     const std::filesystem::path folder;
     const std::function<QDate()> today;
+    const std::size_t maxQueued;
 
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable drained;
     // Rows are turned into text on the journal's thread, not the kiosk's.
     std::deque<ScanRecord> queue;
+    // Rows are being dropped, the queue being full, until it has emptied.
+    bool dropping = false;
     // The first removal of old files counts as work in hand.
     bool busy = true;
     bool stop = false;
@@ -100,6 +93,8 @@ struct ScanJournal::Writer {
             if (!queue.empty()) {
                 row = std::move(queue.front());
                 queue.pop_front();
+                if (queue.empty())
+                    dropping = false;
             } else if (!today) {
                 continue;
             }
@@ -133,7 +128,7 @@ struct ScanJournal::Writer {
             QDir(qtPath(folder)).filePath(journalFileName(day.year(), day.month(), day.day()));
         QFile file;
         QString why;
-        bool ok = openForAppend(file, path, why);
+        bool ok = openDayFile(file, path, why);
         if (ok) {
             const qint64 before = file.size();
             // A new day's file starts with the byte-order mark Excel needs to read
@@ -154,8 +149,10 @@ struct ScanJournal::Writer {
     }
 };
 
-ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> today)
-    : m_folder(std::move(folder)), m_writer(std::make_shared<Writer>(m_folder, std::move(today))) {
+ScanJournal::ScanJournal(std::filesystem::path folder, std::function<QDate()> today,
+                         std::size_t maxQueued)
+    : m_folder(std::move(folder)),
+      m_writer(std::make_shared<Writer>(m_folder, std::move(today), maxQueued)) {
     try {
         m_thread = std::thread([writer = m_writer] {
             writer->run();
@@ -196,11 +193,22 @@ ScanJournal::~ScanJournal() {
 void ScanJournal::record(const ScanRecord& record) {
     if (!m_writer)
         return;
+    bool full = false;
     {
         std::lock_guard lock(m_writer->mutex);
-        m_writer->queue.push_back(record);
+        if (m_writer->queue.size() >= m_writer->maxQueued) {
+            // A disk or a share that does not keep up must not take the
+            // kiosk's memory: the row is dropped, said once until the queue empties.
+            full = !std::exchange(m_writer->dropping, true);
+        } else {
+            m_writer->queue.push_back(record);
+        }
     }
-    m_writer->wake.notify_one();
+    if (full)
+        event::journalQueueFull(QDir::toNativeSeparators(qtPath(m_folder)),
+                                static_cast<int>(m_writer->maxQueued));
+    else
+        m_writer->wake.notify_one();
 }
 
 bool ScanJournal::flush(std::chrono::milliseconds timeout) {

@@ -21,19 +21,25 @@ namespace lz {
 // The same thread removes the day files gone out of keeping: first thing, and
 // again each time the date moves on (a row of a later day, or an hourly look
 // at the clock while no scan comes), so a kiosk that runs for months keeps 90
-// days. On POSIX the day's file is opened without following a link: the folder
-// is writable by the kiosk's group, and a link put in the file's place is
-// refused and logged.
+// days. The day's file is opened without following a link and only when it is
+// a regular file: the folder is writable by the kiosk's group, and a link or a
+// FIFO put in the file's place is refused and logged.
 class ScanJournal {
 public:
     // How long the end of the program waits for the rows still queued: as long
     // as the technician's log waits for its last lines.
     static constexpr std::chrono::milliseconds ExitWait{2000};
     static constexpr int KeepDays = 90;
+    // Rows waiting for the journal's thread beyond this are dropped, as the
+    // technician's log drops its lines: one log line says so, and the kiosk
+    // goes on pricing without waiting; rows are taken again once the queue
+    // has emptied.
+    static constexpr std::size_t MaxQueued = 10000;
 
     // `today` (called on the journal's thread) dates the first removal of old
     // files and the hourly look; without it only the rows' days do.
-    explicit ScanJournal(std::filesystem::path folder, std::function<QDate()> today = {});
+    explicit ScanJournal(std::filesystem::path folder, std::function<QDate()> today = {},
+                         std::size_t maxQueued = MaxQueued);
     // Writes what is still waiting, for up to ExitWait. A write that does not
     // return (a share that stopped answering) is left to the journal's thread,
     // which holds what it needs: it keeps neither the program nor its end.

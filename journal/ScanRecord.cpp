@@ -22,8 +22,10 @@ constexpr std::array<std::string_view, 3> PictureNames = {"", "sí", "no"};
 // Excel refuses a string literal of more characters in a formula.
 constexpr qsizetype FormulaLiteralLimit = 255;
 
-const std::array<const char*, 6> KindNames = {"artículo",     "cliente", "no encontrado",
-                                              "sin servicio", "error",   "búsqueda"};
+const std::array<const char*, 7> KindNames = {
+    "artículo", "cliente", "no encontrado", "sin servicio", "error", "reinicio", "búsqueda"};
+constexpr char HungText[] = "dejó de responder";
+constexpr char UncleanText[] = "terminó sin cerrarse";
 // The search field of an article found by its name.
 constexpr std::string_view ByNameMark = "nombre";
 
@@ -185,6 +187,19 @@ bool parsePrice(std::string_view text, std::int64_t& cents) {
     return true;
 }
 
+// "AAAA-MM-DD" and "HH:MM:SS" into the row's date and time.
+bool dateAndTime(std::string_view date, std::string_view time, JournalRow& row) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !digits(date, 0, 4, row.year) ||
+        !digits(date, 5, 2, row.month) || !digits(date, 8, 2, row.day))
+        return false;
+    if (row.month < 1 || row.month > 12 || row.day < 1 || row.day > 31)
+        return false;
+    if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !digits(time, 0, 2, row.hour) ||
+        !digits(time, 3, 2, row.minute) || !digits(time, 6, 2, row.second))
+        return false;
+    return row.hour <= 23 && row.minute <= 59 && row.second <= 59;
+}
+
 } // namespace
 
 QString scanKindText(ScanKind kind) {
@@ -252,6 +267,15 @@ ScanRecord unavailableRecord(const QDateTime& when) {
     return record;
 }
 
+ScanRecord restartRecord(const QDateTime& when, const QDateTime& lastSeen, bool hung) {
+    ScanRecord record;
+    record.when = when;
+    record.kind = ScanKind::Restart;
+    record.description = QString::fromUtf8(hung ? HungText : UncleanText);
+    record.lastSeen = lastSeen;
+    return record;
+}
+
 QByteArray journalHeader() {
     return QByteArrayLiteral("fecha,hora,código,tipo,artículo,descripción,precio final,oferta,"
                              "error,kg,báscula,foto,búsqueda\r\n");
@@ -282,6 +306,8 @@ QByteArray journalLine(const ScanRecord& r) {
     line += ',';
     if (r.kind == ScanKind::Error)
         appendField(line, r.errorText);
+    else if (r.kind == ScanKind::Restart && r.lastSeen.isValid())
+        line += r.lastSeen.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     line += ',';
     if (r.grams)
         line += QByteArray::number(*r.grams / 1000) + '.' +
@@ -323,16 +349,7 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
         fields != ErrorFieldCount && fields != OldFieldCount)
         return std::nullopt;
     JournalRow row;
-    const std::string_view date = f[0], time = f[1];
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !digits(date, 0, 4, row.year) ||
-        !digits(date, 5, 2, row.month) || !digits(date, 8, 2, row.day))
-        return std::nullopt;
-    if (row.month < 1 || row.month > 12 || row.day < 1 || row.day > 31)
-        return std::nullopt;
-    if (time.size() != 8 || time[2] != ':' || time[5] != ':' || !digits(time, 0, 2, row.hour) ||
-        !digits(time, 3, 2, row.minute) || !digits(time, 6, 2, row.second))
-        return std::nullopt;
-    if (row.hour > 23 || row.minute > 59 || row.second > 59)
+    if (!dateAndTime(f[0], f[1], row))
         return std::nullopt;
     std::size_t kind = 0;
     while (kind < KindNames.size() && f[3] != KindNames[kind])
@@ -387,7 +404,15 @@ std::optional<JournalRow> parseJournalLine(std::string_view line) {
             return std::nullopt;
         row.scale = static_cast<ScaleMark>(mark);
     }
-    if (fields >= ErrorFieldCount) {
+    if (row.kind == ScanKind::Restart && fields >= ErrorFieldCount && !f[8].empty()) {
+        // "AAAA-MM-DD HH:MM:SS", as the row's own date and time are written.
+        const std::string_view seen = f[8];
+        JournalRow at;
+        if (seen.size() != 19 || seen[10] != ' ' ||
+            !dateAndTime(seen.substr(0, 10), seen.substr(11), at))
+            return std::nullopt;
+        row.lastSeenSeconds = at.secondsSinceEpoch();
+    } else if (fields >= ErrorFieldCount) {
         if (row.kind != ScanKind::Error && !f[8].empty())
             return std::nullopt;
         row.rawError = f[8];

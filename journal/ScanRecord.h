@@ -14,10 +14,13 @@
 namespace lz {
 
 // What a scan turned out to be, as the journal and the manager's report name it.
-// Search: a search by name that closed, chosen or given up.
-enum class ScanKind { Article, Customer, NotFound, Unavailable, Error, Search };
+// A restart is no scan: the row the kiosk writes when it starts after a run
+// that did not end cleanly (the report counts it apart from the scans).
+// Search: a search by name that closed, chosen or given up; no scan either.
+enum class ScanKind { Article, Customer, NotFound, Unavailable, Error, Restart, Search };
+inline constexpr int ScanKindCount = 5;
 
-// "artículo", "cliente", "no encontrado", "sin servicio", "error", "búsqueda".
+// "artículo", "cliente", "no encontrado", "sin servicio", "error", "reinicio", "búsqueda".
 QString scanKindText(ScanKind kind);
 
 // A row's part in the shop's scale labels: none, a label read (its article's
@@ -50,6 +53,9 @@ struct ScanRecord {
     std::optional<std::int64_t> grams;
     // Written for an article only.
     PictureMark picture = PictureMark::Unknown;
+    // A restart: when the run before was last seen alive, written in the error
+    // field; its description says how that run ended.
+    QDateTime lastSeen;
     // An article the customer found by its name and touched.
     bool byName = false;
     // A search: what was typed is the description, the article touched the
@@ -67,6 +73,9 @@ ScanRecord scanRecordOf(const PriceResult& result, const QDateTime& when);
 // The row of a scan that met the company database out of reach before any
 // lookup answered: nothing is known of its code, so it carries none.
 ScanRecord unavailableRecord(const QDateTime& when);
+// The row of a start after a run that ended without closing (hung: the service
+// manager or the guardian ended it for not answering), last seen alive then.
+ScanRecord restartRecord(const QDateTime& when, const QDateTime& lastSeen, bool hung);
 
 // The journal's first line, and one row, each ended by CR LF (as a spreadsheet
 // writes them). Fields are quoted by the CSV rules; control characters become
@@ -112,6 +121,9 @@ struct JournalRow {
     PictureMark picture = PictureMark::Unknown;
     bool byName = false;
     int results = 0;
+    // A restart: when the run before was last seen, in the same seconds as
+    // secondsSinceEpoch; -1 when the row does not say.
+    std::int64_t lastSeenSeconds = -1;
 
     QByteArray code() const { return codeText(rawCode, codeQuoted, codeFormula); }
     QByteArray description() const { return fieldText(rawDescription, descriptionQuoted); }

@@ -9,6 +9,9 @@ namespace lz {
 inline const QString UnavailableNotice =
     QStringLiteral("Consulta de precios no disponible por el momento");
 
+// What the customer reads when a scale label was misread: scan it again.
+inline const QString MisreadNotice = QStringLiteral("Vuelva a escanear la etiqueta");
+
 // Writes a failure the customer is not shown to the log, with the time it happened.
 void logFailure(const QString& what);
 

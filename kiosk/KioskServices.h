@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kiosk/ArticlePictures.h"
 #include "kiosk/SetupDialog.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/PriceResult.h"
 
 #include <QDateTime>
@@ -53,6 +53,16 @@ struct KioskServices {
     // A scan met the company database out of reach: nothing is known of its
     // code (it may be a customer's), so the journal is not given it.
     std::function<void()> scanUnanswered;
+    // The spoken answers (none by default). The code typed before Enter: true
+    // when it was the speech's own (its cards, or nothing typed while it speaks),
+    // which is then not looked up.
+    std::function<bool(const QString& code)> speechCode;
+    // A scan is about to be answered: what is being said stops.
+    std::function<void()> speechScanStarted;
+    // What the screen now answers, in words (made only while the answers are
+    // spoken, once the answer is painted); `after` for what follows the answer
+    // (its picture) rather than replacing it.
+    std::function<void(std::function<QString()> words, bool after)> speak;
     // Attaches the company database again, waiting while its server is unreachable.
     std::function<bool()> Reconectar;
     std::function<void()> closeCompanyDatabase;
@@ -69,6 +79,9 @@ struct KioskServices {
     SetupDialogFactory createSetupDialog;
     // The slideshow's change of picture.
     std::function<void()> ShowNextImage;
+
+    // The start sequence is done and the kiosk runs (the moment of "kiosk ready").
+    std::function<void()> kioskRunning;
 
     // Ends the program after the current event.
     std::function<void()> terminate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pricing/ScaleLabel.h"
+#include "speech/SpeechSettings.h"
 
 #include <QPoint>
 #include <QString>
@@ -38,6 +39,8 @@ struct KioskState {
     QString CarpetaFotos;
     // The «Buscar» button and the search by name behind it.
     bool Buscar = false;
+    // The spoken answers, as the settings ask for them.
+    speech::SpeechSettings Voz;
     bool inReposition = false;
     QPoint oldPos;
 };

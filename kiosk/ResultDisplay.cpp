@@ -83,7 +83,7 @@ void ResultDisplay::ShowResult(const PriceResult& r) {
 
 void ResultDisplay::ShowMisread() {
     ++m_resultsShown;
-    showNotice(QStringLiteral("Vuelva a escanear la etiqueta"));
+    showNotice(MisreadNotice);
 }
 
 QString ResultDisplay::perKg(Money price) const {

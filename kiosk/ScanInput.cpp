@@ -14,6 +14,7 @@
 #include "screen/MessageBox.h"
 #include "screen/WindowTimer.h"
 #include "service/Events.h"
+#include "speech/SpokenAnswer.h"
 
 #include <QTimer>
 
@@ -86,6 +87,8 @@ void ScanInput::enter() {
     if (isConfCommand(m_clave)) {
         m.state.VerificaForeground = false;
         operatorAction([this] { m.editor.EditaConfig(); });
+    } else if (m.services.speechCode && m.services.speechCode(m_clave)) {
+        // The voice's own cards are no code to look up, nor to keep in the journal.
     } else if (m.screen.layoutMode()) {
         operatorAction([this] { m.services.ShowLayoutPreview(); });
     } else {
@@ -103,11 +106,19 @@ template <typename Action> void ScanInput::operatorAction(Action action) {
     }
 }
 
+void ScanInput::speak(std::function<QString()> words) {
+    if (m.services.speak)
+        m.services.speak(std::move(words), false);
+}
+
 void ScanInput::lookupWithRetry() {
+    if (m.services.speechScanStarted)
+        m.services.speechScanStarted();
     // The kiosk waits for its server (at the start, or for an earlier scan):
     // the customer reads the notice, and the wait goes on.
     if (m.connectionScreen.waiting()) {
         m.display.ShowUnavailable();
+        speak([] { return speech::spokenNotice(UnavailableNotice); });
         return;
     }
     try {
@@ -133,6 +144,7 @@ void ScanInput::lookupWithRetry() {
             // stays on the screen until a scan is priced.
             logLookupFailure(code, again);
             m.display.ShowUnavailable();
+            speak([] { return speech::spokenNotice(UnavailableNotice); });
         }
     }
 }
@@ -162,6 +174,7 @@ void ScanInput::lookupRun(const QString& code) {
             m.display.ShowMisread();
         else
             m.display.ShowResult(result);
+        speak(spokenAnswer(result));
         // Handed over once the answer is painted: the customer never waits on the
         // journal. A priced article's row waits for its picture's answer, which
         // comes within seconds whatever happens.
@@ -169,8 +182,14 @@ void ScanInput::lookupRun(const QString& code) {
         const bool priced = !result.Misread && result.Found && result.ErrorText.isEmpty() &&
                             result.Stage == LookupStage::PriceFinal;
         if (priced && m.services.articlePicture) {
-            m.services.articlePicture(result, [answered = m.services.scanAnswered, result, when,
+            m.services.articlePicture(result, [answered = m.services.scanAnswered,
+                                               speak = m.services.speak, &display = m.display,
+                                               shown = m.display.resultsShown(), result, when,
                                                byName = m_byName](PictureOutcome o) {
+                // The picture is all that is new on the screen: its article is said after the
+                // price.
+                if (speak && o == PictureOutcome::Found && display.resultsShown() == shown)
+                    speak([d = result.Description] { return speech::spokenPicture(d); }, true);
                 if (answered)
                     answered(result, {when, o, byName});
             });
@@ -192,6 +211,20 @@ void ScanInput::lookupRun(const QString& code) {
         event::lookupFailed(code, 0, error);
     else
         event::lookupFailedUnknownCode(code, 0, error);
+}
+
+std::function<QString()> ScanInput::spokenAnswer(const PriceResult& result) const {
+    if (result.Misread)
+        return [] { return speech::spokenNotice(MisreadNotice); };
+    if (!result.ErrorText.isEmpty())
+        return [] { return speech::spokenNotice(UnavailableNotice); };
+    // The running sum as it shows now, with this answer.
+    std::optional<speech::SpokenSum> sum;
+    if (!m.screen.vTotal->isHidden())
+        sum = speech::SpokenSum{m.display.CantArticulos, m.display.Total};
+    return [result, sum, privateAudio = m.state.Voz.privateAudio] {
+        return speech::spokenResult(result, sum, privateAudio);
+    };
 }
 
 } // namespace lz

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "pricing/PriceResult.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace lz {
 
@@ -54,6 +58,9 @@ public:
 private:
     void enter();
     void lookupWithRetry();
+    void speak(std::function<QString()> words);
+    // What makes the answer on the screen in words, with the running sum where it shows.
+    std::function<QString()> spokenAnswer(const PriceResult& result) const;
     template <typename Action> void operatorAction(Action action);
 
     Parts m;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lz {
 
@@ -19,18 +20,35 @@ int totalOverlap(const QWidget& tape) {
 constexpr int Gap = 10;
 // The running list never shrinks below this, wherever it was put.
 constexpr int MinTapeSide = 40;
+// The article's picture's least side, as a share of the screen's height
+// (landscape) or width (portrait): large enough to see from where one stands.
+constexpr qreal PhotoShareLandscape = 0.35;
+constexpr qreal PhotoSharePortrait = 0.30;
+// The band at the bottom, as a share of the height, that the picture leaves
+// free for a button under it.
+constexpr int ButtonBandDivisor = 8;
+// Room the result column leaves the running list on its right when it makes
+// way for the picture, as a share of the width.
+constexpr int TapeRoomDivisor = 6;
+
+int atLeast(qreal share, int side) {
+    return int(std::ceil(share * side));
+}
 } // namespace
 
 ScreenScaling::ScreenScaling(QWidget& window, KioskScreen& screen,
                              std::function<bool()> placementSaved,
                              std::function<void(QSize)> fitPlacement,
-                             std::function<bool()> photoPlaced, std::function<bool()> searchPlaced)
+                             std::function<bool()> photoPlaced, std::function<bool()> photoShown,
+                             std::function<bool()> searchPlaced)
     : m_window(window), m_screen(screen), m_placementSaved(std::move(placementSaved)),
       m_fitPlacement(std::move(fitPlacement)), m_photoPlaced(std::move(photoPlaced)),
-      m_searchPlaced(std::move(searchPlaced)) {
+      m_photoShown(std::move(photoShown)), m_searchPlaced(std::move(searchPlaced)) {
     // The tape grows with every scan and may be dragged: the total follows it
     // whenever it moves or changes size.
     m_screen.vAcumulados->installEventFilter(this);
+    // The result makes room for the picture only while the picture has its place.
+    m_screen.vFoto->installEventFilter(this);
 }
 
 void ScreenScaling::FormResize() {
@@ -59,7 +77,10 @@ void ScreenScaling::FormResize() {
     } else if (m_fitPlacement) {
         m_fitPlacement(m_window.size());
     }
-    if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
+    const bool photoShown = m_photoShown && m_photoShown() && !s.vFoto->isHidden();
+    if (!m_placementSaved() && photoShown)
+        makeRoomForPhoto();
+    else if (!m_placementSaved() || !m_photoPlaced || !m_photoPlaced())
         placePhoto();
     if (!m_placementSaved() || !m_searchPlaced || !m_searchPlaced())
         placeSearchButton();
@@ -88,7 +109,10 @@ void ScreenScaling::fitVertically() {
 
 void ScreenScaling::placePhoto() {
     KioskScreen& s = m_screen;
-    const QRect client = m_window.rect();
+    QRect client = m_window.rect();
+    // The search button's band stays free under it.
+    if (!s.bBuscar->isHidden())
+        client.setBottom(client.height() - Gap - client.height() / ButtonBandDivisor - 1);
     const QRect price = s.vPrecio->geometry();
     const int bottom =
         std::max({price.bottom(), s.vUnidad->geometry().bottom(), s.vOferta->geometry().bottom(),
@@ -105,13 +129,58 @@ void ScreenScaling::placePhoto() {
     s.vFoto->setGeometry(side(under) > side(beside) ? under : beside);
 }
 
+void ScreenScaling::makeRoomForPhoto() {
+    KioskScreen& s = m_screen;
+    const int W = m_window.width();
+    const int H = m_window.height();
+    const int bottom = H - Gap - H / ButtonBandDivisor;
+    if (H > W) {
+        // Under the result, on the price's axis, as wide as the price.
+        const QRect price = s.vPrecio->geometry();
+        const int top =
+            std::max({price.bottom(), s.vUnidad->geometry().bottom(),
+                      s.vOferta->geometry().bottom(), s.vDescuento->geometry().bottom()}) +
+            1 + Gap;
+        const int side =
+            std::max(atLeast(PhotoSharePortrait, W), std::min(price.width(), bottom - top));
+        s.vFoto->setGeometry(price.center().x() - side / 2, top, side, side);
+        return;
+    }
+    // Beside the price's text, on its left: the price, the unit and the normal
+    // price keep no wider than the notice about their axis, and the column
+    // moves right when the picture needs more room than is left of it.
+    ShadowLabel* const column[] = {s.vPrecio, s.vUnidad, s.vOferta, s.vDescuento};
+    const int width = s.vOferta->width();
+    for (ShadowLabel* label : column) {
+        if (label->width() > width) {
+            const QRect r = label->geometry();
+            label->setGeometry(r.x() + (r.width() - width) / 2, r.y(), width, r.height());
+        }
+    }
+    int left = W, right = 0;
+    for (ShadowLabel* label : column) {
+        left = std::min(left, label->x());
+        right = std::max(right, label->x() + label->width());
+    }
+    const int top = s.vPrecio->y();
+    int side = std::max(atLeast(PhotoShareLandscape, H), std::min(bottom - top, left - 2 * Gap));
+    const int most = std::max(0, W - Gap - W / TapeRoomDivisor - right);
+    const int shift = std::clamp(2 * Gap + side - left, 0, most);
+    side = std::min({side, left + shift - 2 * Gap, H - Gap - top});
+    for (ShadowLabel* label : column)
+        label->move(label->x() + shift, label->y());
+    s.vFoto->setGeometry(left + shift - Gap - side, top, side, side);
+}
+
 void ScreenScaling::placeSearchButton() {
     KioskScreen& s = m_screen;
     const QRect client = m_window.rect();
-    // Large enough for a finger, and never reaching the description's top.
-    const int height = std::clamp(client.height() / 12, 40, std::max(40, s.vArt->y() - 2 * Gap));
+    // Large enough for a finger, at the left in the bottom band the picture
+    // leaves free under it, clear of the result and of the picture.
+    const int band = client.height() / ButtonBandDivisor;
+    const int height = std::clamp(client.height() / 12, 40, std::max(40, band - Gap));
     const int width = std::clamp(client.width() / 8, 3 * height, 4 * height);
-    s.bBuscar->setGeometry(Gap, Gap, width, height);
+    s.bBuscar->setGeometry(Gap, client.height() - Gap - height, width, height);
     QFont font = s.bBuscar->font();
     font.setPixelSize(std::max(14, height / 2));
     s.bBuscar->setFont(font);
@@ -148,6 +217,11 @@ void ScreenScaling::glueTotal() {
 }
 
 bool ScreenScaling::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_screen.vFoto &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        FormResize();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_screen.vAcumulados &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         if (event->type() == QEvent::Move)

@@ -18,10 +18,12 @@ class ScreenScaling : public QObject {
     Q_OBJECT
 public:
     // placementSaved tells whether the operator's arrangement rules;
-    // fitPlacement lays that arrangement out for a client area of the given size.
+    // fitPlacement lays that arrangement out for a client area of the given size;
+    // photoShown tells whether the kiosk shows the article's picture.
     ScreenScaling(QWidget& window, KioskScreen& screen, std::function<bool()> placementSaved,
                   std::function<void(QSize)> fitPlacement = {},
-                  std::function<bool()> photoPlaced = {}, std::function<bool()> searchPlaced = {});
+                  std::function<bool()> photoPlaced = {}, std::function<bool()> photoShown = {},
+                  std::function<bool()> searchPlaced = {});
 
     // Runs at every change of the client area's size.
     void FormResize();
@@ -41,7 +43,12 @@ private:
     // The article's picture beside the price, in the room the result leaves:
     // to the left of the price on a wide screen, under the result on a tall one.
     void placePhoto();
-    // The search button in the top-left corner, above the description.
+    // The proportional layout's picture, when it has its place: beside the
+    // price's text on a wide screen, under the result on a tall one, taking a
+    // clear share of the screen; the result's column narrows and moves to make
+    // room for it. The bottom band under it stays free for a button.
+    void makeRoomForPhoto();
+    // The search button at the left of the bottom band, under the picture.
     void placeSearchButton();
 
     QWidget& m_window;
@@ -49,6 +56,9 @@ private:
     std::function<bool()> m_placementSaved;
     std::function<void(QSize)> m_fitPlacement;
     std::function<bool()> m_photoPlaced;
+    // Whether the kiosk shows the article's picture: only then does the
+    // result make room for it.
+    std::function<bool()> m_photoShown;
     std::function<bool()> m_searchPlaced;
     // The description's top as fitted to a short screen, and as it was before.
     std::optional<std::pair<int, int>> m_fittedTop;

@@ -3,6 +3,7 @@
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
 #include "kiosk/KioskState.h"
+#include "kiosk/OperatorGate.h"
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/SettingsLoad.h"
 #include "platform/Error.h"
@@ -16,10 +17,12 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -67,10 +70,20 @@ struct Entry {
     QString key;
     QString value;
     QString field;
-    // The file holds the value's Base64 text.
-    bool base64 = false;
+    // How the file holds the value.
+    enum class Form { Text, Base64, Password } form = Form::Text;
 
-    QString written() const { return base64 ? encodeBase64(value) : value; }
+    QString written() const {
+        switch (form) {
+        case Form::Base64:
+            return encodeBase64(value);
+        case Form::Password:
+            return encodeStoredPassword(value);
+        case Form::Text:
+            break;
+        }
+        return value;
+    }
 };
 
 void addRow(std::vector<Entry>& entries, const QString& suffix, const FontRow& row,
@@ -91,8 +104,8 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
         {L, "DB", c.db, conexion},
         {L, "DBM", c.dbm, conexion},
         {L, "Conexion", c.conexion, conexion},
-        {L, "Usuario", c.usuario, QStringLiteral("Nombre de usuario"), true},
-        {L, "passw", c.passw, QStringLiteral("Contraseña"), true},
+        {L, "Usuario", c.usuario, QStringLiteral("Nombre de usuario"), Entry::Form::Base64},
+        {L, "passw", c.passw, QStringLiteral("Contraseña"), Entry::Form::Password},
         {L, "imagenes", d.imagenes, QStringLiteral("Carpeta")},
         {L, "Empresa", EmpresaActual, QStringLiteral("Empresa")},
         {L, "Precio", c.precio, QStringLiteral("Precio a mostrar")},
@@ -114,6 +127,19 @@ std::vector<Entry> entriesToWrite(const DesignValues& d, const ConnectionChoice&
     e.push_back({L, "MostrarFoto", flagToString(d.mostrarFoto),
                  QStringLiteral("Mostrar la foto del artículo")});
     e.push_back({L, "fotos", d.fotos, QStringLiteral("Carpeta de fotos")});
+    const QString voz = QStringLiteral("Voz");
+    e.push_back({L, "Voz", flagToString(d.voz.on), voz});
+    e.push_back({L, "VozSiempre", flagToString(d.voz.always), voz});
+    // An empty code would take every Enter on nothing: the card keeps its default.
+    e.push_back({L, "CodigoVoz",
+                 d.voz.code.trimmed().isEmpty()
+                     ? readerDefault(SettingsReader::Editor, QStringLiteral("CodigoVoz"))
+                           .value_or(QString())
+                     : d.voz.code.trimmed(),
+                 QStringLiteral("Código de la tarjeta de voz")});
+    e.push_back({L, "VozVolumen", QString::number(d.voz.volume), voz});
+    e.push_back({L, "VozVelocidad", QString::number(d.voz.rate), voz});
+    e.push_back({L, "VozPrivada", flagToString(d.voz.privateAudio), voz});
     e.push_back({L, "Buscar", flagToString(d.buscar), QStringLiteral("Búsqueda por nombre")});
     e.push_back({I, "SegsEntre", d.segsEntre, QStringLiteral("Cambio (seg)")});
     e.push_back({I, "SegsIniciar", d.segsIniciar, QStringLiteral("Iniciar (seg)")});
@@ -173,6 +199,16 @@ DesignValues SettingsEditor::readDesign() {
     d.fotos = readSettingValue(L, QStringLiteral("fotos")).value_or(besideSettings("fotos"));
     // The same for the search by name.
     d.buscar = QFileInfo::exists(ArchivoConfig) ? flag("Buscar") : true;
+    // Likewise the spoken answers: proposed to a first run, off for a kiosk with settings.
+    auto number = [&](const char* key, int low, int high) {
+        return std::clamp(wholeNumber(readSetting(SettingsReader::Editor, L, key)), low, high);
+    };
+    d.voz = {QFileInfo::exists(ArchivoConfig) ? flag("Voz") : true,
+             flag("VozSiempre"),
+             readSetting(SettingsReader::Editor, L, "CodigoVoz"),
+             number("VozVolumen", 0, 100),
+             number("VozVelocidad", 50, 200),
+             flag("VozPrivada")};
     for (int n = 1; n <= MaxScaleLayouts; ++n) {
         const QString number = QString::number(n);
         auto value = [&](const char* key) {
@@ -257,8 +293,14 @@ bool SettingsEditor::refusesValues(const DesignValues& design,
 bool SettingsEditor::save(const DesignValues& design, const ConnectionChoice& choice) {
     const std::vector<Entry> entries = entriesToWrite(design, choice);
     std::vector<SettingWrite> writes;
-    for (const Entry& e : entries)
-        writes.push_back({e.section, e.key, e.written()});
+    try {
+        for (const Entry& e : entries)
+            writes.push_back({e.section, e.key, e.written()});
+    } catch (const Error& e) {
+        // The password is sealed before anything is written, or nothing is.
+        showMessage(QString::fromUtf8(e.what()), DefaultMessageTitle, mb::IconError);
+        return false;
+    }
     // A character the file's encoding lacks (on Windows its code page) is the
     // operator's to change; nothing is written until every value fits.
     if (const IniWriteResult written = writeSettings(writes); !written) {
@@ -282,11 +324,17 @@ void SettingsEditor::cancelled() {
     // The dialog's own cancel already did this; it is repeated so that no way
     // out of the dialog leaves the kiosk paused.
     m.tImagen.setEnabled(true);
+    // A kiosk that started with settings goes back to them, whatever was
+    // typed: to pricing, or to waiting for its server when it was away at the
+    // start (the start sequence, still under way, then ends as it does).
+    // Ending here would leave the desktop to whoever typed "conf". Only a
+    // first run, with nothing to price, ends.
+    if (hasSettings()) {
+        if (m.state.Ran || (m.services.companyDatabaseAttached() && m.state.Configurado))
+            m.state.VerificaForeground = true;
+        return;
+    }
     m.state.VerificaForeground = true;
-    // A kiosk that ran goes back to pricing on its saved settings, whatever
-    // was typed (its server, if away, is waited for by the scans). One that
-    // never ran, without its company database or never configured, has
-    // nothing to show: the program ends.
     if (!m.state.Ran && (!m.services.companyDatabaseAttached() || !m.state.Configurado))
         m.services.terminate();
 }

@@ -1,7 +1,9 @@
 #include "kiosk/SettingsLoad.h"
 
 #include "kiosk/ElementFont.h"
+#include "kiosk/OperatorGate.h"
 #include "platform/Error.h"
+#include "pricing/SetupQueries.h"
 #include "screen/ShadowLabel.h"
 #include "screen/WindowTimer.h"
 #include "service/Events.h"
@@ -14,6 +16,9 @@
 #include "settings/Seconds.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
+
+#include <algorithm>
 
 namespace lz {
 
@@ -90,17 +95,6 @@ void SettingsLoad::applyFonts() {
     applyFont(s.vDescuento, "Nor", {.strikeOut = true});
 }
 
-std::int32_t SettingsLoad::firstId(const QStringList& sql, const QVariant& param) {
-    auto& q = m.connections.company().Query;
-    q.close();
-    q.setSql(sql);
-    q.setParam(QStringLiteral("p"), param);
-    q.execute();
-    const std::int32_t id = q.field(0).asInt();
-    q.close();
-    return id;
-}
-
 // The technician's log says what the load came to, whichever way it ends.
 bool SettingsLoad::CargaConfig() {
     try {
@@ -116,6 +110,9 @@ bool SettingsLoad::load() {
         m_resolvePath();
     else
         resolveArchivoConfig();
+    // What only the operator may do is checked on the settings the kiosk
+    // starts with, whatever becomes of the file while it runs.
+    rememberStartingSettings();
     CompanyDatabase& company = m.connections.company();
     EmpresaActual = key("Empresa");
     company.fbDatabase.setDatabaseName(key("DB"));
@@ -142,6 +139,12 @@ bool SettingsLoad::load() {
     m.screen.vFoto->setVisible(m.state.MostrarFoto);
     m.state.Buscar = stringToFlag(key("Buscar"));
     m.screen.bBuscar->setVisible(m.state.Buscar);
+    m.state.Voz = {stringToFlag(key("Voz")),
+                   stringToFlag(key("VozSiempre")),
+                   key("CodigoVoz").trimmed(),
+                   std::clamp(wholeNumber(key("VozVolumen")), 0, 100),
+                   std::clamp(wholeNumber(key("VozVelocidad")), 50, 200),
+                   stringToFlag(key("VozPrivada"))};
 
     if (company.fbDatabase.databaseName().isEmpty()) {
         event::settingsIncomplete(ArchivoConfig, QStringLiteral("no indica la base de datos (DB)"));
@@ -150,9 +153,18 @@ bool SettingsLoad::load() {
         return true;
     }
 
-    auto signIn = [](db::Connection& db) {
+    // A password sealed for another account or PC (a copied file) signs in
+    // nowhere: the operator signs in again and the save seals it for this one.
+    const std::optional<QString> password = decodeStoredPassword(key("passw"));
+    if (!password) {
+        event::storedPasswordUnusable(ArchivoConfig);
+        m.state.VerificaForeground = false;
+        m.EditaConfig();
+        return true;
+    }
+    auto signIn = [&password](db::Connection& db) {
         db.setConnected(false);
-        ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), decodeBase64(key("passw")));
+        ConnectionManager::setSignIn(db, decodeBase64(key("Usuario")), *password);
     };
     signIn(company.fbDatabase);
     if (!m.connections.Reconectar()) {
@@ -165,8 +177,8 @@ bool SettingsLoad::load() {
     m.connections.Conectar(m.connections.fbMetadatos, eMsg);
 
     EnsureCompanyTransactions(company);
-    m.context.PrecioID = firstId(
-        {"select precio_empresa_id", "from precios_empresa", "where nombre=:p"}, key("Precio"));
+    db::Statement& q = company.Query;
+    m.context.PrecioID = priceListIdNamed(q, key("Precio"));
     if (m.context.PrecioID == 0) {
         event::settingsIncomplete(
             ArchivoConfig, QStringLiteral("la lista de precios «%1» no existe").arg(key("Precio")));
@@ -174,8 +186,7 @@ bool SettingsLoad::load() {
     } else
         m.state.Configurado = true;
 
-    m.context.ClienteID = firstId({"select cliente_id", "from clientes", "where cliente_id=:p"},
-                                  strictInteger(key("ClienteID")));
+    m.context.ClienteID = customerIdOf(q, strictInteger(key("ClienteID")));
     if (m.context.ClienteID == 0) {
         event::settingsIncomplete(
             ArchivoConfig, QStringLiteral("el cliente «%1» no existe").arg(key("ClienteID")));
@@ -183,12 +194,7 @@ bool SettingsLoad::load() {
     } else
         m.state.Configurado = true;
 
-    auto& q = company.Query;
-    q.close();
-    q.setSql({"SELECT moneda_id", "FROM monedas", "WHERE es_moneda_local = 'S'"});
-    q.execute();
-    m.context.MonedaID = q.field(0).asInt();
-    q.close();
+    m.context.MonedaID = localCurrencyId(q);
     event::settingsLoaded(ArchivoConfig, EmpresaActual, company.fbDatabase.databaseName());
     return true;
 }

@@ -47,7 +47,6 @@ public:
 private:
     bool load();
     void applyFonts();
-    std::int32_t firstId(const QStringList& sql, const QVariant& param);
 
     Parts m;
     std::function<void()> m_resolvePath;

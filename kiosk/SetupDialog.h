@@ -2,6 +2,7 @@
 
 #include "settings/Color.h"
 #include "settings/FontStyle.h"
+#include "speech/SpeechSettings.h"
 
 #include <QString>
 
@@ -53,6 +54,7 @@ struct DesignValues {
     std::array<ScaleLayoutText, 9> basculas; // «Básculas», layouts 1 to 9
     bool mostrarFoto = false;                // «Fotos», vMostrarFoto
     QString fotos;                           // «Fotos», vFotos
+    speech::SpeechSettings voz;              // «Voz»
     bool buscar = false;                     // «Búsqueda», vBuscar
     bool operator==(const DesignValues&) const = default;
 };

@@ -11,8 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace lz {
 
@@ -25,18 +23,8 @@ QString slideshowDefault(const QString& key) {
     return readerDefault(SettingsReader::Slideshow, key).value_or(QString());
 }
 
-// The threads that list and decode. Qt waits for its global pool when the
-// application object goes, and a read on a share that stopped answering never
-// returns: this pool is never destroyed, so nothing waits for it. A thread
-// ends as soon as its work is done, so at the exit only a stuck one is left.
-QThreadPool& unwaitedPool() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setExpiryTimeout(0);
-        return p;
-    }();
-    return *pool;
-}
+// The tests' and benchmarks' waits: as long as the work takes.
+constexpr std::chrono::milliseconds Unbounded = std::chrono::hours(24);
 
 QStringList systemListing(const QString& folder) {
     // In the order the system lists the folder; hidden and system files count too.
@@ -47,17 +35,11 @@ QStringList systemListing(const QString& folder) {
 
 Slideshow::Slideshow(KioskState& state, ResultDisplay& display, PictureBox& picture,
                      WindowTimer& tImagen)
-    : m_state(state), m_display(display), m_picture(picture), m_tImagen(tImagen) {
-    connect(&m_watcher, &QFutureWatcher<Decoded>::finished, this, [this] { decoded(); });
-    connect(&m_lister, &QFutureWatcher<Listing>::finished, this, [this] { listed(); });
-}
+    : m_state(state), m_display(display), m_picture(picture), m_tImagen(tImagen) {}
 
-Slideshow::~Slideshow() {
-    // A decode under way gives up at its next read. Neither it nor a listing
-    // holds anything of ours, and neither is waited for: the read under way
-    // may never return.
-    m_stop->store(true);
-}
+// Neither a decode nor a listing holds anything of ours: one the workers leave
+// running at the end touches nothing that went.
+Slideshow::~Slideshow() = default;
 
 QString Slideshow::folderPath(QString folder) {
 #ifdef Q_OS_WIN
@@ -105,16 +87,23 @@ void Slideshow::LoadImageList() {
     if (m_listing)
         return; // a folder that does not answer is asked once, not at every tick
     m_listing = true;
-    m_lister.setFuture(QtConcurrent::run(&unwaitedPool(), &Slideshow::listFolder, m_listNames,
-                                         folder, m_picture.size()));
+    m_listWorker.post(
+        [lister = m_listNames, folder, box = m_picture.size()](const Worker::Stop&) {
+            // Whatever the listing does, the change gets an answer.
+            try {
+                return listFolder(lister, folder, box);
+            } catch (...) {
+                return Listing();
+            }
+        },
+        [this](Listing listing) { listed(std::move(listing)); });
 }
 
-void Slideshow::listed() {
+void Slideshow::listed(Listing listing) {
     if (!m_listing)
         return;
     m_listing = false;
-    const QFuture<Listing> done = m_lister.future();
-    m_sources = !done.isCanceled() && done.resultCount() > 0 ? done.result() : Listing();
+    m_sources = std::move(listing);
     m_state.Imagenes.clear();
     for (const Source& source : m_sources)
         m_state.Imagenes.append(source.path);
@@ -184,8 +173,8 @@ void Slideshow::skip(const Source& source, const QString& why) {
 
 bool Slideshow::present(const Decoded& d) {
     if (d.picture.image.isNull()) {
-        skip(d.source,
-             d.picture.error.isEmpty() ? QStringLiteral("no se obtuvo ninguna imagen.") : d.picture.error);
+        skip(d.source, d.picture.error.isEmpty() ? QStringLiteral("no se obtuvo ninguna imagen.")
+                                                 : d.picture.error);
         return false;
     }
     m_display.ResetDisplay({});
@@ -208,34 +197,24 @@ void Slideshow::decode(const Source& source) {
     if (m_decoding)
         return; // the picture wanted starts when this one is in
     m_decoding = true;
-    m_watcher.setFuture(QtConcurrent::run(
-        &unwaitedPool(), [source, decoder = m_decoder, stop = m_stop]() -> Decoded {
+    m_decodeWorker.post(
+        [source, decoder = m_decoder](const Worker::Stop& stop) -> Decoded {
             // Whatever the decoder does, the change gets an answer.
             try {
-                return {source, decoder(source.path, source.box, stop.get())};
+                return {source, decoder(source.path, source.box, &stop)};
             } catch (const std::exception& e) {
                 return {source, {{}, QString::fromLocal8Bit(e.what())}};
             } catch (...) {
                 return {source, {{}, QStringLiteral("falló la lectura de la imagen.")}};
             }
-        }));
+        },
+        [this](Decoded d) { decoded(std::move(d)); });
 }
 
-void Slideshow::decoded() {
+void Slideshow::decoded(Decoded d) {
     if (!m_decoding)
         return;
     m_decoding = false;
-    const QFuture<Decoded> done = m_watcher.future();
-    if (done.isCanceled() || done.resultCount() == 0) {
-        // No answer at all: the change under way goes on with the next picture.
-        if (m_wanted) {
-            m_wanted.reset();
-            if (changeStillWanted())
-                continueChange();
-        }
-        return;
-    }
-    Decoded d = done.result(); // the picture's pixels are shared, not copied
     if (m_wanted && *m_wanted == d.source) {
         m_wanted.reset();
         if (!changeStillWanted()) {
@@ -252,20 +231,14 @@ void Slideshow::decoded() {
 }
 
 void Slideshow::waitForDecoding() {
-    while (m_decoding || m_listing) {
-        if (m_listing)
-            m_lister.waitForFinished();
-        else
-            m_watcher.waitForFinished();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    while (m_decoding || m_listing)
+        (m_listing ? m_listWorker : m_decodeWorker)
+            .waitIdle(Unbounded, QEventLoop::ExcludeUserInputEvents);
 }
 
 void Slideshow::waitForListing() {
-    while (m_listing) {
-        m_lister.waitForFinished();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    while (m_listing)
+        m_listWorker.waitIdle(Unbounded, QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace lz

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "screen/ScaledPicture.h"
+#include "service/Worker.h"
 
 #include <QDateTime>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -28,9 +28,9 @@ struct KioskState;
 // thread: a shared folder that stops answering never freezes the window.
 // Pictures are decoded ahead of time on a worker thread at the size they are
 // shown, so a change only swaps in a ready picture; a picture that cannot be
-// read is skipped and reported once in the log, and the show goes on. Neither
-// worker is ever waited for at the exit: a share that stopped answering holds
-// a thread, never the program's end.
+// read is skipped and reported once in the log, and the show goes on. At the
+// exit either worker is waited for only briefly: a share that stopped
+// answering holds a thread, never the program's end.
 class Slideshow : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +67,9 @@ public:
     void setLister(Lister lister) { m_listNames = std::move(lister); }
 
 private:
+    // How long the exit waits for a listing or a decode under way.
+    static constexpr std::chrono::milliseconds EndWait{500};
+
     // What a decoded picture was made from: the file as it was, at the box's size.
     struct Source {
         QString path;
@@ -84,14 +87,14 @@ private:
 
     // The folder's pictures as they are now, each with what a change compares.
     static Listing listFolder(const Lister& lister, const QString& folder, QSize box);
-    void listed();
+    void listed(Listing listing);
     void startChange();
     void continueChange();
     bool present(const Decoded& decoded);
     void skip(const Source& source, const QString& why);
     void prefetchNext();
     void decode(const Source& source);
-    void decoded();
+    void decoded(Decoded d);
     bool knownBroken(const Source& source) const;
     bool changeStillWanted() const;
 
@@ -101,16 +104,12 @@ private:
     WindowTimer& m_tImagen;
     Decoder m_decoder = &ScaledPicture::read;
     Lister m_listNames;
-    // Asked when the window goes away: a decode under way gives up.
-    std::shared_ptr<std::atomic_bool> m_stop = std::make_shared<std::atomic_bool>(false);
 
-    QFutureWatcher<Listing> m_lister;
     bool m_listing = false;
     // A change waits for the listing under way.
     bool m_changeWaiting = false;
     Listing m_sources;
 
-    QFutureWatcher<Decoded> m_watcher;
     bool m_decoding = false;
     std::optional<Decoded> m_ready;
     // The picture the change under way waits for.
@@ -120,6 +119,11 @@ private:
     std::uint64_t m_resultsAtChange = 0;
     // Files that could not be read, as they were then: skipped until they change.
     QHash<QString, Source> m_broken;
+
+    // Last, so they go first: a decode under way gives up at its next read,
+    // and nothing they finish afterwards reaches the show.
+    Worker m_listWorker{EndWait};
+    Worker m_decodeWorker{EndWait};
 };
 
 } // namespace lz

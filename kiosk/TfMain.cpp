@@ -103,8 +103,13 @@ void TfMain::setDefaultServices() {
         // Nobody may stand at the kiosk when it starts: a failed attach is
         // told on its screen and in the log, never in a box.
         ConnectionScreen::Unattended unattended(m_connectionScreen);
-        return m_settingsLoad.CargaConfig();
+        const bool loaded = m_settingsLoad.CargaConfig();
+        // Whether the picture shows decides where the result stands.
+        m_scaling.FormResize();
+        m_speech.configure(m_state.Voz);
+        return loaded;
     };
+    m_speech.wire(m_services);
     m_services.CheckMicrosipVersion = [this] {
         QStringList refused;
         const QStringList accepted = acceptedMicrosipVersions(
@@ -375,7 +380,12 @@ void TfMain::FormKeyPress(const QString& text) {
 
 void TfMain::bCerrarClick() {
     if (operatorAllowsExit())
-        close();
+        end();
+}
+
+void TfMain::end() {
+    m_exitAllowed = true;
+    close();
 }
 
 void TfMain::bSavePosClick() {
@@ -397,6 +407,8 @@ void TfMain::tEntradaTimer() {
     m_state.Ran = true;
     // The start sequence has run and the window has its final size: scans
     // from here on show where they will stay.
+    if (m_services.kioskRunning)
+        m_services.kioskRunning();
     state::reportPainted(*this, "kiosk ready");
 }
 
@@ -498,6 +510,18 @@ void TfMain::showEvent(QShowEvent* event) {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // The window's own close (Alt+F4, a close message from another program)
+    // is a way out like the close corner: it asks the same. The program's own
+    // end (a signal, the installer's request, the end of the session) closes.
+    if (!m_exitAllowed && !app::terminating() && !app::sessionEnding()) {
+        event->ignore();
+        if (!std::exchange(m_exitAsked, true))
+            QTimer::singleShot(0, this, [this] {
+                bCerrarClick();
+                m_exitAsked = false;
+            });
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "connect/ConnectionManager.h"
-#include "kiosk/ArticlePictures.h"
 #include "kiosk/ConnectionScreen.h"
 #include "kiosk/ControlPlacement.h"
 #include "kiosk/ForegroundKeeper.h"
 #include "kiosk/KioskScreen.h"
 #include "kiosk/KioskServices.h"
+#include "kiosk/KioskSpeech.h"
 #include "kiosk/KioskState.h"
 #include "kiosk/ResultDisplay.h"
 #include "kiosk/ScanInput.h"
@@ -14,6 +14,7 @@
 #include "kiosk/SettingsEditor.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/Slideshow.h"
+#include "pictures/ArticlePictures.h"
 #include "pricing/CompanyDatabase.h"
 #include "pricing/PriceResult.h"
 #include "screen/WindowTimer.h"
@@ -63,6 +64,8 @@ public:
     void bBuscarClick();
     // The article's pictures; made at the first one asked for.
     ArticlePictures& pictures();
+    // The spoken answers.
+    KioskSpeech& speech() { return m_speech; }
     // Where the pictures are kept scaled; by default the data folder's
     // "cache-fotos". Taken when the first picture is asked for.
     void setPictureCacheFolder(std::filesystem::path folder) { m_pictureCache = std::move(folder); }
@@ -94,6 +97,9 @@ public:
     // A later start of the program asked for the kiosk: it comes to the front.
     void bringToFront();
     void bCerrarClick();
+    // Closes the window without asking: the operator's exit once the password
+    // is given, or the program's own end.
+    void end();
     void bSavePosClick();
     void tEntradaTimer();
     void tBackgroundTimer();
@@ -138,6 +144,7 @@ private:
                             [this] { return m_placement.fileExists(); },
                             [this](QSize client) { m_placement.fitTo(client); },
                             [this] { return m_placement.photoPlaced(); },
+                            [this] { return m_state.MostrarFoto; },
                             [this] { return m_placement.searchPlaced(); }};
     CompanyDatabase m_db;
     PricingContext m_context;
@@ -158,12 +165,16 @@ private:
                                  m_connections, m_context, [this] { EditaConfig(); }}};
     bool m_shown = false;
     bool m_closed = false;
+    // The operator's password opened the way out; a close without it asks for it.
+    bool m_exitAllowed = false;
+    bool m_exitAsked = false;
     bool m_restartWhenClosed = false;
     // The elements were laid out for the window of a running kiosk. Until then
     // they stand at their design places, which are no arrangement to keep.
     bool m_laidOut = false;
     QMetaObject::Connection m_screenWatch;
     std::unique_ptr<ArticlePictures> m_pictures;
+    KioskSpeech m_speech;
     std::optional<std::filesystem::path> m_pictureCache;
     search::SearchScreen* m_search = nullptr;
     std::unique_ptr<search::SearchIndexer> m_indexer;

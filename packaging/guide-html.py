@@ -6,7 +6,9 @@
 The Markdown becomes HTML (Python-Markdown, with its tables); the marker
 <!-- codigo-conf --> in it becomes the "conf" key as a Code 128 bar code drawn
 by zint, inline SVG, so that the page prints whole from a browser and a
-scanner can type the key on a kiosk that has no keyboard.
+scanner can type the key on a kiosk that has no keyboard. <!-- codigo-voz -->
+becomes the customers' voice card ("voz") and its volume cards ("voz+",
+"voz-"), each with the place for its tactile mark.
 """
 import html
 import re
@@ -18,6 +20,9 @@ from pathlib import Path
 import markdown
 
 MARKER = "<!-- codigo-conf -->"
+VOICE_MARKER = "<!-- codigo-voz -->"
+VOICE_CARDS = [("voz", "Tarjeta de voz: escanéela para oír los precios", "●"),
+               ("voz+", "Más volumen", "● +"), ("voz-", "Menos volumen", "● −")]
 
 STYLE = """
 body { font-family: "Segoe UI", Arial, sans-serif; max-width: 52em; margin: 2em auto;
@@ -31,11 +36,12 @@ code { background: #f3f3f3; padding: 0 .2em; }
 .codigo-conf { display: inline-block; border: 1px dashed #666; padding: 1em 1.5em; margin: .5em 0;
                text-align: center; page-break-inside: avoid; }
 .codigo-conf svg { width: 8cm; height: auto; }
+.tacto { font-size: 1.6em; letter-spacing: .2em; }
 @media print { body { margin: 0; max-width: none; } a { color: inherit; text-decoration: none; } }
 """
 
 
-def bar_code_svg(zint: str, data: str) -> str:
+def bar_code_svg(zint: str, data: str, label: str = "conf") -> str:
     with tempfile.TemporaryDirectory() as folder:
         out = Path(folder) / "codigo.svg"
         # -b 20: Code 128 (code set B for lower-case letters).
@@ -50,7 +56,7 @@ def bar_code_svg(zint: str, data: str) -> str:
     size = re.match(r'<svg width="(\d+)" height="(\d+)"', svg)
     if size:
         svg = svg.replace("<svg ", f'<svg viewBox="0 0 {size[1]} {size[2]}" role="img" '
-                          'aria-label="conf" ', 1)
+                          f'aria-label="{html.escape(label)}" ', 1)
     return svg
 
 
@@ -62,6 +68,14 @@ def main() -> int:
         code = ('<div class="codigo-conf">' + bar_code_svg(zint, "conf") +
                 "<br>Código de barras de la tecla «conf»</div>")
         body = body.replace(MARKER, code)
+    if VOICE_MARKER in body:
+        # The dot is where the raised mark goes (a Braille label or a bump
+        # sticker): a customer who cannot see finds the card by touch.
+        cards = "".join(
+            '<div class="codigo-conf">' + f'<span class="tacto">{mark}</span><br>' +
+            bar_code_svg(zint, data, data) + f"<br>{html.escape(caption)} «{data}»</div> "
+            for data, caption, mark in VOICE_CARDS)
+        body = body.replace(VOICE_MARKER, cards)
     title_match = re.search(r"<h1>(.*?)</h1>", body)
     title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Guía del operador"
     page = ("<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace lz {
@@ -19,6 +20,9 @@ public:
 
     // Blocks until the request comes (true) or stop() is called (false).
     bool wait();
+    // Waits at most the given time: true when the request came. (The Windows
+    // guardian, which must watch its kiosk meanwhile.)
+    bool waitFor(std::chrono::milliseconds timeout);
     // Ends a wait, from any thread.
     void stop();
 

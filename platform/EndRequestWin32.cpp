@@ -50,6 +50,12 @@ bool EndRequestWaiter::wait() {
     return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
 }
 
+bool EndRequestWaiter::waitFor(std::chrono::milliseconds timeout) {
+    const HANDLE request = endRequest();
+    return request &&
+           WaitForSingleObject(request, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
 void EndRequestWaiter::stop() {
     if (m->stop)
         SetEvent(m->stop);

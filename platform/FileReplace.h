@@ -32,6 +32,23 @@ FileKind fileKindAt(const std::filesystem::path& file);
 std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
                                            std::size_t maxBytes = SIZE_MAX);
 
+// A regular file opened for reading where it is: a link at its name is not
+// followed, and a FIFO or a device there neither holds the open nor is read
+// (Windows: only a disk file that is no reparse point). Root reading a folder
+// that others can write must not be led elsewhere or made to wait forever.
+struct ReadOpening {
+    // A C runtime descriptor, which QFile::open(int, ..., QFileDevice::AutoCloseHandle)
+    // takes (closeDescriptor when nothing does), or -1.
+    int fd = -1;
+    // Regular when opened; else what was found in the file's place (Other: a
+    // folder, a FIFO, a device, or what could not be looked at).
+    FileKind kind = FileKind::Absent;
+    // There, but this account may not read it.
+    bool denied = false;
+    int error = 0;
+};
+ReadOpening openForReading(const std::filesystem::path& file);
+
 // Sets the regular file's modification time to now, in place: a link there is
 // not followed (its target keeps its time). Returns 0 or the system's error.
 int touchInPlace(const std::filesystem::path& file);

@@ -88,16 +88,40 @@ FileKind fileKindAt(const std::filesystem::path& file) {
     return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
-std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
-                                           std::size_t maxBytes) {
+ReadOpening openForReading(const std::filesystem::path& file) {
+    ReadOpening out;
     // O_NONBLOCK: a FIFO in the file's place must not hold the reader.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.error = errno;
+        out.kind = errno == ENOENT || errno == ENOTDIR ? FileKind::Absent
+                   : errno == ELOOP                    ? FileKind::Link
+                                                       : FileKind::Other;
+        out.denied = errno == EACCES || errno == EPERM;
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.error = EINVAL;
+        out.kind = FileKind::Other;
+        ::close(fd);
+        return out;
+    }
+    // Whoever reads it next waits on a slow disk as on any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out.fd = fd;
+    out.kind = FileKind::Regular;
+    return out;
+}
+
+std::optional<std::string> readFileInPlace(const std::filesystem::path& file,
+                                           std::size_t maxBytes) {
+    const int fd = openForReading(file).fd;
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
     std::optional<std::string> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) <= maxBytes) {
+    if (::fstat(fd, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) <= maxBytes) {
         bytes.emplace();
         char chunk[65536];
         for (;;) {

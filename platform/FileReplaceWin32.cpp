@@ -19,9 +19,10 @@ HANDLE openInPlace(const std::filesystem::path& file, DWORD access, DWORD dispos
                        disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// A disk file, no link: a name such as CON or a pipe's opens a device.
 bool isPlainFile(HANDLE h) {
     BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(h, &info) &&
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
            (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
@@ -41,6 +42,35 @@ FileKind fileKindAt(const std::filesystem::path& file) {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return FileKind::Link;
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Other : FileKind::Regular;
+}
+
+ReadOpening openForReading(const std::filesystem::path& file) {
+    ReadOpening out;
+    const HANDLE h = openInPlace(file, GENERIC_READ, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) {
+        out.error = failWith(GetLastError());
+        out.kind = fileKindAt(file);
+        // A folder refuses a plain open as if access were denied.
+        out.denied = out.error == ERROR_ACCESS_DENIED && out.kind == FileKind::Regular;
+        if (out.kind == FileKind::Regular)
+            out.kind = FileKind::Other;
+        return out;
+    }
+    if (!isPlainFile(h)) {
+        CloseHandle(h);
+        out.error = ERROR_CANT_ACCESS_FILE;
+        out.kind = fileKindAt(file) == FileKind::Link ? FileKind::Link : FileKind::Other;
+        return out;
+    }
+    out.fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (out.fd < 0) {
+        CloseHandle(h);
+        out.error = ERROR_INVALID_HANDLE;
+        out.kind = FileKind::Other;
+        return out;
+    }
+    out.kind = FileKind::Regular;
+    return out;
 }
 
 std::optional<std::string> readFileInPlace(const std::filesystem::path& file,

@@ -3,7 +3,6 @@
 #include "platform/FileReplace.h"
 #include "platform/TextEncoding.h"
 
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -78,24 +77,10 @@ bool equalNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 std::optional<std::string> readBytes(const std::filesystem::path& file) {
-    // Only a regular file: a folder or a device is no settings file.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    // Only a regular file, read where it is: a folder, a device or a FIFO is
+    // no settings file, and a link in its place is none either: the settings
+    // steer the kiosk and root reads them for the report.
+    return readFileInPlace(file);
 }
 
 Document decode(std::string_view bytes) {

@@ -45,7 +45,8 @@ namespace lz {
 // A value is read into a buffer of 2048 characters, the last for the terminator.
 inline constexpr std::size_t profileValueLimit = 2047;
 
-// The value, or nothing when the file, the section or the key is absent.
+// The value, or nothing when the file, the section or the key is absent. A
+// link, a FIFO or anything but a regular file in the file's place is no file.
 std::optional<std::u16string> readIniValue(const std::filesystem::path& file,
                                            std::u16string_view section, std::u16string_view key);
 
@@ -68,9 +69,9 @@ struct IniWrite {
 // What a whole-file write left on the disk.
 struct IniWriteResult {
     enum class Kind {
-        Written,     // the file holds every write
-        Refused,     // the system refused: the old file is as it was
-        Unencodable, // a text the file's encoding cannot hold: nothing written
+        Written,      // the file holds every write
+        Refused,      // the system refused: the old file is as it was
+        Unencodable,  // a text the file's encoding cannot hold: nothing written
         OldFileAside, // the old file was moved to `backup` and could not be put back
         OldFileLost,  // the old file was moved away and is nowhere to be found
     };

@@ -42,4 +42,11 @@ private:
     std::unique_ptr<State> m;
 };
 
+#ifdef _WIN32
+// Asks the holder of the lock named by key to come to the front without trying
+// to take the lock (the Windows guardian's second start, which must never hold
+// its kiosk's). False when no holder could be reached.
+bool askLockHolderToFront(const std::string& key);
+#endif
+
 } // namespace lz

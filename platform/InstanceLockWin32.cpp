@@ -105,10 +105,11 @@ void InstanceLock::publishWindow(std::uintptr_t window) {
 }
 
 bool InstanceLock::askHolderToFront() const {
-    if (m->held)
-        return false;
-    HANDLE mapping =
-        OpenFileMappingW(FILE_MAP_READ, FALSE, objectName(m->key, L"-ventana").c_str());
+    return !m->held && askLockHolderToFront(m->key);
+}
+
+bool askLockHolderToFront(const std::string& key) {
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, objectName(key, L"-ventana").c_str());
     if (!mapping)
         return false;
     std::uint64_t handle = 0;

@@ -30,6 +30,7 @@ enum Output {
     PointsTable_,
     CustomerName,
     CustomerPoints_,
+    FromLabel_,
     Factor1
 };
 
@@ -234,16 +235,24 @@ bool LookupBlock::build(CompanyDatabase& db) {
             "EXECUTE BLOCK (CODE %1 = ?, SEARCH SMALLINT = ?, CUSTOMER INTEGER = ?, DEFAULT_LIST "
             "INTEGER = ?,\n"
             "  CURRENCY INTEGER = ?, TODAY DATE = ?, NOW_TIME TIME = ?, CUSTOMER_CODE %2 = ?,\n"
-            "  CUSTOMER_SEARCH SMALLINT = ?)\n")
+            "  CUSTOMER_SEARCH SMALLINT = ?, LABEL_CODE %1 = ?, LABEL_SEARCH SMALLINT = ?)\n")
             .arg(code, customerCode) +
         returns +
-        QStringLiteral("  POINTS_TABLE INTEGER, CUSTOMER_NAME %1, CUSTOMER_POINTS %2, %3)\n")
+        QStringLiteral("  POINTS_TABLE INTEGER, CUSTOMER_NAME %1, CUSTOMER_POINTS %2, FROM_LABEL "
+                       "SMALLINT, %3)\n")
             .arg(customerName, customerPoints, factors.join(QStringLiteral(", "))) +
         QStringLiteral("AS\n") + locals +
         QStringLiteral("BEGIN\n"
+                       "  FROM_LABEL = 0;\n"
                        "  IF (SEARCH = 1) THEN\n"
                        "    SELECT FIRST 1 articulo_id FROM claves_articulos WHERE clave_articulo "
                        "= :CODE INTO :ARTICLE;\n"
+                       "  IF (ARTICLE IS NULL AND LABEL_SEARCH = 1) THEN\n"
+                       "  BEGIN\n"
+                       "    FROM_LABEL = 1;\n"
+                       "    SELECT FIRST 1 articulo_id FROM claves_articulos WHERE clave_articulo "
+                       "= :LABEL_CODE INTO :ARTICLE;\n"
+                       "  END\n"
                        "  IF (ARTICLE IS NULL) THEN\n"
                        "  BEGIN\n") +
         notFound + QStringLiteral("    SUSPEND;\n    EXIT;\n  END\n") + steps +
@@ -278,7 +287,8 @@ bool LookupBlock::build(CompanyDatabase& db) {
 }
 
 std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& code,
-                                            const PricingContext& ctx) {
+                                            const PricingContext& ctx,
+                                            const std::optional<QString>& labelKey) {
     // A connection that went away is attached again by the step lookup.
     if (db.fbDatabase.lost() || !db.fbDatabase.connected())
         return std::nullopt;
@@ -306,12 +316,22 @@ std::optional<PriceResult> LookupBlock::run(CompanyDatabase& db, const QString& 
         }
         m_block.setParam(7, customerValue ? QVariant(*customerValue) : QVariant());
         m_block.setParam(8, customerValue ? 1 : 0);
+        const std::optional<QString> labelValue =
+            labelKey ? keyParameter(key, QStringLiteral("c"), *labelKey) : std::nullopt;
+        m_block.setParam(9, labelValue ? QVariant(*labelValue) : QVariant());
+        m_block.setParam(10, labelValue ? 1 : 0);
         m_block.execute();
 
         PriceResult r;
         r.Code = code;
         r.Stage = LookupStage::KeySearched;
         r.Found = !m_block.field(ArticleId).isNull();
+        if (labelKey && m_block.field(FromLabel_).asInt() == 1) {
+            r.Code = *labelKey;
+            r.FromLabel = true;
+        }
+        if (!r.Found && r.FromLabel)
+            return r;
         if (!r.Found) {
             if (m_withPoints) {
                 const QString name =

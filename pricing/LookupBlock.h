@@ -23,9 +23,12 @@ public:
     LookupBlock(db::Connection& connection, db::Transaction& transaction);
 
     // What the step-by-step lookup would answer, or nothing when the block
-    // cannot serve this database or anything failed on the way.
+    // cannot serve this database or anything failed on the way. With a
+    // label's key, a code that is no article's key is looked up by that key
+    // in the same call.
     std::optional<PriceResult> run(CompanyDatabase& db, const QString& code,
-                                   const PricingContext& context);
+                                   const PricingContext& context,
+                                   const std::optional<QString>& labelKey = std::nullopt);
 
     // The prices of several articles, given by id, in one round trip: the
     // same reads and arithmetic as a scan of each, in the order given (no

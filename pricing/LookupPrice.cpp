@@ -107,11 +107,18 @@ void discount(CompanyDatabase& db, PriceResult& r, const PricingContext& ctx) {
     applyDiscount(r, sp.output(QStringLiteral("DESCUENTO")));
 }
 
-void runLookup(CompanyDatabase& db, const PricingContext& ctx, PriceResult& r) {
+void runLookup(CompanyDatabase& db, const PricingContext& ctx, PriceResult& r,
+               const std::optional<QString>& labelKey) {
     EnsureCompanyTransactions(db);
     findArticle(db, r.Code, r);
+    if (!r.Found && labelKey) {
+        r.Code = *labelKey;
+        r.FromLabel = true;
+        findArticle(db, r.Code, r);
+    }
     if (!r.Found) {
-        r.Points = QueryCustomerPoints(db, r.Code);
+        if (!r.FromLabel)
+            r.Points = QueryCustomerPoints(db, r.Code);
         return;
     }
     r.PriceListID = priceList(db, r, ctx);
@@ -120,36 +127,47 @@ void runLookup(CompanyDatabase& db, const PricingContext& ctx, PriceResult& r) {
     discount(db, r, ctx);
 }
 
-} // namespace
-
-PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
-                                  const PricingContext& context) {
+// With a label's key, a code that is no article's key is that key's article.
+PriceResult stepByStep(CompanyDatabase& db, const QString& code,
+                       const std::optional<QString>& labelKey, const PricingContext& context) {
     PriceResult r;
     try {
         db.fbDatabase.withReconnect([&] {
             r = PriceResult{};
             r.Code = code;
-            runLookup(db, context, r);
+            runLookup(db, context, r, labelKey);
         });
     } catch (const Error& e) {
         r.ErrorText = QString::fromUtf8(e.what());
         const auto* dbError = dynamic_cast<const db::DbError*>(&e);
         r.Unreachable = dbError && dbError->connectionLost();
     }
-    r.Code = code;
+    r.Code = r.FromLabel ? *labelKey : code;
     return r;
 }
 
-PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+PriceResult lookupCode(CompanyDatabase& db, const QString& code,
+                       const std::optional<QString>& labelKey, const PricingContext& context) {
     EndAgedCompanyTransactions(db);
     try {
         RetryDiscountInstall(db);
     } catch (const Error&) {
         // The lookup reports what is wrong with the database.
     }
-    if (std::optional<PriceResult> r = db.lookupBlock.run(db, code, context))
+    if (std::optional<PriceResult> r = db.lookupBlock.run(db, code, context, labelKey))
         return *r;
-    return LookupPriceStepByStep(db, code, context);
+    return stepByStep(db, code, labelKey, context);
+}
+
+} // namespace
+
+PriceResult LookupPriceStepByStep(CompanyDatabase& db, const QString& code,
+                                  const PricingContext& context) {
+    return stepByStep(db, code, std::nullopt, context);
+}
+
+PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context) {
+    return lookupCode(db, code, std::nullopt, context);
 }
 
 namespace {
@@ -182,20 +200,25 @@ void priceLabel(PriceResult& result, const ScaleLabel& label) {
 PriceResult LookupScan(CompanyDatabase& db, const QString& code, const PricingContext& context,
                        std::span<const ScaleLayout> layouts) {
     const ScaleLabel label = readScaleLabel(code, layouts);
-    switch (label.kind) {
-    case ScaleLabel::Kind::NotALabel:
+    if (label.kind == ScaleLabel::Kind::NotALabel)
         return LookupPrice(db, code, context);
-    case ScaleLabel::Kind::Misread: {
-        PriceResult misread;
-        misread.Code = code;
-        misread.Misread = true;
-        return misread;
+    // A shop's own in-store codes often start as its scales' labels do: a code
+    // that is an article's own key is that article, label or not. Only a code
+    // that is none is the label, looked up by its article key in the same call.
+    const bool misread = label.kind == ScaleLabel::Kind::Misread;
+    PriceResult result = lookupCode(
+        db, code, misread ? std::nullopt : std::optional<QString>(label.articleKey), context);
+    if (result.Found && !result.FromLabel)
+        return result;
+    if (misread) {
+        if (!result.ErrorText.isEmpty())
+            return result;
+        PriceResult answer;
+        answer.Code = code;
+        answer.Misread = true;
+        return answer;
     }
-    case ScaleLabel::Kind::Weight:
-    case ScaleLabel::Kind::Amount:
-        break;
-    }
-    PriceResult result = LookupPrice(db, label.articleKey, context);
+    result.Code = label.articleKey;
     result.FromLabel = true;
     priceLabel(result, label);
     return result;

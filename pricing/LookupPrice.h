@@ -15,9 +15,11 @@ namespace lz {
 // step by step, which reports the stage reached and the failure itself.
 PriceResult LookupPrice(CompanyDatabase& db, const QString& code, const PricingContext& context);
 
-// A scan: a scale label of one of `layouts` is priced by the article key it
-// names (the same one lookup) and what its weight or amount comes to; a label
-// misread is answered without a lookup; any other code is LookupPrice's.
+// A scan: a code that is an article's own key is that article, also where it
+// reads as a scale label of one of `layouts`; any other label is priced by the
+// article key it names (in the same one lookup) and what its weight or amount
+// comes to, and a label misread is answered as such; any other code is
+// LookupPrice's.
 PriceResult LookupScan(CompanyDatabase& db, const QString& code, const PricingContext& context,
                        std::span<const ScaleLayout> layouts);
 

@@ -51,7 +51,7 @@ struct PriceResult {
     bool Unreachable = false;
     // The code was a scale label: Code is the article key it names.
     std::optional<ScaleSale> Scale;
-    // A scale label with a wrong check or verifier digit: nothing was looked up.
+    // A scale label with a wrong check or verifier digit, and no article's own key.
     bool Misread = false;
     // The code was a scale label, found or not: Code is the key it names.
     bool FromLabel = false;

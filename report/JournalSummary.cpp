@@ -1,5 +1,7 @@
 #include "report/JournalSummary.h"
 
+#include "platform/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,9 @@ namespace {
 QString qtPath(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
+
+// How the journal's restart row says the run before ended, when it hung.
+constexpr std::string_view HungDescription = "dejó de responder";
 
 QDateTime dateTimeOf(const JournalRow& row) {
     return QDateTime(QDate(row.year, row.month, row.day), QTime(row.hour, row.minute, row.second));
@@ -95,6 +100,15 @@ public:
 
     void add(const JournalRow& row, std::int64_t dayIndex) {
         ++m_s.rows;
+        if (row.kind == ScanKind::Restart) {
+            // No scan: it neither counts among them nor ends an outage.
+            ++m_s.restartsPerDay[static_cast<std::size_t>(dayIndex)];
+            Restart r{dateTimeOf(row), {}, row.rawDescription == HungDescription};
+            if (row.lastSeenSeconds >= 0)
+                r.lastSeen = r.at.addSecs(row.lastSeenSeconds - row.secondsSinceEpoch());
+            m_s.restarts.push_back(r);
+            return;
+        }
         if (row.kind == ScanKind::Search) {
             addSearch(row);
             return;
@@ -308,31 +322,43 @@ private:
     std::optional<Outage> m_open;
 };
 
+// Opens a file of the data folder where it is, for the QFile to read: a link
+// in its place is not followed (root making the report must not read where
+// it points) and a FIFO does not hold the report forever.
+ReadOpening openInPlace(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly) {
+    ReadOpening opened = openForReading(file.fileName().toStdU16String());
+    if (opened.fd >= 0 && !file.open(opened.fd, mode, QFileDevice::AutoCloseHandle)) {
+        closeDescriptor(opened.fd);
+        opened.fd = -1;
+        opened.kind = FileKind::Other;
+    }
+    return opened;
+}
+
 // Why a day's file that is there could not be read, or nothing when it was
-// opened (or is not there: a day the kiosk was off). Asked before opening: a
-// FIFO in the file's place would hold the report forever.
+// opened (or is not there: a day the kiosk was off).
 std::optional<QString> openDay(QFile& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(file.fileName().toStdU16String(), ec);
-    if (status.type() == std::filesystem::file_type::not_found)
+    const ReadOpening opened = openInPlace(file);
+    switch (opened.kind) {
+    case FileKind::Regular:
+    case FileKind::Absent:
         return std::nullopt;
-    if (ec)
-        return QStringLiteral("el sistema no dejó ver el archivo (error %1)").arg(ec.value());
-    // The kiosk never writes its journal through a link (ScanJournal refuses
-    // one): a link there was put by someone else, and root making the report
-    // must not read where it points.
-    if (status.type() == std::filesystem::file_type::symlink)
+    case FileKind::Link:
+        // The kiosk never writes its journal through a link (ScanJournal
+        // refuses one): a link there was put by someone else.
         return QStringLiteral("en su lugar hay un enlace");
-    if (status.type() == std::filesystem::file_type::directory)
-        return QStringLiteral("en su lugar hay una carpeta");
-    if (status.type() != std::filesystem::file_type::regular)
-        return QStringLiteral("no es un archivo común");
-    if (file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Qt calls a refused open an open error: the permissions say why.
-    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(file.fileName()).isReadable())
+    case FileKind::Other:
+        break;
+    }
+    if (opened.denied)
         return QStringLiteral("no hay permiso para leerlo");
-    return QStringLiteral("el sistema no dejó abrirlo");
+    // Only to say why: what is there was not opened.
+    if (QFileInfo(file.fileName()).isDir())
+        return QStringLiteral("en su lugar hay una carpeta");
+    if (fileKindAt(file.fileName().toStdU16String()) == FileKind::Other)
+        return QStringLiteral("no es un archivo común");
+    return QStringLiteral("el sistema no dejó abrirlo (%1)")
+        .arg(QString::fromStdString(systemErrorText(opened.error)));
 }
 
 void readDay(QDate day, const QString& path, const JournalSummary& s, Tally& tally,
@@ -424,6 +450,12 @@ bool checkDigitWrong(const QString& code) {
     return (10 - sum % 10) % 10 != code[n - 1].unicode() - u'0';
 }
 
+qint64 Restart::minutesDown() const {
+    if (!lastSeen.isValid())
+        return -1;
+    return std::max<qint64>(0, lastSeen.secsTo(at) / 60);
+}
+
 int JournalSummary::scans() const {
     int total = 0;
     for (int n : perKind)
@@ -438,6 +470,7 @@ JournalSummary summarizeJournal(const std::filesystem::path& folder, QDate from,
     const auto days = static_cast<std::size_t>(from.daysTo(to) + 1);
     s.perDay.assign(days, 0);
     s.notFoundPerDay.assign(days, 0);
+    s.restartsPerDay.assign(days, 0);
     Tally tally(s);
     const QDir dir(qtPath(folder));
     for (QDate day = from; day <= to; day = day.addDays(1))
@@ -497,7 +530,7 @@ void addLogOutages(JournalSummary& s, const std::filesystem::path& folder) {
     std::optional<Outage> open;
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (openInPlace(file, QIODevice::ReadOnly | QIODevice::Text).fd < 0)
             continue;
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine());

@@ -78,14 +78,29 @@ struct Outage {
     int scans = 0;
 };
 
+// A start of the kiosk after a run that did not end cleanly.
+struct Restart {
+    QDateTime at;
+    // When the run before was last seen alive; invalid when the row does not say.
+    QDateTime lastSeen;
+    // The run before stopped answering and was ended (rather than crashing).
+    bool hung = false;
+
+    // Minutes from the last sign of life to this start; -1 when unknown.
+    qint64 minutesDown() const;
+};
+
 // What the manager's report shows of the journal's days from `from` to `to`.
 struct JournalSummary {
     QDate from, to;
     // Scans per day, index 0 is `from`; the not-found ones also on their own.
     std::vector<int> perDay, notFoundPerDay;
     std::array<int, 24> perHour{};
-    // Scans by kind (ScanKind up to Error); searches by name are no scans.
-    std::array<int, 5> perKind{};
+    // Scans by kind (ScanKind up to Error); restarts and searches by name are no scans.
+    std::array<int, ScanKindCount> perKind{};
+    // Restarts after an unclean end, in the journal's order; per day too.
+    std::vector<Restart> restarts;
+    std::vector<int> restartsPerDay;
     int searches = 0;
     // Most frequent first.
     std::vector<SearchWithoutResult> searchesWithoutResult;

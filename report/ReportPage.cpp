@@ -421,6 +421,32 @@ QByteArray reportPage(const JournalSummary& s, const QDateTime& made,
     }
     h += QStringLiteral("</section>");
 
+    h += QStringLiteral("<section id=\"reinicios\"><h2>Reinicios del kiosco</h2><p class=\"hint\">"
+                        "Veces que el kiosco arrancó de nuevo porque el anterior no se cerró "
+                        "(se colgó, falló o se cortó la luz), y los minutos desde la última señal "
+                        "de vida del anterior hasta el nuevo arranque. El técnico encuentra el "
+                        "detalle en el registro del técnico (lumbrazetal.log).</p>");
+    h += QStringLiteral("<table><thead><tr><th>Día</th><th class=\"n\">Reinicios</th>"
+                        "<th>Minutos sin señal</th></tr></thead><tbody>");
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < s.restartsPerDay.size(); ++i) {
+        const QDate day = s.from.addDays(static_cast<qint64>(i));
+        QStringList minutes;
+        for (; next < s.restarts.size() && s.restarts[next].at.date() <= day; ++next) {
+            const Restart& r = s.restarts[next];
+            const qint64 down = r.minutesDown();
+            minutes << (down < 0 ? QStringLiteral("sin dato")
+                                 : QStringLiteral("%1 min").arg(down)) +
+                           (r.hung ? QStringLiteral(" (dejó de responder)") : QString());
+        }
+        h += s.restartsPerDay[i] == 0
+                 ? QStringLiteral("<tr><td>%1</td><td class=\"n\">0</td><td>ninguno</td></tr>")
+                       .arg(dayText(day))
+                 : QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td>%3</td></tr>")
+                       .arg(dayText(day), number(s.restartsPerDay[i]), esc(minutes.join(u", ")));
+    }
+    h += QStringLiteral("</tbody></table></section>");
+
     h += QStringLiteral("<section><h2>Tiempo sin servicio</h2><p class=\"hint\">Ratos en que el "
                         "kiosco no pudo consultar precios porque no alcanzaba la base de datos de "
                         "Microsip.</p>");

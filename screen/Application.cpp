@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSessionManager>
 
 #include <memory>
 
@@ -21,6 +23,7 @@ namespace {
 Q_LOGGING_CATEGORY(lzRestart, "lz.restart", QtWarningMsg)
 
 bool g_terminating = false;
+bool g_sessionEnding = false;
 QString g_program;
 QStringList g_arguments;
 
@@ -28,9 +31,14 @@ std::string g_instanceKey;
 std::unique_ptr<InstanceLock> g_instance;
 std::function<void()> g_frontHandler;
 
+bool g_supervised = false;
+bool g_handedToSupervisor = false;
+} // namespace
+
 // The same installation in the same session gives the same key. A POSIX
 // session is told by its display; Windows keeps each session's names apart.
-std::string instanceKey(QString folder) {
+std::string instanceKey(const QString& dataFolder) {
+    QString folder = dataFolder;
 #ifdef Q_OS_WIN
     folder = folder.toLower();
 #else
@@ -44,7 +52,6 @@ std::string instanceKey(QString folder) {
     }
     return QString::number(hash, 16).toStdString();
 }
-} // namespace
 
 void rememberStart(int argc, char** argv) {
     try {
@@ -62,8 +69,8 @@ void confineCodeSearch() {
 #ifdef _WIN32
     qunsetenv("QT_PLUGIN_PATH");
     qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
-    QCoreApplication::setLibraryPaths(
-        {QDir::fromNativeSeparators(QString::fromStdU16String(programPath().parent_path().u16string()))});
+    QCoreApplication::setLibraryPaths({QDir::fromNativeSeparators(
+        QString::fromStdU16String(programPath().parent_path().u16string()))});
 #endif
 }
 
@@ -84,12 +91,50 @@ bool terminating() {
     return g_terminating;
 }
 
+bool sessionEnding() {
+    return g_sessionEnding;
+}
+
+void watchSessionEnd() {
+    // Asked before the session ends (on Windows at WM_QUERYENDSESSION); what
+    // closes then is the system's end, which no password holds back.
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                         [](QSessionManager&) { g_sessionEnding = true; });
+#endif
+}
+
 void cancelTerminate() {
     g_terminating = false;
+    g_handedToSupervisor = false;
+}
+
+void setSupervised(bool supervised) {
+    g_supervised = supervised;
+}
+
+int exitStatus(int status) {
+    if (!g_supervised || status != 0)
+        return status;
+    // The end of a kiosk whose restart is the guardian's must not read as
+    // the operator's exit.
+    return g_handedToSupervisor ? guardian::RestartRequested : guardian::EndedForGood;
+}
+
+int endForGood(int status) {
+    return g_supervised ? guardian::EndedForGood : status;
 }
 
 bool startAgain(const QString& program) {
     const QString path = program.isEmpty() ? executablePath() : program;
+    if (g_supervised) {
+        // The guardian starts the new kiosk once this one has ended, so the
+        // two never run at once.
+        g_handedToSupervisor = true;
+        event::restarting(path);
+        return true;
+    }
     QProcess process;
     process.setProgram(path);
     process.setArguments(g_arguments);

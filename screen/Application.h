@@ -1,10 +1,13 @@
 #pragma once
 
+#include "watchdog/GuardianProtocol.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace lz {
 
@@ -20,6 +23,10 @@ void processEvents();
 // it as soon as it starts.
 void terminate(int exitCode = 0);
 bool terminating();
+// The system ends the session (a logoff, a shutdown): the program closes
+// without asking. watchSessionEnd() hears it from the window system.
+bool sessionEnding();
+void watchSessionEnd();
 // Forgets a request to end (tests that run several windows in one process).
 void cancelTerminate();
 // Takes the program's own path and its arguments, as it was started: call it
@@ -43,12 +50,27 @@ constexpr int RestartFailed = 3;
 // started this one ends with a non-zero status, so that a supervisor starts it
 // again.
 void restart(const QString& program = {});
+// The kiosk runs under the Windows guardian (--vigilado): a restart starts no
+// copy of the program but ends this one with RestartRequested, which the
+// guardian answers by starting the kiosk again once this one has ended.
+void setSupervised(bool supervised);
+// The status the program ends with, from its loop's: under the guardian a
+// clean end (0) becomes guardian::EndedForGood, or guardian::RestartRequested
+// after a restart; any other status, and every status without the guardian,
+// is kept.
+int exitStatus(int status);
+// The status of an end after which starting the kiosk again would change
+// nothing (the operator has been told why): under the guardian its
+// EndedForGood, the status given otherwise.
+int endForGood(int status);
 
 // One kiosk per session and data folder: true when this is the only instance
 // (an instance that was closing has been waited for, up to 5 s); otherwise the
 // running one has been asked to come to the front and this one should end
 // having written nothing.
 bool claimInstance(const QString& dataFolder);
+// The key of that rule (letters and digits); the guardian's own is made from it.
+std::string instanceKey(const QString& dataFolder);
 // This instance is ending: a later start waits for it instead of asking it forward.
 void instanceClosing();
 // The window a later start brings forward.

@@ -58,8 +58,9 @@ private:
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
-                    QApplication::closeAllWindows();
+                    // Asked to end first: the windows then close without asking.
                     terminate();
+                    QApplication::closeAllWindows();
                 },
                 Qt::QueuedConnection);
         }
@@ -93,8 +94,8 @@ private:
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [] {
-                QApplication::closeAllWindows();
                 terminate();
+                QApplication::closeAllWindows();
             },
             Qt::QueuedConnection);
     }

@@ -41,6 +41,10 @@ void report(const char* state) {
     qCDebug(lzState, "%s", state);
 }
 
+void report(const QString& state) {
+    qCDebug(lzState).noquote() << state;
+}
+
 void reportPainted(QWidget& widget, const char* state) {
     if (!lzState().isDebugEnabled())
         return;

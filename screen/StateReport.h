@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QString>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ namespace lz::state {
 // One line naming the state reached. It names the moment only: never a value
 // the operator typed or the settings hold.
 void report(const char* state);
+// A line that carries what the customer is told (a spoken answer): never
+// the operator's input nor a setting's value either.
+void report(const QString& state);
 
 // The same, once the window has painted what changed until now: a picture of
 // the screen taken after the line shows the change.

@@ -98,8 +98,12 @@ launch_windows_kiosk() {
 windows_kiosk_pids() {
   local pid
   for pid in $(pgrep -f 'lumbrazetal\.exe'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    # (One that ended meanwhile has no environment to read.)
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
   done
+  # The status is no process's own: one of another prefix (another test's, another
+  # checkout's) must not fail a caller under pipefail.
+  return 0
 }
 
 # stop_windows_kiosk: ends the program and every process of the prefix.

@@ -61,6 +61,13 @@ void settingsFailed(const QString& settingsFile, const QString& message) {
     line(QStringLiteral("Configuración no cargada de %1: %2").arg(settingsFile, message));
 }
 
+void storedPasswordUnusable(const QString& settingsFile) {
+    line(QStringLiteral("La contraseña guardada en %1 no se puede leer con esta cuenta de Windows "
+                        "(el archivo viene de otra computadora o de otra cuenta, o está dañado); "
+                        "se abre la configuración para iniciar sesión de nuevo")
+             .arg(settingsFile));
+}
+
 void attachFailed(const QString& database, AttachFailure failure, const QString& message) {
     const QString kind = failure == AttachFailure::NoServer
                              ? QStringLiteral("clase 1, el servidor no responde")
@@ -110,6 +117,20 @@ void restarting(const QString& program) {
     line(QStringLiteral("Reinicio: se inicia de nuevo %1").arg(program));
 }
 
+void restartingByService() {
+    line(QStringLiteral("Reinicio: el programa se cierra y el servicio lo inicia de nuevo"));
+}
+
+void previousRunUnclean(bool hung, const QDateTime& lastSeen) {
+    const QString seen = lastSeen.isValid() ? QStringLiteral(" (visto por última vez a las %1)")
+                                                  .arg(lastSeen.toString(QStringLiteral("HH:mm")))
+                                            : QString();
+    line(QStringLiteral("El kiosco anterior %1%2; se inició de nuevo.")
+             .arg(hung ? QStringLiteral("dejó de responder")
+                       : QStringLiteral("terminó sin cerrarse"),
+                  seen));
+}
+
 void restartFailed(const QString& program, const QString& why) {
     line(QStringLiteral("Reinicio fallido: no se pudo iniciar %1: %2").arg(program, why));
 }
@@ -121,6 +142,20 @@ void restartAbandoned() {
 void restartKeptSettings() {
     line(QStringLiteral("El kiosco sigue con la configuración que tenía; la nueva se usará al "
                         "iniciarlo de nuevo."));
+}
+
+void speechVoice(const QString& voice) {
+    line(QStringLiteral("Respuestas habladas con la voz %1.").arg(voice));
+}
+
+void speechUnavailable(const QString& why) {
+    trouble(QStringLiteral("La voz no está disponible: %1 El kiosco muestra los precios sin "
+                           "hablarlos.")
+                .arg(why));
+}
+
+void speechSoundFailed(const QString& why) {
+    trouble(QStringLiteral("La voz no se pudo oír: %1.").arg(why));
 }
 
 void journalWriteFailed(const QString& file, const QString& why) {
@@ -135,6 +170,14 @@ void journalWritten(const QString& file) {
 
 void journalRemoveFailed(const QString& file) {
     trouble(QStringLiteral("No se pudo borrar el registro de consultas viejo %1.").arg(file));
+}
+
+void journalQueueFull(const QString& folder, int waiting) {
+    trouble(QStringLiteral("El registro de consultas en %1 no alcanza a escribirse: %2 consultas "
+                           "esperan y las siguientes no se registran hasta que se escriban. "
+                           "El kiosco sigue dando precios.")
+                .arg(folder)
+                .arg(waiting));
 }
 
 void ended(int exitCode) {
@@ -159,9 +202,21 @@ void settingReplaced(const QString& key, const QString& value, const QString& ex
                 .arg(key, value, expected, used));
 }
 
-void exitRefused() {
-    line(QStringLiteral("Se pidió salir del kiosco con una contraseña equivocada; el kiosco sigue "
-                        "dando precios."));
+void exitRefused(int wrongInARow) {
+    line(QStringLiteral("Se pidió salir del kiosco con una contraseña equivocada (%1 seguidas); el "
+                        "kiosco sigue dando precios.")
+             .arg(wrongInARow));
+}
+
+void signInRefused(int wrongInARow) {
+    line(QStringLiteral("Se intentó entrar a la configuración con un usuario o una contraseña "
+                        "equivocados (%1 seguidos); el kiosco sigue dando precios.")
+             .arg(wrongInARow));
+}
+
+void signInCheckedHere() {
+    line(QStringLiteral("El servidor del kiosco no respondió: la entrada a la configuración se "
+                        "comprobó con la contraseña guardada en este equipo."));
 }
 
 void setupLeftAlone() {

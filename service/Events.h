@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -31,6 +32,9 @@ void clientMissing(const QString& version, const QString& settingsFile, const QS
 void settingsLoaded(const QString& settingsFile, const QString& company, const QString& database);
 void settingsIncomplete(const QString& settingsFile, const QString& what);
 void settingsFailed(const QString& settingsFile, const QString& message);
+// The stored password is sealed for another Windows account or PC (a settings
+// file copied here) or damaged: the kiosk asks for the sign-in.
+void storedPasswordUnusable(const QString& settingsFile);
 
 // Kinds of attach failure, as the connection manager classes them.
 enum class AttachFailure { NoServer = 1, Other = 2 };
@@ -51,6 +55,11 @@ void lookupFailed(const QString& articleCode, long long statusCode, const QStrin
 void lookupFailedUnknownCode(const QString& scanned, long long statusCode, const QString& message);
 
 void restarting(const QString& program);
+// A settings save under systemd: the program ends and its unit starts it again.
+void restartingByService();
+// The run before this start ended without closing (hung: it stopped answering
+// and was ended), last seen alive at `lastSeen` when known.
+void previousRunUnclean(bool hung, const QDateTime& lastSeen);
 void restartFailed(const QString& program, const QString& why);
 // After a failed restart: the program ends, having no settings it ran on, or
 // the kiosk goes on with the ones it had.
@@ -61,6 +70,9 @@ void restartKeptSettings();
 void journalWriteFailed(const QString& file, const QString& why);
 void journalWritten(const QString& file);
 void journalRemoveFailed(const QString& file);
+// Rows came faster than the journal's folder took them, up to the bound: the
+// next ones are not kept until what waits is written.
+void journalQueueFull(const QString& folder, int waiting);
 void ended(int exitCode);
 
 // What the kiosk set aside and went on without. Both also go to the standard
@@ -76,8 +88,14 @@ void settingReplaced(const QString& key, const QString& value, const QString& ex
                      const QString& used);
 
 // The operator's gates: a way out of the kiosk refused for a wrong password,
-// and a sign-in to the setup nobody finished, closed by itself.
-void exitRefused();
+// a sign-in to the setup refused for a wrong user or password (how many wrong
+// ones in a row, never what was typed), and a sign-in nobody finished, closed
+// by itself.
+void exitRefused(int wrongInARow);
+void signInRefused(int wrongInARow);
+// The kiosk's server was away: the operator's sign-in was checked against the
+// stored one on this PC.
+void signInCheckedHere();
 void setupLeftAlone();
 
 // The installed Microsip is of no version the kiosk accepts, and what in the
@@ -103,5 +121,11 @@ void searchIndexFailed(long long statusCode, const QString& why);
 // The company database keeps no articles' pictures (no IMAGENES_ARTICULOS with
 // ARTICULO_ID and IMAGEN): none is read from it. Not trouble, many have none.
 void pictureTableMissing(const QString& database);
+
+// The spoken answers: the voice they use, or why there is none (said once;
+// the kiosk prices as always); a sound device that refused them.
+void speechVoice(const QString& voice);
+void speechUnavailable(const QString& why);
+void speechSoundFailed(const QString& why);
 
 } // namespace lz::event

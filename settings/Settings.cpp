@@ -7,6 +7,7 @@
 #include "settings/IntegerText.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 
 #include <functional>
 #include <vector>
@@ -45,6 +46,12 @@ Binding text(const QString& section, const char* key, std::optional<QString> Set
 Binding base64(const char* key, std::optional<QString> Settings::*field) {
     return bindKey(sectionLumbrazetal, QString::fromLatin1(key), field, decodeBase64, encodeBase64);
 }
+// Sealed for the account where the system can; nothing read when it does not
+// open here.
+Binding storedPassword(const char* key, std::optional<QString> Settings::*field) {
+    return bindKey(sectionLumbrazetal, QString::fromLatin1(key), field, decodeStoredPassword,
+                   encodeStoredPassword);
+}
 Binding strict(const QString& section, const char* key,
                std::optional<std::int32_t> Settings::*field) {
     return bindKey(section, QString::fromLatin1(key), field, strictInteger, asInteger);
@@ -65,7 +72,7 @@ const std::vector<Binding>& bindings() {
             text(L, "DBM", &Settings::DBM),
             text(L, "Conexion", &Settings::Conexion),
             base64("Usuario", &Settings::Usuario),
-            base64("passw", &Settings::passw),
+            storedPassword("passw", &Settings::passw),
             text(L, "imagenes", &Settings::imagenes),
             text(L, "Precio", &Settings::Precio),
             tolerant(QStringLiteral("PrecioID"), &Settings::PrecioID),
@@ -76,6 +83,12 @@ const std::vector<Binding>& bindings() {
             flag("MoverElementos", &Settings::MoverElementos),
             flag("MostrarFoto", &Settings::MostrarFoto),
             text(L, "fotos", &Settings::fotos),
+            flag("Voz", &Settings::Voz),
+            flag("VozSiempre", &Settings::VozSiempre),
+            text(L, "CodigoVoz", &Settings::CodigoVoz),
+            tolerant(QStringLiteral("VozVolumen"), &Settings::VozVolumen),
+            tolerant(QStringLiteral("VozVelocidad"), &Settings::VozVelocidad),
+            flag("VozPrivada", &Settings::VozPrivada),
             flag("Buscar", &Settings::Buscar),
         };
         struct Element {

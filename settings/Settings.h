@@ -22,7 +22,7 @@ struct Settings {
     Key<QString> DBM;
     Key<QString> Conexion;
     Key<QString> Usuario; // decoded from Base64
-    Key<QString> passw;   // decoded from Base64
+    Key<QString> passw;   // decoded (settings/StoredPassword.h); none when it does not open here
     Key<QString> imagenes;
     Key<QString> Precio;
     Key<std::int32_t> PrecioID;
@@ -33,6 +33,12 @@ struct Settings {
     Key<bool> MoverElementos;
     Key<bool> MostrarFoto;
     Key<QString> fotos;
+    Key<bool> Voz;
+    Key<bool> VozSiempre;
+    Key<QString> CodigoVoz;
+    Key<std::int32_t> VozVolumen;
+    Key<std::int32_t> VozVelocidad;
+    Key<bool> VozPrivada;
     Key<bool> Buscar;
 
     Key<QString> FontNom, FontPre, FontUni, FontTot, FontNor, FontOferta;
@@ -52,13 +58,14 @@ struct Settings {
 // Reads every key of the file at ArchivoConfig. Conversions: ClienteID,
 // SegsEntre, SegsIniciar with the strict integer reading and the colours with
 // StringToColor, each raising lz::Error on a malformed text (reading stops at
-// that key); sizes and PrecioID with the tolerant reading; flags, styles and
-// Base64 never fail.
+// that key); sizes and PrecioID with the tolerant reading; flags, styles,
+// Base64 and the stored password never fail.
 Settings readSettings();
 
 // Writes every present field, in the file's key order, all at once. Raises
-// lz::Error, in Spanish, when a value cannot be held by the file's encoding or
-// the system refuses the write; the message says what is on the disk.
+// lz::Error, in Spanish, when a value cannot be held by the file's encoding,
+// the password cannot be sealed, or the system refuses the write; the message
+// says what is on the disk.
 void writeSettings(const Settings& settings);
 
 } // namespace lz

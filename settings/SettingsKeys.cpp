@@ -60,6 +60,14 @@ std::vector<SettingsKey> buildKeys() {
         key(L, "MostrarFoto", QStringLiteral("N"), QStringLiteral("N"), none, none),
         // The data folder's "fotos", known only at run time.
         key(L, "fotos", none, none, none, none),
+        // The spoken answers: a kiosk that has settings already stays silent; a
+        // first run proposes them in the setup dialog.
+        key(L, "Voz", QStringLiteral("N"), QStringLiteral("N"), none, none),
+        key(L, "VozSiempre", QStringLiteral("N"), QStringLiteral("N"), none, none),
+        key(L, "CodigoVoz", QStringLiteral("voz"), QStringLiteral("voz"), none, none),
+        key(L, "VozVolumen", QStringLiteral("80"), QStringLiteral("80"), none, none),
+        key(L, "VozVelocidad", QStringLiteral("100"), QStringLiteral("100"), none, none),
+        key(L, "VozPrivada", QStringLiteral("N"), QStringLiteral("N"), none, none),
         // The search by name: a kiosk that has settings stays as it was; a
         // first run proposes it in the setup dialog.
         key(L, "Buscar", QStringLiteral("N"), QStringLiteral("N"), none, none),

@@ -1,7 +1,5 @@
 #include "setup/TfConecta.h"
 
-#include "connect/ConnectionManager.h"
-#include "connect/TypedConnection.h"
 #include "kiosk/OperatorGate.h"
 #include "kiosk/SettingsLoad.h"
 #include "kiosk/TfMain.h"
@@ -14,21 +12,14 @@
 #include "screen/MessageBox.h"
 #include "screen/StateReport.h"
 #include "service/Events.h"
-#include "settings/Base64.h"
 #include "settings/DataFolder.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 #include "setup/LookupBox.h"
-#include "setup/PicturePage.h"
-#include "setup/SearchPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -47,30 +38,6 @@ namespace {
 const QString MustConnect = QStringLiteral("Debe conectarse a una base de datos.");
 const QString MustPickPriceList = QStringLiteral("Debe seleccionar una lista de precios");
 const QString MustPickCustomer = QStringLiteral("Debe seleccionar un cliente");
-const QString ConfigAttachTitle = QStringLiteral("Error al conectar a la base de datos");
-const QString CompanyAttachTitle = QStringLiteral("Error");
-
-bool isBlank(const QString& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; });
-}
-
-QString withoutBlanks(QString text) {
-    text.remove(u' ');
-    text.remove(u'\r');
-    text.remove(u'\n');
-    return text;
-}
-
-// A value of the settings file as the dialog reads it, with the dialog's default.
-QString dialogSetting(const QString& key) {
-    return readSetting(SettingsReader::Dialog, sectionLumbrazetal, key);
-}
-
-// The entry whose text equals name without regard to case, or -1.
-int findNoCase(const QComboBox* box, const QString& name) {
-    return box->findText(name, Qt::MatchFixedString);
-}
 
 // The hourglass for as long as it lives.
 struct BusyCursor {
@@ -78,22 +45,23 @@ struct BusyCursor {
     ~BusyCursor() { setScreenCursor(ScreenCursor::Default); }
 };
 
+// The kiosk's connection callbacks, with a failed attach told in a box: the
+// operator sits at the dialog, as nobody does at the kiosk's own screen.
+ConnectionUi dialogUi(TfMain& window) {
+    ConnectionUi ui = window.connections().ui();
+    ui.notify = [](const QString& text) {
+        showMessage(text, DefaultMessageTitle, mb::IconInformation);
+    };
+    return ui;
+}
+
 } // namespace
 
 TfConecta::TfConecta(TfMain& window, SetupServices services)
     // Over the kiosk window, which stays on top of everything else.
     : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_window(window), m_services(std::move(services)),
-      // The kiosk's ErrorDB: the class of the last attach, whichever connection made it.
-      m_connections(m_company, window.state().ErrorDB) {
-    // The operator sits at the dialog: a failed attach is told in a box, as
-    // it is not on the kiosk's own screen.
-    ConnectionUi ui = window.connections().ui();
-    ui.notify = [](const QString& text) {
-        showMessage(text, DefaultMessageTitle, mb::IconInformation);
-    };
-    m_connections.setUi(std::move(ui));
+      m_window(window), m_services(std::move(services)) {
     FormCreate();
 }
 
@@ -122,8 +90,11 @@ void TfConecta::FormCreate() {
     layout->addWidget(Image1, 0, Qt::AlignHCenter);
 
     PageControl = new QTabWidget(this);
-    tabConfiguracion = createConfiguracion();
-    tabDiseno = createDiseno();
+    // The kiosk's ErrorDB: the class of the last attach, whichever connection made it.
+    configurationPage = new ConfigurationPage(m_window.state().ErrorDB, dialogUi(m_window));
+    tabConfiguracion = configurationPage;
+    designPage = new DesignPage(m_services);
+    tabDiseno = designPage;
     PageControl->addTab(tabConfiguracion, QStringLiteral("Configuración"));
     PageControl->addTab(tabDiseno, QStringLiteral("Diseño"));
     scalePage = new ScalePage;
@@ -132,6 +103,8 @@ void TfConecta::FormCreate() {
     PageControl->addTab(picturePage, QStringLiteral("Fotos"));
     searchPage = new SearchPage;
     PageControl->addTab(searchPage, QStringLiteral("Búsqueda"));
+    voicePage = new VoicePage([this]() -> speech::Speaker& { return m_window.speech().speaker(); });
+    PageControl->addTab(voicePage, QStringLiteral("Voz"));
     layout->addWidget(PageControl, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -153,56 +126,13 @@ void TfConecta::FormCreate() {
             [this] { app::reportErrors([this] { bSaveClick(); }); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
     connect(bReporte, &QPushButton::clicked, this, [this] { bReporteClick(); });
-    connect(&m_tCuenta, &WindowTimer::timeout, this, [this] { m_tCuenta.setEnabled(false); });
+    connect(configurationPage, &ConfigurationPage::lockChanged, this, [this] { applyLock(); });
+    connect(configurationPage, &ConfigurationPage::cancelDue, this, [this] { bCancelClick(); });
+    connect(configurationPage, &ConfigurationPage::shown, this,
+            [this] { PageControl->setCurrentWidget(tabConfiguracion); });
     m_boxCloser.setInterval(BoxCloserMs);
     connect(&m_boxCloser, &QTimer::timeout, this, [this] { closeBoxes(); });
-
-    setTabOrder(vUsuario, vConexiones);
-    setTabOrder(vConexiones, vPass);
-    setTabOrder(vPass, bConecta);
-    setTabOrder(bConecta, vEmpresas);
-    setTabOrder(vEmpresas, vPrecio);
-    setTabOrder(vPrecio, vCliente);
-}
-
-QWidget* TfConecta::createConfiguracion() {
-    configurationPage = new ConfigurationPage(mPrecios, mClientes);
-    ConfigurationPage* page = configurationPage;
-    vUsuario = page->vUsuario;
-    vConexiones = page->vConexiones;
-    vPass = page->vPass;
-    bConecta = page->bConecta;
-    vEmpresas = page->vEmpresas;
-    vPrecio = page->vPrecio;
-    vCliente = page->vCliente;
-
-    connect(vUsuario, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
-    connect(vPass, &QLineEdit::textChanged, this, [this] { vUsuarioChange(); });
-    // Only the operator's pick: an entry selected from code leaves the rule alone.
-    connect(vConexiones, &QComboBox::activated, this, [this] { vUsuarioChange(); });
-    connect(vConexiones->lineEdit(), &QLineEdit::textEdited, this, [this] { vUsuarioChange(); });
-    connect(bConecta, &QPushButton::clicked, this, [this] {
-        // The operator's click on a box left empty is told; the opening's own
-        // connect on a stored name that matches nothing stays silent.
-        if (!refuseTypedConnection())
-            app::reportErrors([this] { bConectaClick(); });
-    });
-    connect(vEmpresas, &QComboBox::activated, this,
-            [this] { app::reportErrors([this] { SeleccionaEmpresa(); }); });
-    connect(vPrecio, &QComboBox::activated, this,
-            [this] { state::reportPainted(*this, "setup price list chosen"); });
-    connect(vCliente, &QComboBox::activated, this,
-            [this] { state::reportPainted(*this, "setup customer chosen"); });
-    for (QWidget* w :
-         {static_cast<QWidget*>(vUsuario), static_cast<QWidget*>(vConexiones),
-          static_cast<QWidget*>(vConexiones->lineEdit()), static_cast<QWidget*>(vPass)})
-        w->installEventFilter(this);
-    return page;
-}
-
-QWidget* TfConecta::createDiseno() {
-    designPage = new DesignPage(m_services);
-    return designPage;
+    applyLock();
 }
 
 // --- the settings editor's side
@@ -212,6 +142,7 @@ void TfConecta::setDesign(const DesignValues& v) {
     scalePage->setLayouts(v.basculas);
     picturePage->setValues(v.mostrarFoto, v.fotos);
     searchPage->setValue(v.buscar);
+    voicePage->setValues(v.voz);
 }
 
 DesignValues TfConecta::design() const {
@@ -220,6 +151,7 @@ DesignValues TfConecta::design() const {
     v.mostrarFoto = picturePage->show();
     v.fotos = picturePage->folder();
     v.buscar = searchPage->value();
+    v.voz = voicePage->values();
     return v;
 }
 
@@ -228,19 +160,7 @@ bool TfConecta::showModal() {
 }
 
 ConnectionChoice TfConecta::connectionChoice() const {
-    // A save needs a sign-in; what a signed-in dialog shows is what signed in.
-    const SignIn s = m_signIn ? *m_signIn : currentSignIn();
-    ConnectionChoice choice;
-    choice.conexion = s.conexion;
-    choice.usuario = s.usuario;
-    choice.passw = s.passw;
-    choice.db = m_company.fbDatabase.databaseName();
-    choice.dbm = m_connections.fbMetadatos.databaseName();
-    // The list's name as the company keeps it: the next start finds the list by it.
-    choice.precio = vPrecio->fullName();
-    choice.precioId = vPrecio->value();
-    choice.clienteId = vCliente->value();
-    return choice;
+    return configurationPage->connectionChoice();
 }
 
 // --- opening
@@ -266,12 +186,14 @@ void TfConecta::opening() {
     // open on the shop's database meanwhile.
     EndCompanyTransactions(m_window.companyDatabase());
 
-    m_locked = hasSettings();
-    applyLock();
+    // A kiosk that started with settings is locked until its operator signs in,
+    // also where the file went away since.
+    const bool locked = hasSettings();
+    configurationPage->lock(locked);
     // A customer who typed "conf" and walked away leaves no kiosk blocked, not
     // even by the box of a failed discovery. One that never ran has nothing
     // to price meanwhile: it waits.
-    if (locked() && m_window.state().Ran)
+    if (locked && m_window.state().Ran)
         m_signInIdle.start();
 
     DiscoveryResult found = m_services.discover();
@@ -279,40 +201,9 @@ void TfConecta::opening() {
         showMessage(found.message, DefaultMessageTitle, mb::IconInformation);
     if (m_closed)
         return;
-    m_entries = std::move(found.connections);
-    vConexiones->clear();
-    for (const ConnectionEntry& e : m_entries)
-        vConexiones->addItem(e.name);
-    if (found.userName)
-        vUsuario->setText(*found.userName);
-
-    // The stored user name only: the stored password never leaves the
-    // settings file for the dialog. What signs in is what the operator types,
-    // checked by the server the operator chose.
-    vUsuario->setText(decodeBase64(dialogSetting(QStringLiteral("Usuario"))));
-    vPass->clear();
-    const QString stored = dialogSetting(QStringLiteral("Conexion"));
-    if (!m_entries.empty())
-        vConexiones->setCurrentIndex(findNoCase(vConexiones, stored));
-    // A connection typed at the last save is found in no list: it shows again as typed.
-    if (vConexiones->currentIndex() < 0 && parseTypedConnection(stored).conn) {
-        vConexiones->setEditText(stored);
-        vUsuarioChange();
-    }
-
+    configurationPage->open(std::move(found));
     PageControl->setCurrentWidget(tabConfiguracion);
-    (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
-    state::reportPainted(*this, locked() ? "setup ready, signed out" : "setup ready");
-}
-
-void TfConecta::selectStored() {
-    // A first run has nothing stored to show.
-    if (!m_locked || std::exchange(m_storedSelected, true) || vEmpresas->count() == 0)
-        return;
-    selectCompany(dialogSetting(QStringLiteral("Empresa")));
-    SeleccionaEmpresa();
-    vPrecio->setValue(dialogSetting(QStringLiteral("PrecioID")));
-    vCliente->setValue(dialogSetting(QStringLiteral("ClienteID")));
+    state::reportPainted(*this, locked ? "setup ready, signed out" : "setup ready");
 }
 
 void TfConecta::applyLock() {
@@ -321,8 +212,13 @@ void TfConecta::applyLock() {
     PageControl->setTabEnabled(PageControl->indexOf(scalePage), open);
     PageControl->setTabEnabled(PageControl->indexOf(picturePage), open);
     PageControl->setTabEnabled(PageControl->indexOf(searchPage), open);
+    PageControl->setTabEnabled(PageControl->indexOf(voicePage), open);
     bReporte->setEnabled(open);
+    bSave->setEnabled(open);
     Image1->setToolTip(open ? MakerWebAddress : QString());
+    // Signed in, the dialog waits for the operator from here on.
+    if (open)
+        m_signInIdle.stop();
 }
 
 void TfConecta::leftAlone() {
@@ -347,32 +243,6 @@ void TfConecta::closeBoxes() {
         m_boxCloser.stop();
 }
 
-// --- sign-in
-
-void TfConecta::vUsuarioChange() {
-    // A typed connection is checked when the operator connects, who is then
-    // told what is wrong with it.
-    bConecta->setEnabled(!isBlank(vUsuario->text()) && !vPass->text().isEmpty() &&
-                         !isBlank(vConexiones->currentText()));
-    // Only "&Conectar" signs in again: a company picked meanwhile is not attached.
-    m_signIn.reset();
-    m_trying.reset();
-    m_company.fbDatabase.setConnected(false);
-    applyLock();
-}
-
-bool TfConecta::signInEnter(QObject* box) {
-    PageControl->setCurrentWidget(tabConfiguracion);
-    if (box == vUsuario) {
-        vConexiones->setFocus(Qt::TabFocusReason);
-    } else if (box == vConexiones || box == vConexiones->lineEdit()) {
-        if (!refuseTypedConnection())
-            vPass->setFocus(Qt::TabFocusReason);
-    } else if (bConecta->isEnabled())
-        bConecta->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
 bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1) {
         switch (event->type()) {
@@ -391,198 +261,7 @@ bool TfConecta::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return signInEnter(watched);
-    }
     return QDialog::eventFilter(watched, event);
-}
-
-TfConecta::SignIn TfConecta::currentSignIn() const {
-    const std::optional<ConnectionEntry> conn = selectedConnection();
-    return {vUsuario->text(), vPass->text(), conn ? conn->name : QString(),
-            conn ? conn->conn.DB : QString()};
-}
-
-std::optional<ConnectionEntry> TfConecta::selectedConnection() const {
-    const QString text = vConexiones->currentText();
-    const int i = vConexiones->currentIndex();
-    if (i >= 0 && i < int(m_entries.size()) && m_entries[i].name == text)
-        return m_entries[i];
-    // An entry's name typed in full is that entry.
-    const int named = findNoCase(vConexiones, text.trimmed());
-    if (named >= 0 && named < int(m_entries.size()))
-        return m_entries[named];
-    if (const TypedConnection typed = parseTypedConnection(text); typed.conn)
-        return ConnectionEntry{text.trimmed(), *typed.conn};
-    return std::nullopt;
-}
-
-bool TfConecta::refuseTypedConnection() {
-    if (selectedConnection())
-        return false;
-    showMessage(parseTypedConnection(vConexiones->currentText()).problem, DefaultMessageTitle,
-                mb::IconInformation);
-    vConexiones->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-void TfConecta::emptyLookups() {
-    mPrecios.clear();
-    mClientes.clear();
-}
-
-void TfConecta::bConectaClick() {
-    // Its waits handle events: a click meanwhile must not start a second action
-    // inside the first.
-    if (m_connecting)
-        return;
-    // Only what the operator typed signs in, and never nothing.
-    if (vPass->text().isEmpty())
-        return;
-    const std::optional<ConnectionEntry> conn = selectedConnection();
-    // A connection typed wrong is told, and nothing else changes.
-    if (!conn && !isBlank(vConexiones->currentText())) {
-        refuseTypedConnection();
-        return;
-    }
-    emptyLookups();
-    vEmpresas->clear();
-    // A stored connection name that matches no entry leaves nothing to connect
-    // to: nothing is attached, and the button waits for the operator's pick.
-    if (!conn) {
-        vUsuarioChange();
-        return;
-    }
-    m_connecting = true;
-    m_trying = currentSignIn();
-    try {
-        BusyCursor busy;
-        ConnectionManager& c = m_connections;
-        ConnectionManager::setSignIn(c.fbConfig, m_trying->usuario, m_trying->passw);
-        c.fbConfig.setDatabaseName(configDatabasePath(conn->conn.DB));
-        ConectaMetadatos();
-        int retries = 0;
-        while (!ListaEmpresas() && c.ErrorDB == 1 && retries < MaxRetries) {
-            ++retries;
-            m_tCuenta.waitForTick();
-            // A cancel (or a sign-in left alone) ends the waits for an absent server.
-            if (m_cancelPending)
-                break;
-        }
-    } catch (...) {
-        m_connecting = false;
-        m_trying.reset();
-        // The failure is reported first; a cancel asked for meanwhile follows it.
-        if (std::exchange(m_cancelPending, false))
-            QTimer::singleShot(0, this, [this] { bCancelClick(); });
-        throw;
-    }
-    m_connecting = false;
-    m_trying.reset();
-    // Keys typed from here on find the companies listed and the first one's
-    // price lists and customers filled.
-    if (!m_cancelPending)
-        selectStored();
-    if (m_company.fbDatabase.connected())
-        state::report("setup connected");
-    if (std::exchange(m_cancelPending, false))
-        bCancelClick();
-}
-
-bool TfConecta::ConectaMetadatos() {
-    const std::optional<ConnectionEntry> conn = selectedConnection();
-    if (!conn)
-        return false;
-    ConnectionManager& c = m_connections;
-    const QString userid = withoutBlanks(vUsuario->text());
-    c.fbMetadatos.setConnected(false);
-    ConnectionManager::setSignIn(c.fbMetadatos, userid, vPass->text());
-    c.fbMetadatos.setDatabaseName(metadataDatabasePath(conn->conn.DB));
-    QString eMsg;
-    return c.Conectar(c.fbMetadatos, eMsg);
-}
-
-bool TfConecta::ListaEmpresas() {
-    ConnectionManager& c = m_connections;
-    QString eMsg;
-    if (!c.Conectar(c.fbConfig, eMsg)) {
-        showMessage(eMsg, ConfigAttachTitle, mb::IconError);
-        return false;
-    }
-    // The configuration database is needed only for the list, also when
-    // reading it fails.
-    struct Detach {
-        db::Connection& config;
-        ~Detach() { config.close(); }
-    } detach{c.fbConfig};
-    // These texts signed in, unless the operator changed them while the action waited.
-    if (m_trying) {
-        m_signIn = m_trying;
-        // Signed in: the dialog waits for the operator from here on.
-        m_signInIdle.stop();
-        applyLock();
-    }
-    if (!c.fbConfigTrans.active())
-        c.fbConfigTrans.start();
-    db::Statement& q = c.qConfig;
-    q.close();
-    q.setSql({QStringLiteral("select nombre_corto"), QStringLiteral("from empresas")});
-    QStringList names;
-    for (q.execute(); !q.eof(); q.next())
-        names << q.field(0).asString();
-    q.close();
-    std::stable_sort(names.begin(), names.end(), nameLess);
-    vEmpresas->clear();
-    vEmpresas->addItems(names);
-    if (vEmpresas->count() > 0) {
-        selectCompany(EmpresaActual);
-        if (vEmpresas->currentIndex() < 0)
-            vEmpresas->setCurrentIndex(0);
-        SeleccionaEmpresa();
-    }
-    vEmpresas->setEnabled(true);
-    return true;
-}
-
-void TfConecta::selectCompany(const QString& name) {
-    vEmpresas->setCurrentIndex(findNoCase(vEmpresas, name));
-}
-
-void TfConecta::SeleccionaEmpresa() {
-    emptyLookups();
-    EmpresaActual = vEmpresas->currentText();
-    if (isBlank(EmpresaActual))
-        return;
-    CompanyDatabase& company = m_company;
-    company.fbDatabase.setConnected(false);
-    // The company is attached on the sign-in that listed it, never on texts
-    // changed since.
-    if (!m_signIn)
-        return;
-    ConnectionManager::setSignIn(company.fbDatabase, m_signIn->usuario, m_signIn->passw);
-    company.fbDatabase.setDatabaseName(companyDatabasePath(m_signIn->base, EmpresaActual));
-    QString eMsg;
-    if (!m_connections.Conectar(company.fbDatabase, eMsg)) {
-        showMessage(eMsg, CompanyAttachTitle, mb::IconError);
-        return;
-    }
-    auto fill = [&company](LookupList& list, const QStringList& sql) {
-        db::Statement& q = company.Query;
-        q.close();
-        q.setSql(sql);
-        std::vector<LookupList::Row> rows;
-        for (q.execute(); !q.eof(); q.next())
-            rows.push_back({q.field(0).asInt(), q.field(1).asString()});
-        q.close();
-        list.append(std::move(rows));
-    };
-    fill(mPrecios, {QStringLiteral("select precio_empresa_id, nombre"),
-                    QStringLiteral("from precios_empresa")});
-    fill(mClientes, {QStringLiteral("select cliente_id, nombre"), QStringLiteral("from clientes")});
-    // Nothing of ours stays open on the shop's database while the operator decides.
-    CommitUpdate(company);
 }
 
 // --- the way out
@@ -596,7 +275,7 @@ void TfConecta::refuse(QWidget* focus, const QString& text) {
 }
 
 void TfConecta::bSaveClick() {
-    if (!m_signIn || !m_company.fbDatabase.connected()) {
+    if (!configurationPage->companyAttached()) {
         refuse(nullptr, MustConnect);
         return;
     }
@@ -605,12 +284,12 @@ void TfConecta::bSaveClick() {
         const QString value = box->value();
         return value == LookupBox::EmptyValue || value.isEmpty();
     };
-    if (empty(vPrecio)) {
-        refuse(vPrecio, MustPickPriceList);
+    if (empty(configurationPage->vPrecio)) {
+        refuse(configurationPage->vPrecio, MustPickPriceList);
         return;
     }
-    if (empty(vCliente)) {
-        refuse(vCliente, MustPickCustomer);
+    if (empty(configurationPage->vCliente)) {
+        refuse(configurationPage->vCliente, MustPickCustomer);
         return;
     }
     m_closed = true;
@@ -619,15 +298,13 @@ void TfConecta::bSaveClick() {
 
 void TfConecta::bCancelClick() {
     // The connect action may be waiting in a nested loop: leave once it ends.
-    if (m_connecting) {
-        m_cancelPending = true;
+    if (configurationPage->deferCancel())
         return;
-    }
-    // Whether the program ends is the settings editor's to decide: a kiosk
-    // that ran goes back to pricing on its saved settings.
+    // Whether the program ends, or goes back to pricing, is the settings
+    // editor's to decide: a kiosk still waiting for its server at the start
+    // is not ready yet.
     m_signInIdle.stop();
     m_window.tImagen().setEnabled(true);
-    m_window.state().VerificaForeground = true;
     m_closed = true;
     done(QDialog::Rejected);
 }

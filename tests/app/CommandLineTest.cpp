@@ -18,6 +18,8 @@ TEST(CommandLine, TellsItsOwnOptionsAndQtsFromAnythingElse) {
         bool windows;
         Action action;
         const char* unknown;
+        RestartCause cause = RestartCause::None;
+        bool watched = false;
     };
     const Case cases[] = {
         {"nothing_starts_the_kiosk", {}, false, Action::Kiosk, ""},
@@ -49,14 +51,55 @@ TEST(CommandLine, TellsItsOwnOptionsAndQtsFromAnythingElse) {
         {"windows_switch_elsewhere", {"/?"}, false, Action::Unknown, "/?"},
         {"version", {"--version"}, false, Action::Version, ""},
         {"version_with_the_report", {"--reporte", "--version"}, false, Action::Version, ""},
+        // The guardian's options for the kiosk it starts; a restart's reason
+        // the kiosk does not know is no reason not to start.
+        {"started_by_the_guardian", {"--vigilado"}, false, Action::Kiosk, ""},
+        {"started_again_after_a_hang",
+         {"--vigilado", "--reinicio=bloqueo", "-platform", "windows"},
+         true,
+         Action::Kiosk,
+         ""},
+        {"restart_reason_unknown", {"--vigilado", "--reinicio=otra"}, true, Action::Kiosk, ""},
+        {"guardian_on_windows", {"--guardian"}, true, Action::Guardian, ""},
+        {"guardian_elsewhere", {"--guardian"}, false, Action::Unknown, "--guardian"},
+        {"guardian_takes_no_other_option",
+         {"--guardian", "-platform", "windows"},
+         true,
+         Action::Unknown,
+         "--guardian"},
         // The report checks its own options and says what is wrong with them.
         {"report", {"--desde", "2026-12-01", "--reporte", "--todo"}, false, Action::Report, ""},
+        // The guardian's: it starts the kiosk, and says why when it starts it again.
+        {"guardian", {"--vigilado"}, true, Action::Kiosk, "", RestartCause::None, true},
+        {"guardian_after_a_hang",
+         {"--vigilado", "--reinicio=bloqueo"},
+         true,
+         Action::Kiosk,
+         "",
+         RestartCause::Hang,
+         true},
+        {"after_a_crash",
+         {"--reinicio=caida", "-platform", "xcb"},
+         false,
+         Action::Kiosk,
+         "",
+         RestartCause::Crash},
+        {"a_cause_it_does_not_know_is_none", {"--reinicio=apagado"}, true, Action::Kiosk, ""},
+        {"restart_without_its_cause", {"--reinicio"}, true, Action::Unknown, "--reinicio"},
+        {"the_unit_after_the_kiosk", {"--servicio-detenido"}, false, Action::ServiceStopped, ""},
+        {"the_units_option_with_others",
+         {"--servicio-detenido", "-platform", "xcb"},
+         false,
+         Action::Unknown,
+         "--servicio-detenido"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Request r = classify(c.arguments, c.windows);
         EXPECT_EQ(int(r.action), int(c.action));
         EXPECT_EQ(r.unknown, QString::fromUtf8(c.unknown));
+        EXPECT_EQ(int(r.restartCause), int(c.cause));
+        EXPECT_EQ(r.watched, c.watched);
     }
 }
 

@@ -141,12 +141,18 @@ UNIT_FILE=/lib/systemd/system/lumbrazetal-kiosco.service
 # sandbox would, as far as a machine without systemd as its init can: a mount
 # namespace of its own with a private /tmp, the homes and /run/user read-only,
 # everything read-only but the unit's ReadWritePaths=, its runtime folder and
-# WRITABLE (where the test keeps the kiosk's log), no new privileges, the
-# unit's umask. Each is applied only when the unit asks for it, so a setting
-# that cost cage its seat shows here. It replaces the shell it runs in: start
-# it in the background (&), where $! is then COMMAND's own process.
+# WRITABLE (where the test keeps the kiosk's log), /proc as ProtectProc= and
+# ProcSubset= show it, no new privileges, the unit's umask. Each is applied
+# only when the unit asks for it, so a setting that cost cage its seat shows
+# here. The test's own folders stay reachable wherever the checkout is, /tmp
+# included: the private /tmp gets them bound in. It replaces the shell it runs
+# in: start it in the background (&), where $! is then COMMAND's own process.
 in_unit_sandbox() {
-  local writable="$1" script="mount --make-rprivate /;" path
+  # The namespace's mounts are kept out of the userspace mount table: with /run
+  # on the root file system (a container), the table's folder is read-only
+  # once the root is, and mount would fail on a --move.
+  local writable="$1" script='mount() { command mount -n "$@"; }; mount --make-rprivate /;'
+  local path tmp proc_options=""
   shift
   has() { grep -qx "$1" "$UNIT_FILE"; }
   if grep -q '^ProtectSystem=strict' "$UNIT_FILE"; then
@@ -156,8 +162,23 @@ in_unit_sandbox() {
     script+=" mount -o remount,bind,ro /;"
   fi
   if has 'PrivateTmp=yes'; then
-    script+=" mount -t tmpfs -o mode=1777 tmpfs /tmp; mount -t tmpfs -o mode=1777 tmpfs /var/tmp;"
+    # Each private folder is made aside (on a scratch tmpfs over /mnt), gets
+    # the test's folders that lie under it, then takes its place.
+    script+=" mount -t tmpfs tmpfs /mnt;"
+    for tmp in /tmp /var/tmp; do
+      script+=" mkdir /mnt/${tmp//\//-}; mount -t tmpfs -o mode=1777 tmpfs /mnt/${tmp//\//-};"
+      for path in "$CAGE_RUNTIME" "$writable"; do
+        case "$path" in
+          "$tmp"/*)
+            script+=" mkdir -p '/mnt/${tmp//\//-}/${path#"$tmp"/}'; mount --bind '$path' '/mnt/${tmp//\//-}/${path#"$tmp"/}';" ;;
+        esac
+      done
+    done
+    script+=" mount --move /mnt/-tmp /tmp; mount --move /mnt/-var-tmp /var/tmp;"
   fi
+  has 'ProtectProc=invisible' && proc_options="hidepid=invisible"
+  has 'ProcSubset=pid' && proc_options="${proc_options:+$proc_options,}subset=pid"
+  [ -z "$proc_options" ] || script+=" mount -t proc -o '$proc_options' proc /proc;"
   if has 'ProtectHome=read-only'; then
     for path in /home /root /run/user; do
       script+=" mount --bind $path $path; mount -o remount,bind,ro $path;"

@@ -65,7 +65,7 @@ file -L /usr/bin/lumbrazetal | grep -q ', stripped' || fail "/usr/bin/lumbrazeta
 gid="$(getent group lumbrazetal | cut -d: -f3)"
 [ -n "$gid" ] && [ "$gid" -lt 1000 ] || fail "lumbrazetal is not a system group (gid ${gid:-none})"
 depends="$(dpkg-query -W -f='${Depends}' lumbrazetal)"
-for want in libfbclient2 fonts-liberation2 fonts-dejavu-core libqt6widgets6 libc6; do
+for want in libfbclient2 fonts-liberation2 fonts-dejavu-core libqt6widgets6 libc6 libsystemd0; do
   grep -qw -- "$want" <<<"$depends" || fail "the package does not depend on $want: $depends"
 done
 grep -q '^Firebird\|firebird' <(dpkg -L lumbrazetal) && fail "the package ships Firebird files"
@@ -92,6 +92,17 @@ grep -q "ya existía" "$work/activar-2.txt" || fail "a second activar does not s
 systemd-analyze verify "/lib/systemd/system/$unit" >"$work/verify.txt" 2>&1 ||
   fail "systemd-analyze verify: $(cat "$work/verify.txt")"
 [ ! -s "$work/verify.txt" ] || fail "systemd-analyze verify complains: $(cat "$work/verify.txt")"
+# systemd's watchdog, as the installed unit sets it: the kiosk's own messages
+# (it runs as cage's child) reach systemd, and a frozen kiosk ends in 30 s.
+grep -E '^(Type|WatchdogSec|NotifyAccess|ExecStopPost)=' "/lib/systemd/system/$unit" | sed 's/^/    /'
+for want in Type=notify WatchdogSec=30 NotifyAccess=all; do
+  grep -qx "$want" "/lib/systemd/system/$unit" || fail "the installed unit does not set $want"
+done
+# Its sandbox no weaker than before the watchdog came (exposure 2.0): the
+# threshold is in tenths.
+systemd-analyze security --offline=true --threshold=20 "/lib/systemd/system/$unit" >"$work/security.txt" 2>&1 ||
+  fail "the unit's exposure grew: $(tail -1 "$work/security.txt")"
+tail -1 "$work/security.txt" | sed 's/^/    /'
 
 step "the installed program under Xvfb, priced as the build tree's"
 server="$work/fbserver"

@@ -3,7 +3,8 @@
 # signed in to the loopback server: Microsip's picture of the coffee, a file of
 # the pictures folder for the soap (none in the database), an empty place for
 # an article with none, and for a broken picture the price alone, with the log
-# naming the article. The pictures' pixels are looked for on the screen.
+# naming the article. The pictures' pixels are looked for on the screen, left
+# of the price and level with it, more than a third of the screen high.
 #   article-pictures-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER SERVER_FOLDER PORT
 set -euo pipefail
 program="$1" fixture="$2" work="$3" server="$4" port="$5"
@@ -48,23 +49,38 @@ journal_answered() {
   done
   fail "the journal has no row for $1"
 }
-# colour_share FILE COLOUR: the percentage of the screen's left column, where
-# the picture stands beside the price, that is near the colour.
-colour_share() {
-  convert "$1" -crop 190x768+0+0 +repage -fuzz 12% -fill black -opaque "$2" \
-    -fill white +opaque black -format '%[fx:100*(1-mean)]' info:
+# price_left FILE: the x where the price's digits begin on a saved screen.
+price_left() {
+  local w h x y
+  read -r w h x y < <(colour_bounds "$1" '#008000') || { echo 0; return; }
+  echo "$x"
 }
-# has_colour WHAT FILE COLOUR: the picture's colour covers a good part of it.
-has_colour() {
-  local share
-  share="$(colour_share "$2" "$3")"
-  awk -v s="$share" 'BEGIN { exit !(s >= 8) }' || fail "$1: only $share % of the picture's place is $3"
+# has_picture WHAT FILE COLOUR: the picture, one solid patch of its colour,
+# stands left of the price's digits and level with them, with a side of at
+# least 35 % of the screen's height. The fixture's pictures are no taller than
+# wide, so the patch is as wide as the picture's box.
+has_picture() {
+  local w h x y area left pw ph px py
+  if ! read -r w h x y area < <(colour_patch "$2" "$3"); then
+    fail "$1: no $3 on the screen ($2)"
+    return
+  fi
+  echo "$1: ${w}x${h}+${x}+${y}"
+  [ "$w" -ge $(((768 * 35 + 99) / 100)) ] || fail "$1: the picture is only $w wide on a screen 768 high"
+  read -r pw ph px py < <(colour_bounds "$2" '#008000') || { fail "$1: no price on the screen"; return; }
+  [ $((x + w)) -lt "$px" ] || fail "$1: the picture (${w}x${h}+${x}+${y}) reaches the price's digits at $px"
+  [ "$y" -le $((py + ph)) ] && [ "$py" -le $((y + h)) ] ||
+    fail "$1: the picture (${w}x${h}+${x}+${y}) is not level with the price (${pw}x${ph}+${px}+${py})"
 }
+# no_picture WHAT FILE: none of the pictures' colours left of the price.
 no_picture() {
-  local share
+  local share left
+  left="$(price_left "$2")"
+  [ "$left" -gt 0 ] || { fail "$1: no price on the screen"; return; }
   for colour in '#c81e1e' '#1e3cdc' '#1eaa1e'; do
-    share="$(colour_share "$2" "$colour")"
-    awk -v s="$share" 'BEGIN { exit !(s < 1) }' || fail "$1: $share % of the picture's place is $colour"
+    share="$(convert "$2" -crop "${left}x768+0+0" +repage -fuzz 12% -fill black -opaque "$colour" \
+      -fill white +opaque black -format '%[fx:100*(1-mean)]' info:)"
+    awk -v s="$share" 'BEGIN { exit !(s < 1) }' || fail "$1: $share % left of the price is $colour"
   done
 }
 
@@ -72,11 +88,11 @@ no_picture() {
 picture_scan 7501000000005
 shows "the coffee" vPrecio "87.75"
 import -window root "$work/screen-database.png"
-has_colour "the coffee's picture from the database" "$work/screen-database.png" '#c81e1e'
+has_picture "the coffee's picture from the database" "$work/screen-database.png" '#c81e1e'
 # The soap's, from the folder.
 picture_scan 7501000000007
 import -window root "$work/screen-folder.png"
-has_colour "the soap's picture from the folder" "$work/screen-folder.png" '#1e3cdc'
+has_picture "the soap's picture from the folder" "$work/screen-folder.png" '#1e3cdc'
 # No picture anywhere: the place stays empty, the price as always.
 scan 7501000000004 || fail "7501000000004 was not answered"
 journal_answered 7501000000004

@@ -24,7 +24,8 @@ expected="Lumbrazetal DB DBM Conexion Usuario passw imagenes Empresa Precio Prec
 FontNom StyFontNom ColFontNom SizeFontNom FontUni StyFontUni ColFontUni SizeFontUni
 FontPre StyFontPre ColFontPre SizeFontPre FontTot StyFontTot ColFontTot SizeFontTot
 MostrarSuma MostrarDescr MoverElementos FontNor StyFontNor ColFontNor SizeFontNor TextoOferta
-FontOferta StyFontOferta ColFontOferta SizeFontOferta MostrarFoto fotos Buscar Imagenes SegsEntre SegsIniciar Fondo"
+FontOferta StyFontOferta ColFontOferta SizeFontOferta MostrarFoto fotos
+Voz VozSiempre CodigoVoz VozVolumen VozVelocidad VozPrivada Buscar Imagenes SegsEntre SegsIniciar Fondo"
 # Section names and key names in the order of the file.
 found="$(tr -d '\r' <"$settings" | sed -e 's/^\[\(.*\)\]$/\1/' -e 's/=.*//' | tr '\n' ' ')"
 [ "$(echo $found)" = "$(echo $expected)" ] ||

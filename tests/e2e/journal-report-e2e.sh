@@ -81,6 +81,24 @@ check "the scan after the outage is priced in the journal" \
 check "the offer is in the journal with its final price" \
   grep -qE ',"=""7501000000005""",artículo,[0-9]+,[^,]+,87\.75,sí' "$journal"
 
+# A kiosk killed (a crash, a power cut) and started again: its log says so,
+# with the time it was last seen alive, and the journal marks the restart.
+seen="$(date +%H:%M)"
+launch_kiosk xcb "$work/kiosk/lumbrazetal"
+wait_kiosk || { echo "FAIL: the kiosk did not start again"; failures=$((failures + 1)); }
+ready="$(date +%H:%M)"
+kill -KILL "$KIOSK_PID"
+wait "$KIOSK_PID" 2>/dev/null || true
+start_kiosk "$work/kiosk/lumbrazetal" || { echo "FAIL: no start after the kill"; failures=$((failures + 1)); }
+stop_pid "$KIOSK_PID"
+KIOSK_PID=""
+unclean="El kiosco anterior terminó sin cerrarse \(visto por última vez a las ($seen|$ready)\); se inició de nuevo\."
+grep -E "$unclean" "$work/kiosk/lumbrazetal.log" | sed 's/^/    /'
+check "the start after the kill says, once, that the kiosk before did not close, last seen at $seen" \
+  test "$(grep -cE "$unclean" "$work/kiosk/lumbrazetal.log")" -eq 1
+check "the journal marks the restart" \
+  grep -qE "^$(date +%F),[0-9:]+,,reinicio,,terminó sin cerrarse,,no,$(date +%F) ($seen|$ready):" "$journal"
+
 page="$work/reporte.html"
 check "--reporte writes the page" "$work/kiosk/lumbrazetal" --reporte --salida "$page"
 check "a bad date is refused" bash -c "! '$work/kiosk/lumbrazetal' --reporte --desde 2026-02-30 2>'$work/bad-date.txt'"
@@ -108,6 +126,8 @@ check "the missing codes come before the charts" \
   test "$(grep -o 'Códigos no encontrados\|Consultas por día' "$dom" | head -1)" = "Códigos no encontrados"
 check "the page identifies no customer" bash -c "! grep -qE 'C0002|María|Fernández' '$dom'"
 check "the page shows the outage" grep -q 'Tiempo sin servicio' "$dom"
+check "the page shows today's restart with its minutes without a sign of life" \
+  grep -qE "<td>$(date +%d/%m/%Y)</td><td class=\"n\">1</td><td>[0-9]+ min</td>" "$dom"
 # These settings leave the articles' pictures off: the page lists no article
 # as without one, it says the kiosk showed none.
 check "the page says the kiosk showed no pictures" \

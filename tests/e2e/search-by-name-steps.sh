@@ -61,7 +61,7 @@ search_coffee() {
 search_by_name_steps() {
   local mark shots="$1"
   search_coffee "$shots"
-  has_colour "the touched coffee's picture" "$shots-touched.png" '#c81e1e'
+  has_picture "the touched coffee's picture" "$shots-touched.png" '#c81e1e'
 
   # "conf" and Enter from the keyboard opens nothing there.
   open_search

@@ -23,9 +23,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <numeric>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -92,7 +94,7 @@ TEST_F(SmallJournal, CountsAreKnown) {
     EXPECT_EQ(s.perHour[10], 3);
     EXPECT_EQ(s.perHour[11], 3);
     EXPECT_EQ(s.perHour[18], 1);
-    EXPECT_EQ(s.perKind, (std::array<int, 5>{4, 1, 3, 2, 1}));
+    EXPECT_EQ(s.perKind, (std::array<int, ScanKindCount>{4, 1, 3, 2, 1}));
 
     ASSERT_EQ(s.notFound.size(), 2u);
     EXPECT_EQ(s.notFound[0].code, "123");
@@ -111,6 +113,55 @@ TEST_F(SmallJournal, CountsAreKnown) {
     EXPECT_EQ(s.outages[0].end, QDateTime(QDate(2026, 12, 14), QTime(11, 12, 30)));
     EXPECT_TRUE(s.outages[0].endKnown);
     EXPECT_EQ(s.outages[0].scans, 2);
+}
+
+// A start after a run that did not close is no scan: counted per day apart
+// from the scans, it ends no outage, and the page says each day's restarts
+// with the minutes the kiosk was not seen alive, "ninguno" on a day without.
+TEST(Restarts, CountedPerDayApartFromTheScans) {
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 13);
+    const auto at = [&](int h, int m) { return QDateTime(day, QTime(h, m)); };
+    ScanRecord outage = unavailableRecord(at(8, 0));
+    const ScanRecord crash = restartRecord(at(8, 30), at(8, 1), false);
+    const ScanRecord hang = restartRecord(at(9, 15), at(9, 2), true);
+    ScanRecord article;
+    article.when = at(10, 0);
+    article.kind = ScanKind::Article;
+    article.articleId = 1;
+    article.description = QStringLiteral("Café molido 400 g");
+    write(dir.filePath("consultas-2026-12-13.csv"),
+          Head + journalLine(outage) + journalLine(crash) + journalLine(hang) +
+              journalLine(article) +
+              // A row of a restart whose run before left no record.
+              "2026-12-13,11:00:00,,reinicio,,terminó sin cerrarse,,no,,,,\r\n");
+
+    const JournalSummary s = summarizeJournal(fsPath(dir.path()), day, day.addDays(1));
+    EXPECT_EQ(s.damaged, 0);
+    EXPECT_EQ(s.scans(), 2);
+    EXPECT_EQ(s.perDay, (std::vector<int>{2, 0}));
+    EXPECT_EQ(s.restartsPerDay, (std::vector<int>{3, 0}));
+    ASSERT_EQ(s.restarts.size(), 3u);
+    EXPECT_EQ(s.restarts[0].at, at(8, 30));
+    EXPECT_EQ(s.restarts[0].minutesDown(), 29);
+    EXPECT_FALSE(s.restarts[0].hung);
+    EXPECT_EQ(s.restarts[1].minutesDown(), 13);
+    EXPECT_TRUE(s.restarts[1].hung);
+    EXPECT_EQ(s.restarts[2].minutesDown(), -1);
+    // The outage runs from the first unanswered scan to the article priced.
+    ASSERT_EQ(s.outages.size(), 1u);
+    EXPECT_EQ(s.outages[0].end, at(10, 0));
+
+    const QString page = QString::fromUtf8(reportPage(s, at(12, 0), QStringLiteral("x.csv"), {}));
+    const qsizetype section = page.indexOf(QStringLiteral("id=\"reinicios\""));
+    ASSERT_GE(section, 0);
+    const QString restarts = page.mid(section, page.indexOf(u"</section>", section) - section);
+    EXPECT_TRUE(restarts.contains(QStringLiteral(
+        "<td>13/12/2026</td><td class=\"n\">3</td><td>29 min, 13 min (dejó de responder), "
+        "sin dato</td>")))
+        << restarts.toStdString();
+    EXPECT_TRUE(restarts.contains(
+        QStringLiteral("<td>14/12/2026</td><td class=\"n\">0</td><td>ninguno</td>")));
 }
 
 TEST_F(SmallJournal, LogOutagesJoinTheJournalsLoosely) {
@@ -870,6 +921,54 @@ TEST(LinkInAFilesPlace, NoWriterWritesThroughIt) {
             EXPECT_EQ(kind, std::filesystem::file_type::regular);
         else
             EXPECT_EQ(kind, std::filesystem::file_type::symlink);
+    }
+}
+
+// The report, run as root, reads files of the same folder: the settings for
+// the shop's name and the technician's log for outages. A link put in their
+// place is not read through, and a FIFO holds the report on neither.
+TEST(LinkInAFilesPlace, TheReportReadsNoneAndWaitsOnNoFifo) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo; // else a link to another file holding what it would say
+    };
+    const Case cases[] = {
+        {"settings a link", "LumbrazetalConfig.ini", false},
+        {"log a link", "lumbrazetal.log", false},
+        {"log a FIFO", "lumbrazetal.log", true},
+        {"rolled log a FIFO", "lumbrazetal.1.log", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir, elsewhere;
+        write(dir.filePath("consultas-2026-12-14.csv"),
+              Head + "2026-12-14,09:10:00,7501000000005,artículo,1,Café molido 400 g,87.75,sí\r\n");
+        const QString target = elsewhere.filePath("marca");
+        write(target, "[Lumbrazetal]\r\nEmpresa=Tienda ajena\r\n"
+                      "2026-12-14 11:10:00 Conexión fallida a /datos/TIENDA.fdb (clase 1, el "
+                      "servidor no responde)\n");
+        const QString file = dir.filePath(c.file);
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(target, file));
+        const QString page = dir.filePath("reporte.html");
+        std::future<int> done = std::async(std::launch::async, [&] {
+            return runReportCommand(
+                {"--desde", "2026-12-14", "--hasta", "2026-12-14", "--salida", page},
+                fsPath(dir.path()), QDateTime(QDate(2026, 12, 20), QTime(8, 0)));
+        });
+        if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the report waits on the FIFO";
+            // A writer that comes and goes lets the held open through.
+            ::close(::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(done.get(), 0);
+        const QString html = read(page);
+        EXPECT_FALSE(html.contains("Tienda ajena")) << "read through the link";
+        EXPECT_TRUE(html.contains("El kiosco dio servicio todo el periodo."))
+            << "the linked log's outage was read";
     }
 }
 

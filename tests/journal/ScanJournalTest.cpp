@@ -9,13 +9,16 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace lz {
@@ -183,46 +186,53 @@ TEST(ScanJournal, OldDayFilesGoAtStartAndOnceEachLaterDay) {
                            "consultas-2026-12-15.csv"}));
 }
 
-#ifndef _WIN32
-// The data folder is writable by the kiosk's group: a link put in place of the
-// day's file, to a file or to a name not yet there, is refused and said, not
-// followed. The other days are written as ever.
-TEST(ScanJournal, ALinkInPlaceOfTheDayFileIsRefusedNotFollowed) {
+// The journal's thread held (here: in the clock it asks first) does not hold
+// the kiosk: past the bound, rows are dropped, said once, and taken again once
+// the queue has emptied.
+TEST(ScanJournal, RowsBeyondTheBoundAreDroppedAndSaidOnce) {
+    QTemporaryDir dir;
     const QDate day(2026, 12, 14);
-    for (const bool targetExists : {true, false}) {
-        SCOPED_TRACE(targetExists ? "link to a file" : "link to a name not there");
-        QTemporaryDir dir;
-        const QString target = dir.filePath("ajeno.txt");
-        if (targetExists) {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("intacto\n");
-        }
-        ASSERT_TRUE(QFile::link(target, dir.filePath(journalFileName(2026, 12, 14))));
-        JournalMessages messages;
-        ScanJournal journal(fsPath(dir.path()));
-        journal.record(notFoundAt(day, 1));
-        ASSERT_TRUE(journal.flush());
-        EXPECT_EQ(read(target), targetExists ? QByteArray("intacto\n") : QByteArray("(missing)"));
-        ASSERT_EQ(messages.warnings().size(), 1);
-        EXPECT_TRUE(messages.warnings()[0].contains(QStringLiteral("hay un enlace")))
-            << messages.warnings()[0].toStdString();
-        journal.record(notFoundAt(day.addDays(1), 2));
-        ASSERT_TRUE(journal.flush());
-        EXPECT_TRUE(read(dir.filePath(journalFileName(2026, 12, 15)))
-                        .endsWith("2026-12-15,10:00:02,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
-    }
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    JournalMessages messages;
+    ScanJournal journal(
+        fsPath(dir.path()),
+        [released, day] {
+            released.wait();
+            return day;
+        },
+        3);
+    for (int second = 1; second <= 5; ++second)
+        journal.record(notFoundAt(day, second));
+    EXPECT_FALSE(journal.flush(std::chrono::milliseconds(50)));
+    ASSERT_EQ(messages.warnings().size(), 1);
+    EXPECT_TRUE(messages.warnings()[0].contains(QStringLiteral("3 consultas esperan")))
+        << messages.warnings()[0].toStdString();
+    release.set_value();
+    ASSERT_TRUE(journal.flush());
+    journal.record(notFoundAt(day, 6));
+    ASSERT_TRUE(journal.flush());
+    const QByteArray text = read(dir.filePath(journalFileName(2026, 12, 14)));
+    for (const char* kept : {"10:00:01", "10:00:02", "10:00:03", "10:00:06"})
+        EXPECT_TRUE(text.contains(kept)) << kept;
+    for (const char* dropped : {"10:00:04", "10:00:05"})
+        EXPECT_FALSE(text.contains(dropped)) << dropped;
+    EXPECT_EQ(messages.warnings().size(), 1);
 }
 
-// A write that does not return (a share that stopped answering; here a pipe
-// nobody reads) holds the journal's end only as long as the log's end waits:
-// the program ends, and the thread finishes the row whenever the write returns.
-TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
+// Work that does not return (a share that stopped answering; here the clock
+// the journal asks first) holds the journal's end only as long as the log's
+// end waits: the program ends, and the thread writes the row whenever it is free.
+TEST(ScanJournal, AHeldThreadHoldsTheEndOnlyAWhile) {
     QTemporaryDir dir;
-    const QString file = dir.filePath(journalFileName(2026, 12, 14));
-    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    auto journal = std::make_unique<ScanJournal>(fsPath(dir.path()));
-    journal->record(notFoundAt(QDate(2026, 12, 14), 1));
+    const QDate day(2026, 12, 14);
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto journal = std::make_unique<ScanJournal>(fsPath(dir.path()), [released, day] {
+        released.wait();
+        return day;
+    });
+    journal->record(notFoundAt(day, 1));
     EXPECT_FALSE(journal->flush(std::chrono::milliseconds(300)));
     auto ended = std::make_shared<std::promise<void>>();
     std::future<void> done = ended->get_future();
@@ -231,12 +241,85 @@ TEST(ScanJournal, AWriteThatHangsHoldsTheEndOnlyAWhile) {
         ended->set_value();
     }).detach();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready)
-        << "the journal's end waited for the stuck write";
-    // The reader the write waited for: the row comes through after all.
-    QFile reader(file);
-    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        reader.readAll().endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
+        << "the journal's end waited for the held thread";
+    release->set_value();
+    const QString file = dir.filePath(journalFileName(2026, 12, 14));
+    QByteArray text;
+    for (int i = 0; i < 600 && !text.endsWith("\r\n"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = read(file);
+    }
+    EXPECT_TRUE(text.endsWith("2026-12-14,10:00:01,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"))
+        << text.toStdString();
+}
+
+#ifndef _WIN32
+// The data folder is writable by the kiosk's group: a link put in place of the
+// day's file, to a file or to a name not yet there, or a FIFO, read or not, is
+// refused and said, neither followed nor waited on. The other days are
+// written as ever.
+TEST(ScanJournal, ALinkOrAFifoInPlaceOfTheDayFileIsRefused) {
+    const QDate day(2026, 12, 14);
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& dayFile, const QString& target)> spoil;
+        const char* said;
+    };
+    // Held open for reading while the journal writes: without it the FIFO
+    // would take what the journal writes.
+    int reader = -1;
+    const Case cases[] = {
+        {"link to a file",
+         [](const QString& f, const QString& target) {
+             QFile t(target);
+             return t.open(QIODevice::WriteOnly) && t.write("intacto\n") == 8 &&
+                    QFile::link(target, f);
+         },
+         "hay un enlace"},
+        {"link to a name not there",
+         [](const QString& f, const QString& target) { return QFile::link(target, f); },
+         "hay un enlace"},
+        {"FIFO nobody reads",
+         [](const QString& f, const QString&) {
+             return mkfifo(QFile::encodeName(f).constData(), 0600) == 0;
+         },
+         "no es un archivo común"},
+        {"FIFO someone reads",
+         [&reader](const QString& f, const QString&) {
+             if (mkfifo(QFile::encodeName(f).constData(), 0600) != 0)
+                 return false;
+             reader = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_NONBLOCK);
+             return reader >= 0;
+         },
+         "no es un archivo común"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("ajeno.txt");
+        const QString dayFile = dir.filePath(journalFileName(2026, 12, 14));
+        ASSERT_TRUE(c.spoil(dayFile, target));
+        const QByteArray before = read(target);
+        JournalMessages messages;
+        ScanJournal journal(fsPath(dir.path()));
+        journal.record(notFoundAt(day, 1));
+        ASSERT_TRUE(journal.flush(std::chrono::seconds(10))) << "the journal waited on it";
+        EXPECT_EQ(read(target), before);
+        if (reader >= 0) {
+            char buffer[64];
+            EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "written into the FIFO";
+            ::close(reader);
+            reader = -1;
+        }
+        ASSERT_EQ(messages.warnings().size(), 1);
+        EXPECT_TRUE(messages.warnings()[0].contains(QString::fromUtf8(c.said)))
+            << messages.warnings()[0].toStdString();
+        journal.record(notFoundAt(day.addDays(1), 2));
+        ASSERT_TRUE(journal.flush());
+        EXPECT_TRUE(
+            read(dir.filePath(journalFileName(2026, 12, 15)))
+                .endsWith("2026-12-15,10:00:02,\"=\"\"9999\"\"\",sin servicio,,,,no,,,,\r\n"));
+    }
 }
 #endif
 

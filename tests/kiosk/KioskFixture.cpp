@@ -1,5 +1,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/OperatorGate.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -8,6 +10,10 @@ namespace lz::test {
 
 TfMain& KioskTest::create() {
     QApplication::setQuitOnLastWindowClosed(false);
+    // A new kiosk starts with the settings file as it is when first asked,
+    // and no wait left by an earlier one's wrong passwords.
+    forgetStartingSettings();
+    operatorThrottle() = SecretThrottle();
     FakeParts& f = fake;
     window = std::make_unique<TfMain>([this, &f](TfMain& w, KioskServices& s) {
         s.createSetupDialog = dialog.factory();

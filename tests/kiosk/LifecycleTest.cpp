@@ -1,8 +1,11 @@
 #include "tests/kiosk/KioskFixture.h"
+#include "tests/kiosk/StartSequenceFixture.h"
 
 #include <cstdlib>
 
+#include "kiosk/OperatorGate.h"
 #include "platform/Error.h"
+#include "screen/Application.h"
 #include "settings/ArchivoConfig.h"
 
 #include <QFile>
@@ -261,6 +264,112 @@ TEST_F(LifecycleTest, TheExitZoneOfAKioskSetUpAsksForTheStoredPassword) {
         EXPECT_EQ(c.ends, fake.calls.contains("closeConnections"));
         window.reset();
     }
+}
+
+// Guessing at the corner or the sign-in gets slower and slower: two typing
+// mistakes are free, then each try waits longer, and a right one starts over.
+TEST(SecretThrottle, WaitsLongerAfterEachWrongTryFromTheThird) {
+    std::chrono::milliseconds now{1'000'000};
+    SecretThrottle t([&now] { return now; });
+    const struct {
+        const char* what;
+        int failuresBefore;
+        std::optional<int> wait;
+    } cases[] = {
+        {"first mistake", 1, std::nullopt},
+        {"second mistake", 2, std::nullopt},
+        {"third", 3, 5},
+        {"fourth", 4, 30},
+        {"fifth", 5, 300},
+        {"and so on", 9, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.succeeded();
+        for (int i = 0; i < c.failuresBefore; ++i)
+            t.failed();
+        EXPECT_EQ(c.wait, t.secondsToWait());
+        if (!c.wait)
+            continue;
+        now += std::chrono::seconds(*c.wait) - std::chrono::milliseconds(1);
+        EXPECT_EQ(1, t.secondsToWait());
+        now += std::chrono::milliseconds(1);
+        EXPECT_EQ(std::nullopt, t.secondsToWait());
+    }
+    t.succeeded();
+    t.failed();
+    EXPECT_EQ(std::nullopt, t.secondsToWait()) << "a right one starts the count over";
+}
+
+// A kiosk set up: wrong passwords at the corner are logged without what was
+// typed and make the next try wait; the settings it started with keep the
+// lock also once the file is gone.
+TEST_F(LifecycleTest, TheExitZoneWaitsAfterGuessesAndKeepsTheSettingsItStartedWith) {
+    QTemporaryDir settingsDir;
+    ArchivoConfig = settingsDir.filePath("LumbrazetalConfig.ini");
+    struct Reset {
+        ~Reset() { ArchivoConfig.clear(); }
+    } reset;
+    QFile f(ArchivoConfig);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Lumbrazetal]\r\nUsuario=U1lTREJB\r\npassw=" + QByteArray("clave").toBase64() +
+            "\r\n");
+    f.close();
+    start();
+    ASSERT_TRUE(hasSettings());
+    std::chrono::milliseconds now{0};
+    operatorThrottle().setClock([&now] { return now; });
+    LogCapture log;
+    // Removed by a local account while it runs: still no plain question.
+    ASSERT_TRUE(QFile::remove(ArchivoConfig));
+    for (const char* guess : {"uno-adivinado", "dos-adivinado", "tres-adivinado"}) {
+        boxes.queueSecret(QString::fromLatin1(guess));
+        window->bCerrarClick();
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(log.all().contains("adivinado")) << log.all().toStdString();
+    EXPECT_TRUE(log.has(QStringLiteral("contraseña equivocada (3 seguidas)")))
+        << log.all().toStdString();
+    boxes.clear();
+    boxes.queueSecret(QStringLiteral("clave"));
+    window->bCerrarClick();
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("Espere 5 segundos")))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    now += std::chrono::seconds(5);
+    boxes.clear();
+    window->bCerrarClick();
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("contraseña")));
+    EXPECT_FALSE(window->isVisible()) << "the password it started with";
+}
+
+// The window's own close (Alt+F4, a close message) is one more way out: it
+// asks as the corner does. The program's own end closes without asking.
+TEST_F(LifecycleTest, TheWindowsOwnCloseAsksAsTheCornerDoes) {
+    start();
+    window->close();
+    QTest::qWait(0);
+    ASSERT_EQ(1, boxes.boxes().size());
+    EXPECT_EQ(QStringLiteral("¿Desea salir del sistema?"), boxes.boxes()[0].text);
+    EXPECT_TRUE(window->isVisible()) << "the box's default is No";
+    EXPECT_FALSE(fake.calls.contains("closeConnections"));
+
+    boxes.clear();
+    boxes.queueAnswer(mb::IdYes);
+    window->close();
+    QTest::qWait(0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(fake.calls.contains("closeConnections"));
+
+    start();
+    boxes.clear();
+    app::terminate();
+    window->close();
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    app::cancelTerminate();
 }
 
 TEST_F(LifecycleTest, RestartHandsOverToANewInstance) {

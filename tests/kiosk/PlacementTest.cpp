@@ -128,6 +128,45 @@ TEST_F(PlacementTest, WithoutAPlacementFileTheLabelsScaleWithTheClientWidth) {
     EXPECT_EQ(cases[0].vDescuento, screen().vDescuento->geometry());
 }
 
+// With the pictures on, the result makes room for the picture beside the
+// price's text: the price, the unit and the normal price keep to the notice's
+// width, and the column moves right only as far as the picture needs. With
+// them off again the layout is as before.
+TEST_F(PlacementTest, ThePictureTakesItsShareBesideTheResultWhileItHasItsPlace) {
+    const struct {
+        int width;
+        int height;
+        QRect vFoto;
+        int shift;
+    } cases[] = {
+        {1920, 1080, {10, 363, 428, 428}, 0},
+        {1366, 768, {10, 332, 297, 297}, 0},
+        {1024, 768, {10, 332, 269, 269}, 51},
+    };
+    start();
+    const KioskScreen& s = screen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        resizeTo(c.width, c.height);
+        const QRect notice = s.vOferta->geometry();
+        const QRect unit = s.vUnidad->geometry();
+        // As the settings load turns the pictures on.
+        window->state().MostrarFoto = true;
+        s.vFoto->setVisible(false);
+        s.vFoto->setVisible(true);
+        EXPECT_EQ(c.vFoto, s.vFoto->geometry());
+        const QRect moved = notice.translated(c.shift, 0);
+        EXPECT_EQ(moved, s.vOferta->geometry());
+        EXPECT_EQ(QRect(moved.x(), s.vPrecio->y(), moved.width(), s.vPrecio->height()),
+                  s.vPrecio->geometry());
+        EXPECT_EQ(QRect(moved.x(), unit.y(), moved.width(), unit.height()), s.vUnidad->geometry());
+        window->state().MostrarFoto = false;
+        s.vFoto->setVisible(false);
+        EXPECT_EQ(notice, s.vOferta->geometry());
+        EXPECT_EQ(unit, s.vUnidad->geometry());
+    }
+}
+
 TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
     writePlacement("[vArt]\nTop=40\nLeft=30\nWidth=300\nHeight=90\n");
     start();
@@ -151,8 +190,8 @@ TEST_F(PlacementTest, WithAPlacementFileAResizeMovesOnlyTheExitZone) {
             EXPECT_EQ(screen().vPrecio->x() - 10, e->x() + e->width());
             EXPECT_EQ(screen().vPrecio->y(), e->y());
         } else if (e == screen().bBuscar) {
-            // Nor did it place the search button: it keeps the corner.
-            EXPECT_EQ(QPoint(10, 10), e->pos());
+            // Nor did it place the search button: it keeps the bottom-left corner.
+            EXPECT_EQ(QPoint(10, window->height() - 10 - e->height()), e->pos());
         } else if (e != screen().bSavePos) {
             EXPECT_EQ(before[i], e->geometry());
         }
@@ -165,7 +204,7 @@ TEST_F(PlacementTest, APictureThePlacementFilePlacesStaysWhereItWasPut) {
     start();
     resizeTo(1920, 1080);
     EXPECT_EQ(QRect(500, 400, 200, 150), screen().vFoto->geometry());
-    window->close();
+    window->end();
     EXPECT_EQ(QRect(500, 400, 200, 150), savedBounds("vFoto"));
 }
 
@@ -229,7 +268,7 @@ TEST_F(PlacementTest, ReadingTakesIntegersKeepsTheRestAndWritingKeepsOtherLines)
     EXPECT_EQ(QRect(728, 503, 33, 33), s.bSavePos->geometry());
 
     s.vUnidad->setGeometry(11, 22, 33, 44);
-    w.close();
+    w.end();
     EXPECT_EQ(QRect(11, 22, 33, 44), savedBounds("vUnidad"));
     EXPECT_EQ(QRect(12, 93, 569, 32), savedBounds("vArt"));
     // The hand-written background section and every foreign line stay as they were.
@@ -252,7 +291,7 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
     fake.attached = false;
     start();
     ASSERT_EQ(1, dialog.shown);
-    window->close();
+    window->end();
     EXPECT_EQ(0, fake.calls.count("WriteControlPlacement"));
     EXPECT_FALSE(std::filesystem::exists(placementFile()));
 }
@@ -260,7 +299,7 @@ TEST_F(PlacementTest, AFirstStartThatNeverRanLeavesNoPlacementFile) {
 TEST_F(PlacementTest, AnExitWritesThirteenSectionsOfFourKeysInOrder) {
     start();
     resizeTo(1280, 1024);
-    window->close();
+    window->end();
     EXPECT_EQ(WrittenSections, sectionsInFile());
     const QRegularExpression section(QStringLiteral("\\[(\\w+)\\]\nTop=-?\\d+\nLeft=-?\\d+\n"
                                                     "Width=\\d+\nHeight=\\d+\n"));
@@ -294,7 +333,7 @@ TEST_F(PlacementTest, TheProgramsEndWritesThePlacementOnceAfterClosingTheConnect
                   fake.calls.mid(fake.calls.indexOf("closeConnections")));
         EXPECT_EQ(WrittenSections, sectionsInFile());
         EXPECT_EQ(QRect(1820, 0, 100, 100), savedBounds("bCerrar"));
-        window->close();
+        window->end();
         EXPECT_EQ(1, fake.calls.count("WriteControlPlacement"));
         window.reset();
     }
@@ -503,7 +542,7 @@ TEST_F(PlacementTest, AnArrangementSavedOnAnotherScreenSizeIsScaledToThisOne) {
     // What the operator arranges on this screen is kept as made here.
     resizeTo(1280, 720);
     screen().vPrecio->setGeometry(10, 20, 300, 100);
-    window->close();
+    window->end();
     EXPECT_EQ(QRect(0, 0, 1280, 720), savedBounds("Imagen"));
     EXPECT_EQ(QRect(10, 20, 300, 100), savedBounds("vPrecio"));
 }

@@ -48,8 +48,15 @@ protected:
                      {s.vUnidad, 18}, {s.vTotal, 16},  {s.vAcumulados, 16}};
         for (const auto& f : faces)
             f.label->setFont(QFont(QStringLiteral("Liberation Sans"), f.points));
-        // The article's picture has its place whether it shows or not.
+        // The article's picture has its place whether an article has one or
+        // not. Turned on as the settings load does: where the window already
+        // has the screen's size (a kiosk full screen), no resize follows.
+        window->state().MostrarFoto = true;
+        s.vFoto->setVisible(false);
         s.vFoto->setVisible(true);
+        // And the search button, as a kiosk with the search by name shows it.
+        window->state().Buscar = true;
+        s.bBuscar->setVisible(true);
         window->setGeometry(0, 0, qRound(row.width / row.ratio), qRound(row.height / row.ratio));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window->width() == qRound(row.width / row.ratio); }, 2000));
@@ -114,8 +121,31 @@ TEST_P(ScreenFitTest, EverythingTheCustomerNeedsShowsWholeInsideTheScreen) {
                                                           s.vDescuento, s.vAcumulados, s.vTotal})
         EXPECT_FALSE(s.vFoto->geometry().intersects(other->geometry()))
             << other->objectName().toStdString();
-    EXPECT_GE(std::min(s.vFoto->width(), s.vFoto->height()), 100)
-        << s.vFoto->width() << "x" << s.vFoto->height();
+    // A clear share of the screen, next to the price's text: on its left on a
+    // wide screen, under it on a tall one.
+    const QRect photo = s.vFoto->geometry();
+    const QRect priceInk = s.vPrecio->inkRect().translated(s.vPrecio->pos());
+    const int W = window->width(), H = window->height();
+    if (W > H) {
+        EXPECT_GE(std::min(photo.width(), photo.height()), std::ceil(0.35 * H))
+            << photo.width() << "x" << photo.height() << " on " << W << "x" << H;
+        EXPECT_LT(photo.right(), priceInk.left());
+        EXPECT_TRUE(photo.top() <= priceInk.bottom() && priceInk.top() <= photo.bottom());
+    } else {
+        EXPECT_GE(std::min(photo.width(), photo.height()), std::ceil(0.30 * W))
+            << photo.width() << "x" << photo.height() << " on " << W << "x" << H;
+        EXPECT_TRUE(photo.left() <= priceInk.right() && priceInk.left() <= photo.right());
+    }
+    // A button has room under the picture, in the bottom band of the screen.
+    const QRect band(0, H - H / 8, photo.right() + 1, H / 8);
+    for (QWidget* other : std::initializer_list<QWidget*>{s.vArt, s.vPrecio, s.vUnidad, s.vOferta,
+                                                          s.vDescuento, s.vAcumulados, s.vFoto})
+        EXPECT_FALSE(band.intersects(other->geometry())) << other->objectName().toStdString();
+    // The search button is that button: whole inside the band, high enough for a finger.
+    const QRect search = s.bBuscar->geometry();
+    EXPECT_TRUE(band.contains(search)) << search.x() << "," << search.y() << " " << search.width()
+                                       << "x" << search.height() << " on " << W << "x" << H;
+    EXPECT_GE(search.height(), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,15 @@
 #include "tests/kiosk/KioskFixture.h"
 
+#include "kiosk/OperatorGate.h"
+
+#include "platform/AccountSecret.h"
 #include "platform/Error.h"
 #include "screen/Application.h"
 #include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/StoredPassword.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -122,6 +128,8 @@ TEST_F(SettingsEditorTest, WithNoFileTheDialogShowsTheEditorsDefaults) {
     expected.fotos = QDir::toNativeSeparators(folder.filePath("fotos"));
     // And the search by name.
     expected.buscar = true;
+    // And the spoken answers, from the voice card on, at the engine's own speed.
+    expected.voz = {true, false, QStringLiteral("voz"), 80, 100, false};
     EXPECT_EQ(expected, dialog.filled[0]);
     EXPECT_EQ(0, dialog.alive);
     // Cancelled: nothing is written.
@@ -136,7 +144,11 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
     window->settingsEditor().EditaConfig();
 
     const QString user = encodeBase64(QStringLiteral("CAJERO"));
-    const QString password = encodeBase64(QStringLiteral("sécreto 9"));
+    // Sealed for this account where the system can, so not its Base64 there.
+    const QString password =
+        readSettingValue(sectionLumbrazetal, QStringLiteral("passw")).value_or(QString());
+    EXPECT_EQ(decodeStoredPassword(password), QStringLiteral("sécreto 9"));
+    EXPECT_EQ(password == encodeBase64(QStringLiteral("sécreto 9")), !accountSealAvailable());
     const QStringList expected = {
         "Lumbrazetal/DB=/datos/TIENDA.fdb",
         "Lumbrazetal/DBM=/datos/System/Metadatos.fdb",
@@ -178,6 +190,12 @@ TEST_F(SettingsEditorTest, ASaveWritesEveryKeyInOrderAndRestarts) {
         "Lumbrazetal/SizeFontOferta=36",
         "Lumbrazetal/MostrarFoto=S",
         "Lumbrazetal/fotos=" + QDir::toNativeSeparators(folder.filePath("fotos")),
+        "Lumbrazetal/Voz=S",
+        "Lumbrazetal/VozSiempre=N",
+        "Lumbrazetal/CodigoVoz=voz",
+        "Lumbrazetal/VozVolumen=80",
+        "Lumbrazetal/VozVelocidad=100",
+        "Lumbrazetal/VozPrivada=N",
         "Lumbrazetal/Buscar=S",
         "Imagenes/SegsEntre=6",
         "Imagenes/SegsIniciar=8",
@@ -290,6 +308,32 @@ TEST_F(SettingsEditorTest, ACancelReturnsAKioskThatRanToPricingAndEndsOneThatNev
         EXPECT_TRUE(window->state().VerificaForeground);
         EXPECT_FALSE(QFile::exists(ArchivoConfig));
     }
+
+    // A kiosk that started with settings is never ended from the dialog, in
+    // none of those states: it goes back to pricing, or to waiting for its
+    // server (not ready until its start sequence ends).
+    QFile f(ArchivoConfig);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Lumbrazetal]\r\nDB=x.fdb\r\n");
+    f.close();
+    rememberStartingSettings();
+    ASSERT_TRUE(QFile::remove(ArchivoConfig)) << "gone since the start changes nothing";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.calls.clear();
+        window->state().Ran = c.ran;
+        window->state().Configurado = c.configured;
+        window->state().VerificaForeground = false;
+        dialog.operate = [&](FakeSetupDialog& d) {
+            choose(d);
+            fake.attached = c.attached;
+            return false;
+        };
+        window->settingsEditor().EditaConfig();
+        EXPECT_FALSE(fake.calls.contains("terminate"));
+        EXPECT_EQ(!c.ends, window->state().VerificaForeground);
+    }
+    forgetStartingSettings();
 }
 
 // A save the system refuses part way leaves the old file whole, tells the
@@ -436,7 +480,7 @@ TEST_F(SettingsEditorTest, ARefusedValueWritesNothingAndTheOperatorCorrectsIt) {
                       c.message,
                   boxes.boxes()[0].text);
         EXPECT_FALSE(boxes.boxes()[0].text.contains("secreta"));
-        EXPECT_EQ(44, fileKeys().size());
+        EXPECT_EQ(50, fileKeys().size());
         EXPECT_EQ(QStringList{"restart"}, fake.calls);
         EXPECT_EQ(8, window->state().TiempoProtector);
     }

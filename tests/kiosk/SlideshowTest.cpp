@@ -420,7 +420,7 @@ TEST_F(SlideshowTest, AListingThatNeverReturnsHoldsNeitherTheWindowNorTheExit) {
     window->tImagen().fire();
     QElapsedTimer closing;
     closing.start();
-    window->close();
+    window->end();
     window.reset();
     // A held exit waits forever; a window under Wine on a loaded machine
     // takes a second or two to go.

@@ -22,7 +22,8 @@ protected:
     static inline ServerInfo info;
 };
 
-const QString Unreachable = QString::fromUtf8("Verifique que el servidor de Firebird esté disponible en la red.");
+const QString Unreachable =
+    QString::fromUtf8("Verifique que el servidor de Firebird esté disponible en la red.");
 
 } // namespace
 
@@ -37,7 +38,8 @@ TEST_F(StartOnServer, AWrongPasswordAtTheStartIsLoggedAndOpensTheEditorWithoutAB
         << log.all().toStdString();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
-    EXPECT_TRUE(calls.contains("terminate"));
+    // The editor left without a save: a kiosk with settings is never ended there.
+    EXPECT_FALSE(calls.contains("terminate"));
 }
 
 // The server comes up after the kiosk: with no key pressed the kiosk waits on

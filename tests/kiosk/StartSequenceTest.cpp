@@ -2,6 +2,7 @@
 
 #include "kiosk/Slideshow.h"
 #include "service/TechnicianLog.h"
+#include "settings/Base64.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -181,12 +182,35 @@ TEST_F(StartSequence, WhatTheKioskSetAsideIsInTheTechniciansLog) {
     }
 }
 
+// A settings file copied from another PC or account: its sealed password
+// opens nowhere here, so the kiosk signs in to nothing with it (an embedded
+// database would take any password) and asks for the sign-in, saying why.
+TEST_F(StartSequence, APasswordSealedElsewhereAttachesNothingAndAsksForTheSignIn) {
+    const QString path = folder.filePath("sellada.log");
+    {
+        app::TechnicianLog log(path);
+        writeSettings(standardSettings(QString(), QStringLiteral("masterkey"))
+                          .replace("passw=" + encodeBase64(QStringLiteral("masterkey")),
+                                   QStringLiteral("passw=dpapi:AQAAANCMnd8BFdERjHoAwE/Cl+s=")));
+        TfMain& w = start();
+        EXPECT_GE(dialog.shown, 1);
+        EXPECT_FALSE(w.companyDatabase().fbDatabase.connected());
+        EXPECT_FALSE(w.state().Configurado);
+        window.reset();
+        ASSERT_TRUE(log.flush());
+    }
+    const QStringList lines = technicianLogEvents(path);
+    EXPECT_EQ(lines.filter("no se puede leer con esta cuenta de Windows").size(), 1)
+        << lines.join('\n').toStdString();
+}
+
 TEST_F(StartSequence, AMissingPriceListOrCustomerOpensTheEditor) {
-    // No such price list: the editor opens and, never configured, the program ends.
+    // No such price list: the editor opens; left without a save, the kiosk
+    // that started with settings stays (ending would hand over the desktop).
     writeSettings(standardSettings().replace("Precio=Precio de lista", "Precio=Inexistente"));
     TfMain& w = start();
     EXPECT_EQ(w.pricingContext().PrecioID, 0);
-    EXPECT_TRUE(calls.contains("terminate"));
+    EXPECT_FALSE(calls.contains("terminate"));
     window.reset();
     app::cancelTerminate();
 
@@ -213,9 +237,9 @@ TEST_F(StartSequence, AnotherMicrosipVersionIsRefusedUnlessTheTechnicianAddedIt)
     writeSettings(settings);
     start();
     ASSERT_GE(boxes.boxes().size(), 1);
-    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(QString::fromUtf8(
-        "Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1\r"
-        "Versiones aceptadas: 7.21.")))
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(
+        QString::fromUtf8("Lumbrazetal 2025 no es compatible con la versión de Microsip 7.22.1\r"
+                          "Versiones aceptadas: 7.21.")))
         << boxes.boxes()[0].text.toStdString();
     EXPECT_EQ(boxes.boxes()[0].title, "Aviso del sistema");
 

@@ -256,6 +256,80 @@ TEST(LookupOnOlderMicrosip, FailureAtTheDiscountStepKeepsTheStagesBefore) {
     EXPECT_FALSE(r.OnOffer);
 }
 
+// A shop's own in-store codes often start as its scale labels do (20 to 29):
+// a code that is an article's own key is that article, whether it reads as a
+// label or as a misread one; any other label is still the label. Both in the
+// one call and step by step (the older procedures' database prices no
+// discount, but finds the same article).
+TEST(LookupScan, AnArticlesOwnKeyWinsOverAScaleLayoutsPrefix) {
+    setClockForTesting([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
+    const std::vector<ScaleLayout> layouts =
+        readScaleLayouts([](const QString& key) -> std::optional<QString> {
+            if (key == u"Etiqueta1")
+                return QStringLiteral("20AAAAAPPPPPC");
+            return std::nullopt;
+        }).layouts;
+    ASSERT_EQ(layouts.size(), 1u);
+    struct Row {
+        const char* name;
+        const char* code;
+        int article;     // 0: none found
+        bool fromLabel;  // priced as the label (Code: the label's key)
+        const char* key; // the Code answered
+        bool misread;
+    };
+    const Row rows[] = {
+        {"own key, a misread label's digits", "2012345000007", 1, false, "2012345000007", false},
+        {"own key, a readable label naming another", "2012345010000", 2, false, "2012345010000",
+         false},
+        {"a scale label", "2012345005006", 3, true, "12345", false},
+        {"a scale label naming no article", "2054321005006", 0, true, "54321", false},
+        {"a misread label, no key", "2012345005009", 0, false, "2012345005009", true},
+    };
+    for (const MaxDiscountForm form : {MaxDiscountForm::TwoOutputs, MaxDiscountForm::OneOutput}) {
+        const bool oneCall = form == MaxDiscountForm::TwoOutputs;
+        SCOPED_TRACE(oneCall ? "in one call" : "step by step");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("TIENDA.fdb");
+        createCompany(path, Access{}, {form, true});
+        {
+            Session s(path, Access{});
+            addArticle(s, {1, "Queso de la casa", "Pieza", "50", {"2012345000007"}, {}});
+            addArticle(s, {2, "Pan de la casa", "Pieza", "12", {"2012345010000"}, {}});
+            addArticle(s, {3, "Jamón", "Kg", "100", {"12345"}, {}});
+        }
+        CompanyDatabase company;
+        company.fbDatabase.setDatabaseName(path);
+        company.fbDatabase.params() = Access{}.params();
+        company.fbDatabase.setConnected(true);
+        InstallDiscountProcedure(company);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const PriceResult r =
+                LookupScan(company, QString::fromLatin1(row.code), {1, 1, 1}, layouts);
+            EXPECT_EQ(r.Found, row.article != 0);
+            EXPECT_EQ(r.ArticleID, row.article);
+            EXPECT_EQ(r.FromLabel, row.fromLabel);
+            EXPECT_EQ(r.Misread, row.misread);
+            EXPECT_EQ(r.Code.toStdString(), row.key);
+            EXPECT_FALSE(r.Points.has_value());
+            if (oneCall) {
+                EXPECT_EQ(r.ErrorText, "");
+                EXPECT_EQ(r.Scale.has_value(), row.fromLabel && row.article != 0);
+            }
+        }
+        EXPECT_EQ(company.lookupBlock.available(), oneCall);
+        if (oneCall) {
+            // The label's half kilo at 100 a kilo; the own key at its own price.
+            EXPECT_EQ(LookupScan(company, "2012345005006", {1, 1, 1}, layouts).Scale->amount,
+                      Money::fromScaled(5000, 2));
+            EXPECT_EQ(LookupScan(company, "2012345010000", {1, 1, 1}, layouts).FinalPrice,
+                      Money::fromScaled(12, 0));
+        }
+    }
+    setClockForTesting({});
+}
+
 TEST(LookupWithoutPoints, NotFoundRunsOnlyTheTableTest) {
     QTemporaryDir dir;
     const QString path = dir.filePath("SINPUNTOS.fdb");

@@ -43,7 +43,8 @@ TEST(Application, QtPluginsComeFromTheProgramsFolderAlone) {
     qputenv("QT_PLUGIN_PATH", QFile::encodeName(planted.path()));
     qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", QFile::encodeName(planted.path()));
     app::confineCodeSearch();
-    EXPECT_EQ(QCoreApplication::libraryPaths(), QStringList{QCoreApplication::applicationDirPath()});
+    EXPECT_EQ(QCoreApplication::libraryPaths(),
+              QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_PLUGIN_PATH"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"));
 }
@@ -65,17 +66,22 @@ int runLoopWith(const std::function<void()>& work) {
     return QCoreApplication::exec();
 }
 
+// A shell script in the folder standing in for the program a restart starts.
+QString writeProgram(const QTemporaryDir& dir, const QString& body) {
+    const QString script = dir.filePath(QStringLiteral("program"));
+    QFile f(script);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
 TEST(Application, RestartStartsTheProgramWithItsArgumentsAndEndsTheRunningLoop) {
     QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("started"));
-    const QString script = dir.filePath(QStringLiteral("program"));
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
-                .arg(marker)
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = writeProgram(
+        dir, QStringLiteral("printf '%s|' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n").arg(marker));
 
     char program[] = "lumbrazetal";
     char platform[] = "-platform";
@@ -91,6 +97,34 @@ TEST(Application, RestartStartsTheProgramWithItsArgumentsAndEndsTheRunningLoop) 
     EXPECT_EQ(QByteArray("-platform|offscreen|dos palabras|"), got.readAll());
     app::cancelTerminate();
     app::rememberStart(0, nullptr);
+}
+
+// Under the Windows guardian a restart starts no copy of the program (two
+// kiosks at once would share the session): the kiosk ends with the status the
+// guardian answers by starting it again. Its clean end has a status of its
+// own, for a process killed from outside may end with 0 (under Wine it does).
+TEST(Application, UnderTheGuardianARestartIsLeftToItAndACleanEndIsNoZero) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString script = writeProgram(dir, QStringLiteral("touch '%1'\n").arg(marker));
+    app::setSupervised(true);
+    EXPECT_EQ(guardian::RestartRequested,
+              app::exitStatus(runLoopWith([&] { app::restart(script); })));
+    // The kiosk's own end after a save (TfMain hands over, then terminates).
+    EXPECT_EQ(guardian::RestartRequested, app::exitStatus(runLoopWith([] { app::terminate(); })));
+    app::cancelTerminate();
+    // The operator's exit; a failure's status is kept; an end the operator was
+    // told of (no Firebird client) ends the guardian too.
+    EXPECT_EQ(guardian::EndedForGood, app::exitStatus(runLoopWith([] { app::terminate(); })));
+    app::cancelTerminate();
+    EXPECT_EQ(app::RestartFailed, app::exitStatus(app::RestartFailed));
+    EXPECT_EQ(guardian::EndedForGood, app::endForGood(1));
+    app::setSupervised(false);
+    EXPECT_EQ(0, app::exitStatus(runLoopWith([] { app::terminate(); })));
+    EXPECT_EQ(1, app::endForGood(1));
+    app::cancelTerminate();
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 // A kiosk that cannot start its new instance must not run on with settings it

@@ -106,7 +106,7 @@ TEST_F(SettingsFileFixture, IntegerReadGivesTheDefaultForANonNumber) {
     EXPECT_EQ(readSettingInteger(sectionImagenes, QStringLiteral("SegsIniciar"), 35), 9);
 }
 
-TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
+TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll50Keys) {
     Settings s;
     s.Empresa = QStringLiteral("TIENDA");
     s.DB = QStringLiteral("SRV:D:\\Datos\\TIENDA.fdb");
@@ -125,6 +125,12 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
     s.MostrarFoto = true;
     s.fotos = QStringLiteral("C:\\ProgramData\\Lumbrazetal\\fotos");
     s.Buscar = true;
+    s.Voz = true;
+    s.VozSiempre = false;
+    s.CodigoVoz = QStringLiteral("voz");
+    s.VozVolumen = 70;
+    s.VozVelocidad = 120;
+    s.VozPrivada = true;
     for (auto* f : {&s.FontNom, &s.FontPre, &s.FontUni, &s.FontTot, &s.FontNor, &s.FontOferta}) {
         *f = QStringLiteral("Arial");
     }
@@ -150,7 +156,9 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
     QStringList* current = nullptr;
     for (QByteArray line : lines) {
         line = line.trimmed();
-        EXPECT_LE(line.size(), 200) << "one line per key: " << line.constData();
+        // A sealed password is the longest value; a reader sees 2047 characters.
+        EXPECT_LE(line.size() - line.indexOf('=') - 1, 2047)
+            << "one line per key: " << line.constData();
         if (line == "[Lumbrazetal]") {
             current = &lumbrazetal;
         } else if (line == "[Imagenes]") {
@@ -160,7 +168,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
             current->append(QString::fromUtf8(line.left(line.indexOf('='))));
         }
     }
-    EXPECT_EQ(lumbrazetal.size(), 41);
+    EXPECT_EQ(lumbrazetal.size(), 47);
     EXPECT_EQ(imagenes.size(), 3);
     QStringList expectedOrder;
     for (const SettingsKey& k : settingsKeys()) {
@@ -170,6 +178,7 @@ TEST_F(SettingsFileFixture, EditorSaveOnAFreshMachineWritesAll44Keys) {
     EXPECT_EQ(readSetting(sectionLumbrazetal, "ColFontPre", ""), u"$000080FF");
     EXPECT_EQ(readSetting(sectionLumbrazetal, "StyFontNor", ""), u"TFFT");
     EXPECT_EQ(readSetting(sectionLumbrazetal, "MostrarSuma", ""), u"N");
+    EXPECT_EQ(readSetting(sectionLumbrazetal, "VozPrivada", ""), u"S");
 
     EXPECT_EQ(readSettings(), s);
 }

@@ -3,6 +3,7 @@
 #include "tests/kiosk/KioskFixture.h"
 
 #include "fixture/Fixture.h"
+#include "kiosk/OperatorGate.h"
 #include "settings/ArchivoConfig.h"
 #include "settings/Base64.h"
 #include "setup/LookupBox.h"
@@ -30,10 +31,15 @@ protected:
         ArchivoConfig = folder.filePath("LumbrazetalConfig.ini");
         create();
         EmpresaActual = QStringLiteral("sin cambiar");
+        // A first run until settings() writes a file; no wait left by an earlier test.
+        forgetStartingSettings();
+        rememberStartingSettings();
+        operatorThrottle() = SecretThrottle();
     }
     void TearDown() override {
         dialog.reset();
         ArchivoConfig.clear();
+        forgetStartingSettings();
     }
 
     // One connection named "Local" with the given base, unless connections are set.
@@ -41,13 +47,21 @@ protected:
         found.connections = {{QStringLiteral("Local"), TConn{base}}};
     }
 
-    // The settings file: the [Lumbrazetal] keys given, user name and password in clear.
+    // The settings file: the [Lumbrazetal] keys given, user name and password in
+    // clear. Saved on the first connection offered unless more names a DBM.
     void settings(const QString& user, const QString& password, const QString& more = {}) {
         QFile f(ArchivoConfig);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Before more, which may open sections of its own.
+        QString saved;
+        if (!more.contains("DBM=") && !found.connections.empty())
+            saved = "DBM=" + metadataDatabasePath(found.connections.front().conn.DB) + "\r\n";
         f.write(("[Lumbrazetal]\r\nUsuario=" + encodeBase64(user) +
-                 "\r\npassw=" + encodeBase64(password) + "\r\n" + more)
+                 "\r\npassw=" + encodeBase64(password) + "\r\n" + saved + more)
                     .toUtf8());
+        f.close();
+        // The kiosk starts with these settings.
+        rememberStartingSettings();
     }
 
     SetupServices services() {
@@ -86,18 +100,21 @@ protected:
 
     // The operator types the password and presses "&Conectar".
     static void signIn(TfConecta& d, const QString& password) {
-        d.vPass->setText(password);
-        QTest::mouseClick(d.bConecta, Qt::LeftButton);
+        d.configurationPage->vPass->setText(password);
+        QTest::mouseClick(d.configurationPage->bConecta, Qt::LeftButton);
     }
-    // Opens the dialog and signs in as its operator would.
-    TfConecta& openSignedIn(const QString& password) {
+    // Opens the dialog and signs in as its operator would (typing the user
+    // name too where one is given: a first run has none stored).
+    TfConecta& openSignedIn(const QString& password, const QString& user = {}) {
         TfConecta& d = open();
+        if (!user.isEmpty())
+            d.configurationPage->vUsuario->setText(user);
         signIn(d, password);
         return d;
     }
 
     // The company database the dialog browses on.
-    db::Connection& company() { return dialog->companyDatabase().fbDatabase; }
+    db::Connection& company() { return dialog->configurationPage->companyDatabase().fbDatabase; }
     bool told(const QString& text) const { return boxTexts().contains(text); }
 
     QTemporaryDir folder;

@@ -70,7 +70,9 @@ void useNetworkProviderOnly() {
     qputenv("FIREBIRD", conf.path().toLocal8Bit());
 }
 
-QString sourceDir() { return QStringLiteral(LZ_SOURCE_DIR); }
+QString sourceDir() {
+    return QStringLiteral(LZ_SOURCE_DIR);
+}
 
 QStringList technicianLogEvents(const QString& path) {
     static const QRegularExpression stamped(
@@ -108,5 +110,14 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, m_oldHandler);
 }
 #endif
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
 
 } // namespace lz::test

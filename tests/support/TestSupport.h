@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 namespace lz::test {
 
@@ -31,6 +34,11 @@ void useNetworkProviderOnly();
 
 // The source tree's root, for test data and scripts.
 QString sourceDir();
+
+// A Qt path as the platform layer takes it.
+std::filesystem::path fsPath(const QString& path);
+// A file's bytes, or "(missing)" when it cannot be read.
+QByteArray fileBytes(const QString& path);
 
 // The lines of a technician's log, each without the date and time in front of
 // it; a line without them is kept whole behind "(no date and time) ".

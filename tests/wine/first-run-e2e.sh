@@ -36,10 +36,21 @@ if [ -n "$typed" ]; then
   connection="127.0.0.1/$(cat "$server/port"):${data%/}"
   pick="$connection"
 elif [ "$mode" = local ]; then
-  # Listed after "Bodega", which no server answers, and Microsip's launcher
-  # bar names "Bodega" as the last one used: only the default chooses "Local".
-  microsip_connection Local "127.0.0.1/$(cat "$server/port")" 0 "$data" SYSDBA
-  microsip_connection Bodega "127.0.0.1/1" 0 "$data" SYSDBA
+  # Written as a technician does, with reg.exe in the 32-bit view: "Local"
+  # (protocol 0, a data folder, here also the loopback server it is on),
+  # listed after "Bodega", which no server answers, and Microsip's launcher
+  # bar naming its user and "Bodega" as the last one used: only the default
+  # chooses "Local".
+  # Wine takes the command line in the locale's encoding: "Conexión" needs UTF-8.
+  reg_add() { LC_ALL=C.UTF-8 wine reg add "$@" /f >/dev/null 2>&1 || fail "reg add $*"; }
+  for entry in "Local|127.0.0.1/$(cat "$server/port")" "Bodega|127.0.0.1/1"; do
+    key='HKLM\SOFTWARE\Microsip\Conexiones\'"${entry%%|*}"
+    reg_add "$key" /v Protocolo /t REG_DWORD /d 0 /reg:32
+    reg_add "$key" /v "Directorio de datos" /t REG_SZ /d "$data" /reg:32
+    reg_add "$key" /v "Nombre del servidor" /t REG_SZ /d "${entry#*|}" /reg:32
+  done
+  reg_add 'HKCU\Software\Microsip\Barra Microsip' /v Usuario /t REG_SZ /d SYSDBA
+  reg_add 'HKCU\Software\Microsip\Barra Microsip' /v "Conexión" /t REG_SZ /d Bodega
   connection=Local
   pick=""
 else
@@ -48,6 +59,16 @@ fi
 
 launch_windows_kiosk LANG=es_MX.UTF-8 LZ_LOG_RULES="lz.screen.debug=true"
 await_state "setup ready"
+if [ "$mode" = local ]; then
+  # The choice shows in the box. (In a prefix where neither Tahoma nor Arial
+  # is mapped to a face Wine has, Qt draws no text in any line box, chosen
+  # connection and typed user alike, and this is what fails.)
+  x_settle
+  import -window "$(window_of "$KIOSK_PID" "Quelvara Punto de Venta")" "$work/opened.png"
+  opened="$(picture_text "$work/opened.png" ocr 11)"
+  grep -qx 'Local' <<<"$opened" ||
+    fail "the connection box does not show \"Local\" as the dialog opens; the screen reads: $(echo $opened)"
+fi
 # Otherwise the first run's default connection "Local" is none of the
 # registry's, so none is chosen: the operator picks "Tienda" by its first
 # letter, or types one.
@@ -79,7 +100,6 @@ cases=(
   "the connection chosen:Lumbrazetal:Conexion:$connection"
   "the company database on the server:Lumbrazetal:DB:127.0.0.1/$(cat "$server/port"):${data}TIENDA.fdb"
   "the user, in Base64:Lumbrazetal:Usuario:$(printf SYSDBA | base64 -w0)"
-  "the password, in Base64 of its UTF-8:Lumbrazetal:passw:$(printf '%s' "$password" | base64 -w0)"
   "the price list:Lumbrazetal:Precio:Precio de lista"
 )
 for entry in "${cases[@]}"; do
@@ -88,6 +108,13 @@ for entry in "${cases[@]}"; do
   got="$(profile "$section" "$key")" || got="(absent)"
   [ "$got" = "$want" ] || fail "$what: [$section] $key reads \"$got\", not \"$want\""
 done
+# The password sealed for the kiosk's account (DPAPI), neither in clear nor
+# in Base64: the restarted kiosk below signs in and prices with it.
+stored="$(profile Lumbrazetal passw)" || stored="(absent)"
+[[ "$stored" == dpapi:* ]] || fail "the saved password is not sealed for the account: passw=$stored"
+[ "$stored" != "$(printf '%s' "$password" | base64 -w0)" ] || fail "the saved password is its Base64"
+grep -qF "$password" <<<"$stored$(base64 -d <<<"${stored#dpapi:}" 2>/dev/null | tr -d '\0')" &&
+  fail "the saved password can be read in the file"
 
 if [ "$mode" = local ]; then
   finish "pictures: $work/*.png" "the first run under Wine chose and saved Microsip's \"Local\" connection by itself"

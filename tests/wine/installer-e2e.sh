@@ -11,12 +11,16 @@
 #    settings and placement move to the data folder, its program files go, a
 #    file of the shop's own stays, and the kiosk starts at sign-in; a
 #    C:\Lumbrazetal holding a lumbrazetal.exe that no key names (any user can
-#    make one) is left as it is;
+#    make one) is left as it is; the start at sign-in is the kiosk account's
+#    (by default the account that ran the installer), in its own Startup
+#    folder, never every account's;
 #  - a folder chosen that holds other files is refused;
 #  - an upgrade keeps the components the shop chose: installed without
 #    «Cliente de Firebird» and with «Iniciar con Windows», a plain upgrade
 #    leaves the client out and the start at sign-in in, and so does one over
-#    an installation that recorded no choice of client (earlier installers).
+#    an installation that recorded no choice of client (earlier installers);
+#    an account for the kiosk that does not exist stops the installation
+#    before it changes anything, and upgrades keep the account chosen.
 #   installer-e2e.sh BASE_PREFIX INSTALLER WORK_FOLDER
 set -euo pipefail
 base="$1" installer="$2" work="$3"
@@ -48,6 +52,11 @@ copy_prefix() {
   wineserver -k 2>/dev/null || true
 }
 menu="drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+# Wine's one account is the Unix user's, named with the PC's name as its
+# domain; its own Startup folder.
+account="$(id -un)"
+kiosk_account() { reg_value 'HKLM\Software\Lumbrazetal' CuentaKiosco; }
+startup="drive_c/users/$account/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"
 written=(LumbrazetalConfig.ini lumbrazetal.ini LumbrazetalConfig.ini.bak lumbrazetal.ini.bak lzAB12.tmp
          lumbrazetal.log lumbrazetal.1.log lumbrazetal.4.log consultas-2026-12-14.csv
          reporte-consultas.html reporte-consultas-no-encontrados.csv)
@@ -80,7 +89,9 @@ done
 [ -d "$WIN_DATA_DIR/imagenes" ] || fail "the installer made no picture folder in the data folder"
 [ -d "$WIN_DATA_DIR/fotos" ] || fail "the installer made no folder for the articles' pictures in the data folder"
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Uninstall.lnk')" ] || fail "an Uninstall.lnk was made"
-[ ! -e "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "the kiosk starts at sign-in by default"
+[ ! -e "$WINEPREFIX/$startup/Lumbrazetal de precios.lnk" ] || fail "the kiosk starts at sign-in by default"
+[[ "$(kiosk_account)" =~ ^[^\\]+\\$account$ ]] ||
+  fail "the kiosk's account is \"$(kiosk_account)\", not the one that ran the installer (PC\\$account)"
 
 # --- uninstall without and with /BORRARCONFIGURACION
 write_data
@@ -130,7 +141,8 @@ left="$(cd "$old" 2>/dev/null && find . -type f | sort | tr '\n' ' ')" || true
 [ "$left" = "./notas.txt " ] || fail "the earlier folder holds \"$left\", not the shop's own file alone"
 ! env -u DISPLAY wine reg query 'HKLM\Software\Lumbrazetal\Lumbrazetal' >/dev/null 2>&1 ||
   fail "the earlier installation's registry key stays"
-[ -f "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "/INICIOAUTOMATICO made no start at sign-in"
+[ -f "$WINEPREFIX/$startup/Lumbrazetal de precios.lnk" ] || fail "/INICIOAUTOMATICO made no start at the kiosk account's sign-in"
+[ ! -e "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] || fail "/INICIOAUTOMATICO starts the kiosk at every account's sign-in"
 [ -f "$WIN_KIOSK" ] || fail "the upgrade installed no program in Program Files"
 # A folder chosen that holds other things (a shared one) keeps its rights:
 # the installation stops before it changes anything.
@@ -141,6 +153,15 @@ env -u DISPLAY wine "$installer" /S '/D=C:\Compartida' >/dev/null 2>&1 || true
 wineserver -w
 left="$(cd "$shared" && ls -A | tr '\n' ' ')"
 [ "$left" = "ajeno.txt " ] || fail "an installation into a folder holding other files went on: it holds $left"
+# A chosen folder whose parent is not there: the installer makes the parent
+# too (with the folder's own rights, which the script's check shows) and
+# installs into it.
+copy_prefix nested
+uninstall
+env -u DISPLAY wine "$installer" /S '/D=C:\Tienda\Precios' >/dev/null 2>&1 || true
+wineserver -w
+[ -f "$WINEPREFIX/drive_c/Tienda/Precios/lumbrazetal.exe" ] ||
+  fail "no installation into C:\\Tienda\\Precios, whose parent the installer had to make"
 
 # --- the components the shop chose, kept by upgrades; and a C:\Lumbrazetal
 # with a lumbrazetal.exe in it, which no key names, is no earlier layout.
@@ -153,7 +174,16 @@ planted="$WINEPREFIX/drive_c/Lumbrazetal"
 mkdir -p "$planted"
 printf 'plantado\r\n' >"$planted/lumbrazetal.exe"
 printf '[Lumbrazetal]\r\nEmpresa=PLANTADA\r\n' >"$planted/LumbrazetalConfig.ini"
-install_windows_kiosk "$installer" /SINCLIENTEFIREBIRD /INICIOAUTOMATICO
+# An account the PC does not have: nothing is installed, nothing set aside.
+before="$(kiosk_account)"
+env -u DISPLAY wine "$installer" /S /CUENTAKIOSCO=NadieAqui >/dev/null 2>&1 || true
+wineserver -w
+[ -f "$WIN_DATA_DIR" ] && [ ! -e "$WIN_DATA_DIR.apartada-1" ] ||
+  fail "an installation for an account the PC does not have changed the data folder"
+[ -n "$before" ] && [ "$(kiosk_account)" = "$before" ] ||
+  fail "an installation for an account the PC does not have recorded it (\"$(kiosk_account)\", before \"$before\")"
+# The account named as the technician may type it, without the PC's name.
+install_windows_kiosk "$installer" /SINCLIENTEFIREBIRD /INICIOAUTOMATICO "/CUENTAKIOSCO=$account"
 left="$(cd "$planted" 2>/dev/null && find . -type f | sort | tr '\n' ' ')" || true
 [ "$left" = "./LumbrazetalConfig.ini ./lumbrazetal.exe " ] ||
   fail "C:\\Lumbrazetal, which no key names, was changed: it holds \"$left\""
@@ -170,8 +200,9 @@ for earlier in "recorded" "no record"; do
   [ ! -e "$WIN_KIOSK_DIR/fbclient.dll" ] ||
     fail "an upgrade over an installation without the client ($earlier) installed it"
   [ "$(reg_value "$key" ClienteFirebird)" = 0x0 ] || fail "the choice of no client is not recorded ($earlier)"
-  [ -f "$WINEPREFIX/$menu/StartUp/Lumbrazetal de precios.lnk" ] ||
+  [ -f "$WINEPREFIX/$startup/Lumbrazetal de precios.lnk" ] ||
     fail "an upgrade ($earlier) dropped the start at sign-in"
+  [ "$(kiosk_account)" = "$account" ] || fail "an upgrade ($earlier) changed the kiosk's account to \"$(kiosk_account)\""
 done
 # An upgrade uses the folders it made: nothing set aside again, the settings kept.
 aside="$(cd "$WINEPREFIX/drive_c" && ls -d ProgramData/*.apartada-* "Program Files"/*.apartada-* 2>/dev/null | tr '\n' ' ')" || true

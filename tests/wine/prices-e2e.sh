@@ -4,8 +4,10 @@
 # company, are typed the same codes with xdotool, and what each reports it left
 # on the screen after each code must be the same, prices and texts. Both show
 # the article's picture beside its price: the coffee's, read from the company
-# database, must stand whole on each screen, left of the price. Last, the Windows
-# program finds the coffee by its name on its own keyboard and shows it touched.
+# database, must stand whole on each screen, left of the price. Both speak
+# every answer: the words each program says must be the same too. Last, the
+# Windows program finds the coffee by its name on its own keyboard and shows it
+# touched.
 #   prices-e2e.sh BASE_PREFIX LINUX_PROGRAM FIXTURE_TOOL SERVER_DIR WORK_FOLDER
 set -euo pipefail
 base="$1" program="$2" fixture="$3" server="$4" work="$5"
@@ -19,10 +21,19 @@ write_server_settings "$work/kiosk" "$db" TIENDA "$(cat "$server/password")"
 # The installed program with the Firebird client its installer put beside it:
 # nothing is copied by hand but its settings, in the data folder.
 write_server_settings "$WIN_DATA_DIR" "$db" TIENDA "$(cat "$server/password")"
-# MostrarFoto=S and Buscar=S in both, in each file's own line ends.
+# MostrarFoto=S and Buscar=S in both, in each file's own line ends; and every
+# answer spoken.
 for settings in "$work/kiosk/LumbrazetalConfig.ini" "$WIN_DATA_DIR/LumbrazetalConfig.ini"; do
-  sed -i 's/^\[Lumbrazetal\]\(\r\?\)$/&\nMostrarFoto=S\1\nBuscar=S\1/' "$settings"
+  sed -i 's/^\[Lumbrazetal\]\(\r\?\)$/&\nMostrarFoto=S\1\nBuscar=S\1\nVoz=S\1\nVozSiempre=S\1/' "$settings"
 done
+# The Linux side's sound goes to files (this machine may have no sound card).
+export LZ_SPEECH_CAPTURE="$work/voz"
+mkdir -p "$LZ_SPEECH_CAPTURE"
+
+# spoken_since MARK: the texts the program said (its "spoken:" state lines) since MARK.
+spoken_since() {
+  awk -v mark="$1" 'NR > mark && sub(/^lz\.state: spoken: /, "")' "$KIOSK_LOG"
+}
 
 trap stop_wine_and_xvfb EXIT
 start_xvfb
@@ -77,7 +88,8 @@ check_picture() {
 # and a picture of the screen in $work/SIDE-N.png. The texts come from the
 # program itself (lz.screen): OCR misreads the large shadowed figures on either
 # side; the pictures are for a person to look at, and the coffee's screen is
-# read for its picture once the program reports it shown.
+# read for its picture once the program reports it shown. What it said after
+# each code is kept in $work/SIDE-N-spoken.txt.
 run_table() {
   local side="$1" i=0 entry mark code
   for entry in "${codes[@]}"; do
@@ -89,6 +101,7 @@ run_table() {
       await_state "picture shown" "$mark" && x_settle || fail "$side: no picture for ${entry%%:*}"
     fi
     shown_since "$mark" >"$work/$side-$i.txt"
+    spoken_since "$mark" >"$work/$side-$i-spoken.txt"
     import -window root "$work/$side-$i.png"
     if [ "$code" = "$pictured" ]; then
       check_picture "$side" "$work/$side-$i.png"
@@ -113,6 +126,14 @@ source "$here/../e2e/search-by-name-steps.sh"
 search_coffee "$work/windows-search"
 check_picture windows "$work/windows-search-touched.png"
 windows_pid="$KIOSK_PID"
+# What SAPI offers under Wine: a Spanish voice, or the line that says there is none.
+if grep -qx "lz.state: speech voice found" "$KIOSK_LOG"; then
+  echo "windows: SAPI has a Spanish voice under Wine"
+elif grep -qx "lz.state: speech unavailable" "$KIOSK_LOG"; then
+  echo "windows: no Spanish voice under Wine; the answers are still put in words"
+else
+  fail "the Windows program said neither that it found a voice nor that it has none"
+fi
 
 i=0
 for entry in "${codes[@]}"; do
@@ -121,6 +142,10 @@ for entry in "${codes[@]}"; do
   cmp -s "$work/linux-$i.txt" "$work/windows-$i.txt" ||
     fail "after ${entry%%:*} the Windows screen differs from the Linux one:" \
       "$(diff "$work/linux-$i.txt" "$work/windows-$i.txt" | sed 's/^/    /')"
+  [ -s "$work/linux-$i-spoken.txt" ] || fail "the Linux program said nothing after ${entry%%:*}"
+  cmp -s "$work/linux-$i-spoken.txt" "$work/windows-$i-spoken.txt" ||
+    fail "after ${entry%%:*} the Windows program said otherwise than the Linux one:" \
+      "$(diff "$work/linux-$i-spoken.txt" "$work/windows-$i-spoken.txt" | sed 's/^/    /')"
 done
 kill -0 "$windows_pid" 2>/dev/null || fail "the Windows kiosk is no longer running"
 finish "screens: $work/linux-*.png $work/windows-*.png" \

@@ -2,7 +2,7 @@
 
 #include "fixture/Fixture.h"
 #include "fixture/Pictures.h"
-#include "kiosk/PictureCache.h"
+#include "pictures/PictureCache.h"
 #include "pricing/Clock.h"
 
 #include <QDir>
@@ -29,8 +29,12 @@ protected:
         createCompany(path, Access{});
         Session s(path, Access{});
         auto article = [&](int id, const char* name, QStringList keys) {
-            addArticle(s, {id, QString::fromUtf8(name), QStringLiteral("Pieza"),
-                           QStringLiteral("10"), std::move(keys), {}});
+            addArticle(s, {id,
+                           QString::fromUtf8(name),
+                           QStringLiteral("Pieza"),
+                           QStringLiteral("10"),
+                           std::move(keys),
+                           {}});
         };
         article(1, "Café en grano", {QStringLiteral("7501")});
         redPicture = addArticlePicture(s, 1, drawnPicture({800, 600}, {}, Red));
@@ -42,6 +46,9 @@ protected:
         article(6, "Escoba", {QStringLiteral("../escoba")});
         article(7, "Atún", {QStringLiteral("7507")});
         addArticlePicture(s, 7, drawnPicture({300, 300}, {}, Red));
+        // Keys that are Windows' devices: their names open no file there.
+        article(8, "Tapas", {QStringLiteral("NUL")});
+        article(9, "Foco", {QStringLiteral("com1.foto")});
     }
     static void TearDownTestSuite() { delete dir; }
 
@@ -53,8 +60,15 @@ protected:
         writePicture(photos + "/7507.jpg", Blue);
         // Outside the folder: no code may reach it.
         writePicture(folder.filePath(QStringLiteral("escoba.jpg")), Blue);
+#ifndef Q_OS_WIN
+        // Files elsewhere; on Windows these names would open the devices.
+        writePicture(photos + "/NUL.jpg", Blue);
+        writePicture(photos + "/com1.foto.png", Green);
+#endif
     }
-    void TearDown() override { setClockForTesting({}); }
+    void TearDown() override {
+        setClockForTesting({});
+    }
 
     static void writePicture(const QString& file, const QColor& color) {
         QFile out(file);
@@ -116,14 +130,16 @@ TEST_F(ArticlePicturesTest, ThePictureComesFromTheDatabaseThenTheFolderAndOnlyFr
         QColor colour; // invalid: the element stays empty
         PictureOutcome journal;
     } rows[] = {
-        {"7501", Red, PictureOutcome::Found},       // the database's
-        {"7502", Blue, PictureOutcome::Found},      // the folder's, by the code scanned
+        {"7501", Red, PictureOutcome::Found},        // the database's
+        {"7502", Blue, PictureOutcome::Found},       // the folder's, by the code scanned
         {"GALLETA-3", Green, PictureOutcome::Found}, // the folder's, by that key
-        {"7503", Green, PictureOutcome::Found},     // the folder's, by another key of the article
-        {"7507", Red, PictureOutcome::Found},       // in both: the database's
-        {"7505", {}, PictureOutcome::Missing},      // nowhere
-        {"7504", {}, PictureOutcome::Missing},      // broken in the database
-        {"../escoba", {}, PictureOutcome::Missing}, // a key that would leave the folder
+        {"7503", Green, PictureOutcome::Found},      // the folder's, by another key of the article
+        {"7507", Red, PictureOutcome::Found},        // in both: the database's
+        {"7505", {}, PictureOutcome::Missing},       // nowhere
+        {"7504", {}, PictureOutcome::Missing},       // broken in the database
+        {"../escoba", {}, PictureOutcome::Missing},  // a key that would leave the folder
+        {"NUL", {}, PictureOutcome::Missing},        // a device's name
+        {"com1.foto", {}, PictureOutcome::Missing},  // the same with an extension
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
@@ -243,7 +259,7 @@ TEST_F(ArticlePicturesTest, ClosingTheKioskLetsGoOfThePicturesAttachment) {
         QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ") +
         pictures;
     ASSERT_EQ(QStringLiteral("1"), look(stillThere));
-    window->close();
+    window->end();
     EXPECT_EQ(QStringLiteral("0"), look(stillThere));
 }
 

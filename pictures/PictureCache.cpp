@@ -1,4 +1,4 @@
-#include "kiosk/PictureCache.h"
+#include "pictures/PictureCache.h"
 
 #include "platform/FileReplace.h"
 #include "screen/ScaledPicture.h"

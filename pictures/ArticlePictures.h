@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "pictures/PictureFetcher.h"
+#include "service/Worker.h"
+
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QObject>
@@ -27,32 +30,15 @@ enum class PictureOutcome { Unknown, Found, Missing };
 // The scanned article's picture, brought beside its price once the price is
 // painted. The price never waits for it: everything that may take time (the
 // disk cache, the company database, the folder of pictures, decoding and
-// scaling) runs on a thread of its own, on an attachment of its own, and the
-// UI thread only swaps a ready picture in.
-//
-// Where it comes from, first found wins: Microsip's picture of the article in
-// the company database, then a file of the folder named after the code
-// scanned or one of the article's keys (.jpg, .jpeg, .png). Each picture is
-// kept scaled to the element's size in a disk cache, with the source it came
-// from; a day after it was last checked, the next scan of the article asks the
-// database again whether the picture's blob is still the same (a changed
-// picture is a new blob), and meanwhile shows what it has.
+// scaling) runs on the pictures' worker (PictureFetcher, where the pictures
+// come from), and the UI thread only swaps a ready picture in. The last
+// pictures shown are kept in memory, ready to swap in with no worker at all.
 class ArticlePictures : public QObject {
     Q_OBJECT
 public:
-    // How long a picture, or the knowledge that an article has none, holds
-    // before its source is asked again.
-    static constexpr qint64 FreshSeconds = 24 * 60 * 60;
     static constexpr qint64 DefaultCacheBytes = qint64(200) << 20;
 
-    // Where the pictures are asked for: the company database as the kiosk
-    // attaches it, and the folder of pictures.
-    struct Source {
-        QString database;
-        QStringList params;
-        QString folder;
-        bool operator==(const Source&) const = default;
-    };
+    using Source = PictureSource;
     using Answer = std::function<void(PictureOutcome)>;
 
     // photo shows the pictures; resultsShown tells whether the result a
@@ -75,16 +61,13 @@ public:
     // Waits until the pictures asked for so far are answered (tests, benchmarks).
     bool waitIdle(int timeoutMs = 30000);
 
-    struct Worker;
-
 signals:
     // A picture went on the screen (after the painted price).
     void pictureShown();
 
 private:
-    struct Job;
-    struct Outcome;
-    void deliver(const Outcome& outcome);
+    void deliver(std::uint64_t sequence, std::uint64_t result, const QString& key,
+                 const FetchedPicture& picture);
     void show(const QImage& image);
     void remember(const QString& key, const QImage& image, qint64 checked);
     void answerNow(std::uint64_t sequence, PictureOutcome outcome);
@@ -92,7 +75,8 @@ private:
 
     ArticlePhoto& m_photo;
     std::function<std::uint64_t()> m_resultsShown;
-    std::shared_ptr<Worker> m_worker;
+    // The worker's own: shared with a job the worker may leave running at the end.
+    std::shared_ptr<PictureFetcher> m_fetcher;
     // The last pictures shown, ready to swap in with no thread at all.
     struct Remembered {
         QImage image; // null: the article has none
@@ -101,12 +85,17 @@ private:
     QHash<QString, Remembered> m_recent;
     QStringList m_recentOrder;
     std::uint64_t m_sequence = 0;
+    // The last request handed to the worker: the one a later request drops
+    // when it was not begun yet.
+    std::uint64_t m_posted = 0;
     struct Waiting {
         Answer answer;
         QElapsedTimer since;
     };
     QMap<std::uint64_t, Waiting> m_answers;
     QTimer m_answerTimer;
+    // Last: it goes first, and with it every result not yet delivered.
+    Worker m_worker;
 };
 
 } // namespace lz

@@ -1,4 +1,4 @@
-#include "kiosk/PictureCache.h"
+#include "pictures/PictureCache.h"
 
 #include <gtest/gtest.h>
 
