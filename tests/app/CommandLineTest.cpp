@@ -51,15 +51,22 @@ TEST(CommandLine, TellsItsOwnOptionsAndQtsFromAnythingElse) {
         {"windows_switch_elsewhere", {"/?"}, false, Action::Unknown, "/?"},
         {"version", {"--version"}, false, Action::Version, ""},
         {"version_with_the_report", {"--reporte", "--version"}, false, Action::Version, ""},
-        // The guardian's options for the kiosk it starts; a restart's reason
-        // the kiosk does not know is no reason not to start.
-        {"started_by_the_guardian", {"--vigilado"}, false, Action::Kiosk, ""},
+        // The guardian's options for the kiosk it starts, beside Qt's; a
+        // restart's reason the kiosk does not know is no reason not to start.
         {"started_again_after_a_hang",
          {"--vigilado", "--reinicio=bloqueo", "-platform", "windows"},
          true,
          Action::Kiosk,
-         ""},
-        {"restart_reason_unknown", {"--vigilado", "--reinicio=otra"}, true, Action::Kiosk, ""},
+         "",
+         RestartCause::Hang,
+         true},
+        {"restart_reason_unknown",
+         {"--vigilado", "--reinicio=otra"},
+         true,
+         Action::Kiosk,
+         "",
+         RestartCause::None,
+         true},
         {"guardian_on_windows", {"--guardian"}, true, Action::Guardian, ""},
         {"guardian_elsewhere", {"--guardian"}, false, Action::Unknown, "--guardian"},
         {"guardian_takes_no_other_option",

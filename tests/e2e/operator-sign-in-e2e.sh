@@ -5,23 +5,60 @@
 # open, while the kiosk's own password does; signed in, the operator may then
 # sign in on a connection typed in. Then a kiosk that starts while its server
 # is away: "conf" with «Cancelar», and with Esc, keep it running, and it
-# prices once the server is back.
-#   operator-sign-in-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER SERVER_FOLDER PORT
+# prices once the server is back. With "wine BASE_PREFIX" the same on the
+# Windows program installed in a copy of that Wine prefix.
+#   operator-sign-in-e2e.sh PROGRAM FIXTURE_TOOL WORK_FOLDER SERVER_FOLDER PORT [wine BASE_PREFIX]
 set -euo pipefail
-program="$1" fixture="$2" work="$3" server="$4" port="$5"
+program="$1" fixture="$2" work="$3" server="$4" port="$5" mode="${6:-linux}" base="${7:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/xvfb-kiosk.sh"
+if [ "$mode" = wine ]; then
+  source "$here/../wine/wine-e2e.sh"
+else
+  source "$here/../../scripts/xvfb-kiosk.sh"
+fi
 fbserver="$here/../../scripts/firebird-server"
 
 data="$(kiosk_installation "$program" "$fixture" "$work" TIENDA)"
 password="$(cat "$server/password")"
 own="127.0.0.1/$port:${data%/}"
-write_demo_settings "$work/kiosk" "$own/" TIENDA
-sed -i -e "s|^passw=.*|passw=$(printf '%s' "$password" | base64 -w0)|" \
-  -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nConexion=$own|" "$work/kiosk/LumbrazetalConfig.ini"
-# Nowhere holds Microsip's connections.
-mkdir -p "$work/xdg/etc" "$work/xdg/data"
-export XDG_CONFIG_DIRS="$work/xdg/etc" XDG_DATA_HOME="$work/xdg/data"
+if [ "$mode" = wine ]; then
+  copy_wine_prefix "$base" "$work/prefix"
+  settings_folder="$WIN_DATA_DIR"
+else
+  settings_folder="$work/kiosk"
+  # Nowhere holds Microsip's connections (a Wine prefix of the tests holds none).
+  mkdir -p "$work/xdg/etc" "$work/xdg/data"
+  export XDG_CONFIG_DIRS="$work/xdg/etc" XDG_DATA_HOME="$work/xdg/data"
+fi
+technician_log="$settings_folder/lumbrazetal.log"
+
+# kiosk_settings BASE COMPANY PASSWORD: the kiosk's settings on that server, its
+# connection saved as typed (in no list), as each system writes them.
+kiosk_settings() {
+  local file="$settings_folder/LumbrazetalConfig.ini"
+  write_demo_settings "$settings_folder" "$1/" "$2"
+  sed -i -e "s|^passw=.*|passw=$(printf '%s' "$3" | base64 -w0)|" \
+    -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nConexion=$1|" "$file"
+  if [ "$mode" = wine ]; then
+    iconv -f UTF-8 -t CP1252 "$file" | sed 's/$/\r/' >"$file.new"
+    mv "$file.new" "$file"
+  fi
+}
+
+# the_kiosk [STATE]: starts the kiosk and waits for STATE ("kiosk ready" unless given).
+the_kiosk() {
+  if [ "$mode" = wine ]; then
+    launch_windows_kiosk LANG=es_MX.UTF-8
+    wait_kiosk 0 "${1:-kiosk ready}"
+  else
+    start_kiosk "$work/kiosk/lumbrazetal" "${1:-kiosk ready}"
+  fi
+}
+end_kiosk() {
+  if [ "$mode" = wine ]; then stop_windows_kiosk; else stop_pid "$KIOSK_PID"; fi
+}
+
+kiosk_settings "$own" TIENDA "$password"
 
 # The visitor's own server, on a port of its own, with its own password.
 other_port=$((port + 1000))
@@ -32,13 +69,13 @@ other_password="$(cat "$other_server/password")"
 other="127.0.0.1/$other_port:${other_data%/}"
 
 cleanup() {
-  stop_kiosk_and_xvfb
+  if [ "$mode" = wine ]; then stop_wine_and_xvfb; else stop_kiosk_and_xvfb; fi
   "$fbserver" stop "$other_server" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 start_xvfb 1280x800
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 # "." before the decimals
-start_kiosk "$work/kiosk/lumbrazetal"
+the_kiosk
 failures=0
 
 # open_setup: "conf" as a scanner types it; the dialog opens signed out.
@@ -96,7 +133,7 @@ import -window "$dialog" "$work/visitor-refused.png"
 if tail -n "+$((mark + 1))" "$KIOSK_LOG" | grep -q "lz.state: setup \(connected\|signed in\)"; then
   fail "another server and its password signed in"
 fi
-grep -qF "$other_data" "$work/kiosk/lumbrazetal.log" 2>/dev/null &&
+grep -qF "$other_data" "$technician_log" 2>/dev/null &&
   fail "the kiosk's log names the visitor's server: it was asked"
 
 # The kiosk's own password signs in.
@@ -117,14 +154,12 @@ await "$KIOSK_PID" "the dialog's end" bash -c "! xdotool search --onlyvisible --
   fail "Esc did not close the dialog"
 xdotool windowfocus --sync "$(kiosk_window)" 2>/dev/null || true
 scan 7501000000005 || fail "after the sign-in the kiosk did not price on its own server"
-stop_pid "$KIOSK_PID"
+end_kiosk
 
 # A kiosk whose server is away when it starts, on the visitor's server now.
-write_demo_settings "$work/kiosk" "$other/" OTRA
-sed -i -e "s|^passw=.*|passw=$(printf '%s' "$other_password" | base64 -w0)|" \
-  -e "s|^\[Lumbrazetal\]|[Lumbrazetal]\nConexion=$other|" "$work/kiosk/LumbrazetalConfig.ini"
+kiosk_settings "$other" OTRA "$other_password"
 "$fbserver" stop "$other_server" >/dev/null
-start_kiosk "$work/kiosk/lumbrazetal" "waiting for the server"
+the_kiosk "waiting for the server"
 for leave in alt+n Escape; do
   open_setup || continue
   press "$leave"
