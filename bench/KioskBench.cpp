@@ -552,7 +552,9 @@ void pictureTimings(const QString& database, const Access& access, const bench::
     QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
     showPictures(window, true);
     DeliveryWatch watch;
-    window.pictures().installEventFilter(&watch);
+    // The worker hands its results back through an object of its own: the
+    // last queued call before the picture shows is the delivery.
+    QCoreApplication::instance()->installEventFilter(&watch);
 
     // The first few attach the worker, as once at the kiosk's start.
     constexpr int WarmUp = 5;
