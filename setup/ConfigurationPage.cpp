@@ -197,6 +197,10 @@ void ConfigurationPage::open(DiscoveryResult found) {
     // A connection typed at the last save is found in no list: it shows again as typed.
     if (vConexiones->currentIndex() < 0 && (m_locked || parseTypedConnection(stored).conn))
         vConexiones->setEditText(stored);
+    // Settings that name no connection: the locked box shows the saved server
+    // the sign-in goes to, not a placeholder that reads like one.
+    if (m_locked && isBlank(stored))
+        showProvenConnection();
     vUsuarioChange();
     applyLock();
     (vUsuario->text().isEmpty() ? vUsuario : vPass)->setFocus();
@@ -322,7 +326,7 @@ void ConfigurationPage::refused() {
 }
 
 void ConfigurationPage::showProvenConnection() {
-    // Signed in, the box names the connection the sign-in used: a later
+    // The box names the connection the sign-in goes to, or went to: a later
     // «Conectar» goes there unless the operator picks or types another.
     if (vConexiones->currentIndex() >= 0 || parseTypedConnection(vConexiones->currentText()).conn)
         return;
